@@ -1,0 +1,145 @@
+#include "store/FileIo.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+namespace dersova {
+
+IoError MakeIoError(const std::string& what, const std::string& path, int err) {
+  return IoError(what + ": " + path + " (" + std::strerror(err) + ")");
+}
+
+namespace {
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  int release() {
+    int f = fd_;
+    fd_ = -1;
+    return f;
+  }
+
+ private:
+  int fd_;
+};
+
+void WriteAll(int fd, const void* data, size_t size, const std::string& path) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = ::write(fd, p, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw MakeIoError("Dosyaya yazılamadı", path, errno);
+    }
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+std::string TempNameFor(const fs::path& path) {
+  static std::atomic<unsigned> counter{0};
+  std::random_device rd;
+  return path.string() + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + "_" +
+         std::to_string(rd() & 0xFFFF);
+}
+
+void SyncFolderOf(const fs::path& path) {
+  fs::path dir = path.parent_path();
+  if (dir.empty()) dir = ".";
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);  // makes the rename durable; failure here is not worth losing the save
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
+void WriteFileAtomic(const fs::path& path, const std::function<void(const BlockSink&)>& produce) {
+  const std::string tmp = TempNameFor(path);
+  Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  if (fd.get() < 0) throw MakeIoError("Dosya oluşturulamadı", path.string(), errno);
+  try {
+    produce([&](const void* data, size_t size) { WriteAll(fd.get(), data, size, path.string()); });
+    if (::fsync(fd.get()) != 0) throw MakeIoError("Dosya diske yazılamadı", path.string(), errno);
+    if (::close(fd.release()) != 0) throw MakeIoError("Dosya kapatılamadı", path.string(), errno);
+    if (::rename(tmp.c_str(), path.c_str()) != 0)
+      throw MakeIoError("Dosya yerine konamadı", path.string(), errno);
+  } catch (...) {
+    ::unlink(tmp.c_str());
+    throw;
+  }
+  SyncFolderOf(path);
+}
+
+void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
+  WriteFileAtomic(path, [&](const BlockSink& sink) {
+    if (!bytes.empty()) sink(bytes.data(), bytes.size());
+  });
+}
+
+std::string ReadWholeFile(const fs::path& path) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) throw MakeIoError("Dosya açılamadı", path.string(), errno);
+  std::string out;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw MakeIoError("Dosya okunamadı", path.string(), errno);
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  return out;
+}
+
+bool ReadRecords(const fs::path& path, size_t recordSize, const std::function<void*()>& alloc,
+                 const std::function<void()>& take) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    throw MakeIoError("Dosya açılamadı", path.string(), errno);
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode))
+    throw MakeIoError("Dosya açılamadı", path.string(), EISDIR);
+  ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+  for (;;) {
+    char* buf = static_cast<char*>(alloc());
+    size_t got = 0;
+    while (got < recordSize) {
+      ssize_t n = ::read(fd.get(), buf + got, recordSize - got);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        throw MakeIoError("Dosya okunamadı", path.string(), errno);
+      }
+      if (n == 0) break;
+      got += static_cast<size_t>(n);
+    }
+    if (got < recordSize) break;  // end of file, or a trailing partial record
+    take();
+  }
+  return true;
+}
+
+void CreateFolderQuietly(const fs::path& dir) {
+  std::error_code ec;
+  fs::create_directory(dir, ec);
+}
+
+}  // namespace dersova

@@ -1,0 +1,36 @@
+#pragma once
+// Whole-file helpers of the data store. Saves are atomic: a temporary file in the
+// same folder is written, flushed and renamed over the old one, so a crash leaves
+// either the old or the new file, never a torn one.
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "store/IoError.h"
+
+namespace dersova {
+
+namespace fs = std::filesystem;
+
+// Gives the writer a sink of byte blocks; throws IoError and leaves the old file as it was.
+using BlockSink = std::function<void(const void* data, size_t size)>;
+void WriteFileAtomic(const fs::path& path, const std::function<void(const BlockSink&)>& produce);
+void WriteFileAtomic(const fs::path& path, std::string_view bytes);
+
+// Reads a whole file; throws IoError when it cannot be opened or read.
+std::string ReadWholeFile(const fs::path& path);
+
+// Reads fixed-size records one after another until end of file, calling take(buffer)
+// for every complete record; a trailing partial record is ignored. Returns false
+// when the file could not be opened (ENOENT and friends), throws on read errors.
+// alloc() gives the buffer the next record is read into (so records land in their
+// final place without a copy).
+bool ReadRecords(const fs::path& path, size_t recordSize, const std::function<void*()>& alloc,
+                 const std::function<void()>& take);
+
+// Creates one folder level; failures are ignored, as the following file operations report them.
+void CreateFolderQuietly(const fs::path& dir);
+
+}  // namespace dersova

@@ -1,0 +1,134 @@
+#pragma once
+// In-memory list of the records of one list file: records in file order, an index
+// of 2000 slots by No, and the count. Records sit behind unique_ptr so sorts move
+// pointers, not 282 KB teacher records.
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "store/Records.h"
+
+namespace dersova {
+
+// Raised when a list already holds a record for every number 1..2000.
+class ListFullError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+inline Integer& KeyOf(ProgType& r) { return r.No; }
+inline Integer& KeyOf(MonthType& r) { return r.No; }
+inline Integer& KeyOf(TeacherType& r) { return r.No; }
+inline Integer& KeyOf(HolType& r) { return r.no; }
+inline Integer& KeyOf(MacroRecord& r) { return r.No; }
+inline Integer& PosOf(ProgType& r) { return r.RecNo; }
+inline Integer& PosOf(MonthType& r) { return r.RecNo; }
+inline Integer& PosOf(TeacherType& r) { return r.RecNo; }
+inline Integer& PosOf(HolType& r) { return r.rec_no; }
+
+template <typename T>
+class RecordList {
+ public:
+  using Ptr = std::unique_ptr<T>;
+
+  int Count() const { return static_cast<int>(items_.size()); }
+  bool Empty() const { return items_.empty(); }
+  T& operator[](int i) { return *items_[i]; }  // 0-based position in list order
+  const T& operator[](int i) const { return *items_[i]; }
+  auto begin() { return items_.begin(); }
+  auto end() { return items_.end(); }
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+
+  void Clear() {
+    items_.clear();
+    index_.fill(nullptr);
+  }
+
+  // Record with key No, or nullptr; a stale slot is never returned.
+  T* Find(int no) {
+    if (no < 1 || no > kMaxRecords) return nullptr;
+    T* r = index_[no - 1];
+    return (r && KeyOf(*r) == no) ? r : nullptr;
+  }
+  const T* Find(int no) const { return const_cast<RecordList*>(this)->Find(no); }
+  bool Contains(int no) const { return Find(no) != nullptr; }
+
+  void RebuildIndex() {
+    index_.fill(nullptr);
+    for (auto& p : items_) {
+      const int no = KeyOf(*p);
+      // Keys outside 1..2000 come only from damaged files; keep the record, skip the slot.
+      if (no >= 1 && no <= kMaxRecords && index_[no - 1] == nullptr) index_[no - 1] = p.get();
+    }
+  }
+
+  // Lowest number 1..2000 no record uses; 0 when the list is full.
+  int FirstFreeNo() const {
+    std::array<bool, kMaxRecords + 1> used{};
+    for (const auto& p : items_) {
+      const int no = KeyOf(*p);
+      if (no >= 1 && no <= kMaxRecords) used[no] = true;
+    }
+    for (int k = 1; k <= kMaxRecords; ++k)
+      if (!used[k]) return k;
+    return 0;
+  }
+
+  // Appends a record read from a file, as it is.
+  T& AppendLoaded(Ptr p) {
+    items_.push_back(std::move(p));
+    return *items_.back();
+  }
+
+  // Appends a copy, then rebuilds the index. Refuses a full list or a key in use,
+  // so that a number is never given twice.
+  T& AddRecord(const T& r) {
+    T copy = r;
+    return AddOwned(std::make_unique<T>(copy));
+  }
+  T& AddOwned(Ptr p) {
+    const int no = KeyOf(*p);
+    if (Count() >= kMaxRecords || no < 1 || no > kMaxRecords)
+      throw ListFullError("Liste dolu: en fazla 2000 kayıt tutulabilir.");
+    if (Contains(no)) throw ListFullError("Kayıt numarası zaten kullanılıyor: " + std::to_string(no));
+    items_.push_back(std::move(p));
+    RebuildIndex();
+    return *items_.back();
+  }
+
+  // Takes the record with key No out (nothing when absent), renumbers positions 1..n.
+  void DeleteRecord(int no) {
+    auto it = std::find_if(items_.begin(), items_.end(),
+                           [no](const Ptr& p) { return KeyOf(*p) == no; });
+    if (it != items_.end()) items_.erase(it);
+    Renumber();
+    RebuildIndex();
+  }
+
+  void Renumber() {
+    int n = 0;
+    for (auto& p : items_) PosOf(*p) = ++n;
+  }
+
+  // Stable sort by a "greater than" relation: the exchange sort of adjacent pairs
+  // swaps only strictly greater pairs, which is exactly a stable sort.
+  template <typename Greater>
+  void SortStable(Greater greater) {
+    std::stable_sort(items_.begin(), items_.end(),
+                     [&](const Ptr& a, const Ptr& b) { return greater(*b, *a); });
+    Renumber();
+    RebuildIndex();
+  }
+
+  std::vector<Ptr>& Items() { return items_; }
+
+ private:
+  std::vector<Ptr> items_;
+  std::array<T*, kMaxRecords> index_{};
+};
+
+}  // namespace dersova
