@@ -55,13 +55,18 @@ void TCalculator::ResetCalculatedHours() {
 int TCalculator::ReaderHour(int d, int h, int def) const {
   const HourEntry& e = t_->Hour(d, h);
   const int af = EngineCore::AbsenceFactor(e);
-  if (!c_.IsTotal(def)) return e.Counts[def - 1] * af * c_.KindHolidayFactor(e, def);
+  if (af == 0) return 0;
+  if (!c_.IsTotal(def)) {
+    const int n = e.Counts[def - 1];
+    return n == 0 ? 0 : n * c_.KindHolidayFactor(e, def);
+  }
   const PayDefEntry& pd = c_.Def(def);
   const bool own = t_->us_tp != 0;
   if (!own && !pd.Enabled) return 0;
   int sum = 0;
   for (int m = 1; m <= kPayDefs; ++m)
-    if (own ? t_->Top(def, m) : pd.Members[m - 1]) sum += e.Counts[m - 1] * af * c_.KindHolidayFactor(e, m);
+    if (e.Counts[m - 1] != 0 && (own ? t_->Top(def, m) : pd.Members[m - 1]))
+      sum += e.Counts[m - 1] * c_.KindHolidayFactor(e, m);
   return sum;
 }
 
