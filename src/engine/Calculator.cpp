@@ -10,6 +10,8 @@ namespace {
 // Monday rather than reaching into another week.
 int DayOffset(int v) { return (v >= 0 && v <= 6) ? v : 0; }
 
+constexpr long long kBalanceLimit = 1000000000;
+
 }  // namespace
 
 int TCalculator::Receiver(const OptionRecord& o, int stored, int c) {
@@ -346,7 +348,11 @@ void TCalculator::CalculateWeek(TeacherType& t, int d) {
   if (const int q = PaidTarget - CurPaid; q > 0) unplaced += PaidPlacer(q);
   else excess -= q;
 
-  int b = excess - unplaced + (Week > 1 ? t.f_top[Week - 2] : 0);
+  // A balance read from a damaged file must not overflow the arithmetic below.
+  long long carried = Week > 1 ? t.f_top[Week - 2] : 0;
+  if (carried > kBalanceLimit) carried = kBalanceLimit;
+  if (carried < -kBalanceLimit) carried = -kBalanceLimit;
+  int b = excess - unplaced + static_cast<int>(carried);
   if (b > 0) {
     const int defs[4] = {PaidDef, PlanningDef, GuidanceDef, ClubDef};
     int removed = 0;
