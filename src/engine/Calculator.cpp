@@ -10,6 +10,8 @@ namespace {
 // Monday rather than reaching into another week.
 int DayOffset(int v) { return (v >= 0 && v <= 6) ? v : 0; }
 
+constexpr long long kBalanceLimit = 1000000000;
+
 }  // namespace
 
 int TCalculator::Receiver(const OptionRecord& o, int stored, int c) {
@@ -55,13 +57,18 @@ void TCalculator::ResetCalculatedHours() {
 int TCalculator::ReaderHour(int d, int h, int def) const {
   const HourEntry& e = t_->Hour(d, h);
   const int af = EngineCore::AbsenceFactor(e);
-  if (!c_.IsTotal(def)) return e.Counts[def - 1] * af * c_.KindHolidayFactor(e, def);
+  if (af == 0) return 0;
+  if (!c_.IsTotal(def)) {
+    const int n = e.Counts[def - 1];
+    return n == 0 ? 0 : n * c_.KindHolidayFactor(e, def);
+  }
   const PayDefEntry& pd = c_.Def(def);
   const bool own = t_->us_tp != 0;
   if (!own && !pd.Enabled) return 0;
   int sum = 0;
   for (int m = 1; m <= kPayDefs; ++m)
-    if (own ? t_->Top(def, m) : pd.Members[m - 1]) sum += e.Counts[m - 1] * af * c_.KindHolidayFactor(e, m);
+    if (e.Counts[m - 1] != 0 && (own ? t_->Top(def, m) : pd.Members[m - 1]))
+      sum += e.Counts[m - 1] * c_.KindHolidayFactor(e, m);
   return sum;
 }
 
@@ -341,7 +348,11 @@ void TCalculator::CalculateWeek(TeacherType& t, int d) {
   if (const int q = PaidTarget - CurPaid; q > 0) unplaced += PaidPlacer(q);
   else excess -= q;
 
-  int b = excess - unplaced + (Week > 1 ? t.f_top[Week - 2] : 0);
+  // A balance read from a damaged file must not overflow the arithmetic below.
+  long long carried = Week > 1 ? t.f_top[Week - 2] : 0;
+  if (carried > kBalanceLimit) carried = kBalanceLimit;
+  if (carried < -kBalanceLimit) carried = -kBalanceLimit;
+  int b = excess - unplaced + static_cast<int>(carried);
   if (b > 0) {
     const int defs[4] = {PaidDef, PlanningDef, GuidanceDef, ClubDef};
     int removed = 0;

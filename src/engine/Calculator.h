@@ -17,7 +17,7 @@ class TCalculator {
   void RecalculateFrom(int t, int d);
   void RecalculateAll(int d);
 
-  // The last calculation's figures, kept for inspection.
+  // The last calculation's figures, kept for callers that show or check them.
   int Teacher = 0;
   int Monday = 0;
   int Week = 0;
