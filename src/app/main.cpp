@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/Engine.h"
 #include "shell/ShellHooks.h"
 #include "shell/forms/AppEvents.h"
 #include "shell/forms/MainForm.h"
@@ -17,6 +18,7 @@
 #include "store/TermStore.h"
 #include "store/Text.h"
 #include "widgets/Style.h"
+#include "workspace/forms/ConnectWorkspace.h"
 
 namespace fs = std::filesystem;
 using namespace dersova;
@@ -68,7 +70,9 @@ int main(int argc, char** argv) {
     app.installEventFilter(&actionLog);
 
     TIOObj io(drive);
+    Engine engine(io);
     TMainForm window(io, MakeShellHooks());
+    ConnectWorkspace(window, engine);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
       window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();

@@ -315,8 +315,7 @@ GridCell WeekGridCell(Workspace& ws, int row, int col) {
   if (col == 0) {
     c.header = true;
     c.back = 0xF0CAA6;
-    c.lines.push_back({DayToDate(TermDayToDate(e.io.TermBaseDate, d)), 0});
-    c.lines.push_back({DayName(row), 0});
+    c.lines.push_back({DayToDate(TermDayToDate(e.io.TermBaseDate, d)) + " " + DayName(row), 0});
     return c;
   }
   c.back = row >= 6 ? kColorAqua : kColorSelectedWeek;

@@ -256,7 +256,7 @@ TEST(Workspace, GridCellsCarryMeaning) {
   ASSERT_EQ(week.lines.size(), 1u);
   EXPECT_EQ(week.lines[0].text.substr(0, 1), "X");
   EXPECT_EQ(WeekGridCell(ws, 0, 0).lines[0].text, std::to_string(WeekOf(mon)) + ".HAFTA");
-  EXPECT_EQ(WeekGridCell(ws, 2, 0).lines[1].text, "Salı");
+  EXPECT_EQ(WeekGridCell(ws, 2, 0).lines[0].text, "08.10.2024 Salı");
   EXPECT_EQ(WeekGridCell(ws, 6, 5).back, kColorAqua);
   EXPECT_GE(WeekPanelColumns(ws), 1);
 }
