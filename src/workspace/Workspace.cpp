@@ -46,6 +46,17 @@ void Workspace::RebuildLists() {
   Reselect();
 }
 
+void Workspace::RebuildTeacher() {
+  const int row = RowOfTeacher(TeacherNo);
+  if (row == 0 || rows.size() != static_cast<size_t>(e_.io.Teachers.Count())) {
+    RebuildLists();
+    return;
+  }
+  defLists[row - 1] = TeacherDefList(e_, TeacherNo, period.p_x1, period.p_x2);
+  summary = UpdateSummaryDefList(e_, rows, 0, summary, TeacherNo);
+  Reselect();
+}
+
 int Workspace::DayOfColumn(int col) const {
   const int i = col - kFixedColumns;
   return (i >= 0 && i < DayColumns()) ? period.p_x1 + i : 0;
@@ -132,7 +143,7 @@ void Workspace::DayAbsenceKey(int kind) {
     else
       SetDayAbsence(e_, TeacherNo, dy_ix, kind);
   }
-  RebuildLists();
+  RebuildTeacher();
 }
 
 void Workspace::HourAbsenceKey(int dayOfWeek, int hour, int kind) {
@@ -143,7 +154,7 @@ void Workspace::HourAbsenceKey(int dayOfWeek, int hour, int kind) {
     else
       SetHourAbsence(e_, TeacherNo, d, hour, kind);
   }
-  RebuildLists();
+  RebuildTeacher();
 }
 
 bool Workspace::ToggleLesson(int dayOfWeek, int hour, int f) {
@@ -153,14 +164,14 @@ bool Workspace::ToggleLesson(int dayOfWeek, int hour, int f) {
   const bool has = t->Hour(d, hour).Counts[f - 1] != 0;
   const bool changed = SetHour(e_, TeacherNo, d, hour, f, has ? 0 : 1).changed;
   e_.Calc.RecalculateFrom(TeacherNo, period.p_x1);
-  RebuildLists();
+  RebuildTeacher();
   return changed;
 }
 
 void Workspace::ClearHourKey(int dayOfWeek, int hour) {
   if (Current() && Index1) {
     SetHour(e_, TeacherNo, Index1 + dayOfWeek - 1, hour, 1, 0);
-    RebuildLists();
+    RebuildTeacher();
     e_.Calc.RecalculateFrom(TeacherNo, period.p_x1);
   }
   Reselect();
@@ -197,9 +208,9 @@ void Workspace::ClassTeacher() {
   w.PlanningDivisor = 10;
   w.reserved2 = 0;
   w.SocialClub = 0;
-  RebuildLists();
+  RebuildTeacher();
   e_.Calc.RecalculateFrom(TeacherNo, period.p_x1);
-  RebuildLists();
+  RebuildTeacher();
 }
 
 void Workspace::RepairHolidayMarks() {

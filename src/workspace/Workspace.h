@@ -31,6 +31,8 @@ class Workspace {
   bool Open();
   // Rebuilds the row list and the definition lists (after a command that changed hours).
   void RebuildLists();
+  // The same after a command that changed only the selected teacher's hours.
+  void RebuildTeacher();
   // Selection step for grid row (1-based teacher row) and column.
   void Select(int row, int col);
   void Reselect() { Select(Row, Col); }

@@ -200,8 +200,13 @@ TEST(Workspace, OpeningKeysAndDoubleClick) {
   EXPECT_TRUE(ws.ToggleLesson(1, 3, 1));
   EXPECT_EQ(term.T(1).Hour(ws.Index1, 3).Counts[0], 1);
   EXPECT_EQ(term.T(1).Hour(ws.Index1, 3).Counts[2], 1);
+  // The one-teacher rebuild gives the lists a full rebuild would.
+  EXPECT_EQ(ws.summary, SummaryDefList(term.e, ws.rows, 0));
+  EXPECT_EQ(ws.defLists, TeacherDefLists(term.e, ws.rows, ws.period.p_x1, ws.period.p_x2));
   EXPECT_TRUE(ws.ToggleLesson(1, 3, 1));
   EXPECT_TRUE(HourIsEmpty(term.T(1).Hour(ws.Index1, 3)));
+  EXPECT_EQ(ws.summary, SummaryDefList(term.e, ws.rows, 0));
+  EXPECT_EQ(ws.defLists, TeacherDefLists(term.e, ws.rows, ws.period.p_x1, ws.period.p_x2));
   // F9 on a duty is refused.
   SetHour(term.e, 1, ws.Index1, 4, 23, 1);
   EXPECT_FALSE(ws.ToggleLesson(1, 4, 1));

@@ -76,6 +76,12 @@ TPuantageForm::TPuantageForm(Engine& engine, QWidget* parent)
   holiday_ = new TTatilVerForm(this);
 }
 
+// The grids outlive this object's members (Qt deletes children last) and may still
+// ask for cells while they go: cut them loose from the workspace first.
+TPuantageForm::~TPuantageForm() {
+  for (CellGrid* g : {TeacherFixed, TeacherDays, WeekGrid, WeekPanel}) g->Model()->Set(0, 0, 0, nullptr);
+}
+
 void TPuantageForm::BuildUi() {
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(6, 6, 6, 2);
@@ -379,6 +385,7 @@ void TPuantageForm::ConfigureTeacherGrid() {
 void TPuantageForm::ApplyRowHeights() {
   for (int r = 0; r < static_cast<int>(ws_.rows.size()); ++r) {
     const int h = 20 * TeacherRowLines(ws_, r + 1);
+    if (TeacherDays->rowHeight(r) == h) continue;  // a resize relayouts the whole grid
     TeacherFixed->setRowHeight(r, h);
     TeacherDays->setRowHeight(r, h);
   }

@@ -28,6 +28,7 @@ class TPuantageForm : public QDialog {
   Q_OBJECT
  public:
   TPuantageForm(Engine& engine, QWidget* parent = nullptr);
+  ~TPuantageForm() override;
 
   // Opening steps; false (and nothing shown) when the current month has no period in the term.
   bool Prepare();
