@@ -18,6 +18,7 @@
 #include "store/TermStore.h"
 #include "store/Text.h"
 #include "widgets/Style.h"
+#include "workspace/forms/ConnectPayForms.h"
 #include "workspace/forms/ConnectWorkspace.h"
 
 namespace fs = std::filesystem;
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
     TIOObj io(drive);
     Engine engine(io);
     TMainForm window(io, MakeShellHooks());
-    ConnectWorkspace(window, engine);
+    ConnectPayForms(window, *ConnectWorkspace(window, engine), engine);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
       window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();

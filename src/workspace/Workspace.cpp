@@ -232,25 +232,48 @@ int TeacherRowLines(const Workspace& ws, int row) {
   return n == 0 ? 1 : static_cast<int>(n);
 }
 
+int TPuanGrid::DayOfColumn(int col) const {
+  const int i = col - kFixedColumns;
+  return (i >= 0 && i < DayColumns()) ? p_x1 + i : 0;
+}
+
+int TPuanGrid::SummaryOfColumn(int col) const {
+  const int i = col - kFixedColumns - DayColumns();
+  return (summary && i >= 0 && i < static_cast<int>(summary->size())) ? (*summary)[i] : 0;
+}
+
 GridCell TeacherGridCell(Workspace& ws, int row, int col) {
-  Engine& e = ws.engine();
+  TPuanGrid g;
+  g.rows = &ws.rows;
+  g.defLists = &ws.defLists;
+  g.summary = &ws.summary;
+  g.p_x1 = ws.period.p_x1;
+  g.p_x2 = ws.period.p_x2;
+  g.Index1 = ws.Index1;
+  g.Col = ws.Col;
+  g.mode = 0;
+  return PuanGridCell(ws.engine(), g, row, col);
+}
+
+GridCell PuanGridCell(Engine& e, const TPuanGrid& g, int row, int col) {
   const OptionRecord& o = e.Opt();
   GridCell c;
-  const int day = ws.DayOfColumn(col);
-  const int sumDef = ws.SummaryOfColumn(col);
+  const int day = g.DayOfColumn(col);
+  const int sumDef = g.SummaryOfColumn(col);
+  const bool inWeek = g.Index1 > 0 && day >= g.Index1 && day < g.Index1 + 7;
   if (row == 0) {
     c.header = true;
     c.back = 0xF0CAA6;
     static const char* kHeads[] = {"No", "Adı Soyadı", "Personel", "Ek Ders"};
-    if (col < kFixedColumns) {
+    if (col >= 0 && col < kFixedColumns) {
       c.lines.push_back({kHeads[col], 0});
     } else if (day) {
       int y;
       unsigned m, dd;
       SplitDate(TermDayToDate(e.io.TermBaseDate, day), y, m, dd);
       c.lines.push_back({std::to_string(dd), 0});
-      c.bold = day >= ws.Index1 && day < ws.Index1 + 7;
-      if (col == ws.Col) c.back = kColorSelectedColumn;
+      c.bold = inWeek;
+      if (col == g.Col) c.back = kColorSelectedColumn;
     } else if (sumDef) {
       const PayDefEntry& def = o.PayDef(sumDef);
       c.lines.push_back({def.Abbrev.Get(), def.TextColor});
@@ -258,11 +281,13 @@ GridCell TeacherGridCell(Workspace& ws, int row, int col) {
     }
     return c;
   }
-  if (row < 1 || row > static_cast<int>(ws.rows.size())) return c;
-  const int t = ws.rows[row - 1];
+  if (!g.rows || !g.defLists || row < 1 || row > static_cast<int>(g.rows->size()) ||
+      row > static_cast<int>(g.defLists->size()))
+    return c;
+  const int t = (*g.rows)[row - 1];
   const TeacherType* r = e.Teacher(t);
   if (!r) return c;
-  const DefList& defs = ws.defLists[row - 1];
+  const DefList& defs = (*g.defLists)[row - 1];
   if (col < kFixedColumns) {
     c.bold = col < 3 && HasOwnKbsCodes(e.io.Teachers, o, t);
     switch (col) {
@@ -277,7 +302,7 @@ GridCell TeacherGridCell(Workspace& ws, int row, int col) {
   if (day) {
     const int wd = DayWeekday(day);
     c.rightAligned = true;
-    if (day >= ws.Index1 && day < ws.Index1 + 7) c.back = kColorSelectedWeek;
+    if (inWeek) c.back = kColorSelectedWeek;
     if (r->Lk[day - 1]) c.back = kColorLockedDay;
     if (r->ot[WeekOf(day) - 1] == 0) c.back = kColorManualWeek;
     if (r->Day(day).DayHoliday) c.back = kColorHoliday;
@@ -290,7 +315,7 @@ GridCell TeacherGridCell(Workspace& ws, int row, int col) {
     }
     bool first = true;
     for (int f : defs) {
-      std::string text = NumText(e.Val.DefValue(0, 0, t, day, f));
+      std::string text = NumText(e.Val.DefValue(g.mode, 0, t, day, f));
       if (first && !absence.empty()) text += (text.empty() ? "" : " ") + absence;
       first = false;
       Integer color = 0;
@@ -306,7 +331,7 @@ GridCell TeacherGridCell(Workspace& ws, int row, int col) {
     c.back = kColorSummary;
     c.rightAligned = true;
     if (!defs.empty())
-      c.lines.push_back({NumText(e.Val.RangeValue(1, 0, t, ws.period.p_x1, ws.period.p_x2, sumDef)),
+      c.lines.push_back({NumText(e.Val.RangeValue(1, 0, t, g.p_x1, g.p_x2, sumDef)),
                          o.PayDef(sumDef).IsTotal ? kColorRed : 0});
   }
   return c;

@@ -110,6 +110,22 @@ constexpr Integer kColorSelectedColumn = 0x5B5BFF;
 constexpr Integer kColorRed = 0x0000FF;
 constexpr Integer kColorGreen = 0x00FF00;
 
+// Drawing context of a teacher grid, shared by the workspace (mode 0: every day's
+// values) and the timesheet view (mode 1: periods and locks applied).
+struct TPuanGrid {
+  const std::vector<int>* rows = nullptr;        // teacher per grid row
+  const std::vector<DefList>* defLists = nullptr;  // lines per grid row
+  const DefList* summary = nullptr;              // summary columns
+  int p_x1 = 0, p_x2 = 0;                        // day columns; summaries sum over them
+  int Index1 = 0;                                // Monday of the selected week (0: none)
+  int Col = -1;                                  // selected column
+  int mode = 0;                                  // evaluation mode of the day values
+  int DayColumns() const { return p_x2 >= p_x1 ? p_x2 - p_x1 + 1 : 0; }
+  int DayOfColumn(int col) const;
+  int SummaryOfColumn(int col) const;
+};
+GridCell PuanGridCell(Engine& e, const TPuanGrid& g, int row, int col);
+
 // Teacher grid: row 0 is the header.
 GridCell TeacherGridCell(Workspace& ws, int row, int col);
 int TeacherRowLines(const Workspace& ws, int row);  // lines of a teacher row (height 20 each)

@@ -1,0 +1,71 @@
+#include "workspace/forms/ConnectPayForms.h"
+
+#include "engine/forms/GlbOptionForms.h"
+#include "engine/forms/HesapForms.h"
+#include "engine/forms/PlDefForms.h"
+#include "shell/forms/MainForm.h"
+#include "store/Codes.h"
+#include "widgets/WarningDialog.h"
+#include "workspace/forms/PuanViewForm.h"
+#include "workspace/forms/PuantageForm.h"
+
+namespace dersova {
+
+namespace {
+
+// Files are written before another area's dialog opens; a failure is shown, the work goes on.
+void SaveQuietly(TIOObj& io) {
+  try {
+    io.SaveAll();
+  } catch (const std::exception& ex) {
+    ShowWarning(std::string("Kayıt yapılamadı: ") + ex.what());
+  }
+}
+
+}  // namespace
+
+void ConnectPayForms(TMainForm& main, TPuantageForm& ws, Engine& engine) {
+  TIOObj& io = engine.io;
+  auto* defList = new TPlDefListForm(io, &main);
+  main.Actions["tileUcretTanimlari"] = [&main, defList] { main.RunModal([defList] { return defList->Open(); }); };
+
+  // The workspace's dialogs, each made once and reused.
+  auto* defListWs = new TPlDefListForm(io, &ws);
+  auto* settings = new THesapForm(&ws);
+  auto* general = new TGenelAyarlarForm(&ws);
+  auto* months = new TMonthDlgForm(&ws);
+  auto* view = new TPuanViewForm(engine, &ws);
+  Workspace& w = ws.Ws();
+
+  ws.Actions["btnTeacherSettings"] = [&io, &w, settings] {
+    SaveQuietly(io);
+    settings->Run(io, w.TeacherNo, w.CurrentWeek, w.period.p_x1, 2);
+    w.RecalculateAll();
+    w.RebuildLists();
+  };
+  ws.Actions["btnExtraSettings"] = [&io, &w, general] {
+    SaveQuietly(io);
+    general->Run(io.Options);
+    w.RecalculateAll();
+    w.RebuildLists();
+  };
+  ws.Actions["btnView"] = [&io, &w, defListWs] {
+    SaveQuietly(io);
+    defListWs->Open();
+    w.RebuildLists();
+  };
+  ws.Actions["btnPrint"] = [&io, &w, view] {
+    SaveQuietly(io);
+    PruneOwnKbsCodes(io.Teachers, io.Options);
+    view->Run(w);
+  };
+  ws.Actions["btnMonth"] = [&io, &ws, months] {
+    if (!months->Run(io)) return;
+    if (!ws.Prepare()) {
+      ShowWarning("Puantaj ayının tarihleri dönem içinde değil. \"Puantaj Ayları\" bölümünden ayın tarihlerini düzeltiniz.");
+      ws.close();
+    }
+  };
+}
+
+}  // namespace dersova
