@@ -5,7 +5,7 @@
 #include <QGroupBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
+#include <QValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,13 +34,25 @@ QPushButton* Button(QWidget* parent, const QString& text, const QString& name) {
   return b;
 }
 
+// Week values are one byte: a key that would pass 255 is refused as it is typed.
+class ByteValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    if (input.isEmpty()) return Acceptable;
+    bool ok = false;
+    const int v = input.toInt(&ok);
+    return ok && v >= 0 && v <= 255 && !input.startsWith('-') && !input.startsWith('+') ? Acceptable : Invalid;
+  }
+};
+
 QLineEdit* NumberField(QWidget* parent, const QString& name) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(name);
   e->setFixedWidth(50);
   e->setMaxLength(3);
   InstallDigitsOnly(e);
-  e->setValidator(new QIntValidator(0, 255, e));  // a week value is one byte
+  e->setValidator(new ByteValidator(e));
   return e;
 }
 
