@@ -40,7 +40,7 @@ std::optional<ListSwitch> SwitchOfColumn(int col) {
 }
 
 TViewObj DefinitionsView(const std::vector<int>& defs) {
-  TViewObj v = MakeView(kViewPayDefs, {1, 2});
+  TViewObj v = MakeView(kViewPayDefs, {kDefNumberKind, 2});
   SetRows(v, defs);
   return v;
 }

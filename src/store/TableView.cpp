@@ -37,7 +37,8 @@ const HeaderArray& HeaderSet(int viewKind) {
                                                    {12, "Sil"},
                                                    {13, "Kopyala"},
                                                    {15, "KBS Anlamı"},
-                                                   {16, "Kopyala"}});
+                                                   {16, "Kopyala"},
+                                                   {19, "No"}});
   static const HeaderArray kMonths = MakeHeaders({{0, "No"}, {1, "Ay"}, {2, "Baş.Tar."}, {3, "Bit.Tar."}});
   static const HeaderArray kEmpty{};
   switch (viewKind) {
@@ -101,6 +102,7 @@ void PayDefCell(CellContent& c, const TIOObj& io, int kind, int row, int n, int 
       if (t >= 1 && t <= kPayDefs) c.text = io.Options.PayDef(t).LongName.Get();
       break;
     case 18: Mark(c, e.InAbsenceBook); break;
+    case 19: c.text = NumText(n); Colored(c, e.BackColor, e.TextColor); break;
     default: break;
   }
 }

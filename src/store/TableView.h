@@ -32,6 +32,10 @@ void ClearRowTags(TViewObj& v);
 // Row count a grid gets for n data rows: a header row, and one empty row for an empty list.
 inline int GridRowCount(int n) { return n == 0 ? 2 : n + 1; }
 
+// Pay-definition view kind 19: the definition's own number in its colours (lists
+// that show a selection of definitions, where the row number would mislead).
+constexpr int kDefNumberKind = 19;
+
 enum class CellAlign { Left, Center };
 
 struct CellContent {

@@ -27,6 +27,10 @@ TEST_F(PayFormsTest, DefinitionListColumnsAndSwitches) {
   const std::string before = ViewCell(v, io, 4, 6, false, false).text;
   ToggleListSwitch(io.Options, 4, *SwitchOfColumn(6));
   EXPECT_NE(ViewCell(v, io, 4, 6, false, false).text, before);
+  // The total's lists name each definition by its own number.
+  const TViewObj members = DefinitionsView(TotalMembers(io.Options, 10));
+  EXPECT_EQ(ViewCell(members, io, 0, 0, false, false).text, "No");
+  EXPECT_EQ(ViewCell(members, io, 7, 0, false, false).text, "19");
   EXPECT_TRUE(TotalFormulaEnabled(io.Options, 10));
   EXPECT_FALSE(TotalFormulaEnabled(io.Options, 4));
 }

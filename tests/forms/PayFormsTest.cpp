@@ -117,31 +117,33 @@ class PayFormsTest : public QObject {
 
 void PayFormsTest::definitionListSwitchesTotalsAndSave() {
   School s;
-  TPlDefListForm f(s.io);
-  QString seenTitle;
-  ModalScript script({[&](QDialog* d) {
-    QCOMPARE(d, static_cast<QDialog*>(&f));
-    QVERIFY(QTest::qWaitForWindowExposed(d));
-    Shot(d, "puantaj_gorunumu");
-    const Byte before = s.io.Options.PayDef(4).InTeacherList;
-    DoubleClickCell(f.Grid, 3, 6);  // "Satır" of definition 4
-    QCOMPARE(int(s.io.Options.PayDef(4).InTeacherList), before ? 0 : 1);
-    DoubleClickCell(f.Grid, 3, 2);  // a name column changes nothing
-    QCOMPARE(int(s.io.Options.PayDef(4).InTeacherList), before ? 0 : 1);
-    QVERIFY(!f.btnTotal->isEnabled());
-    f.SelectDef(10);
-    QVERIFY(f.btnTotal->isEnabled());
-    // "VARSAYILAN" brings back the members a total was shipped with.
-    RemoveMember(s.io.Options, 10, 5);
-    AddMember(s.io.Options, 10, 23);
-    f.ResetSelected();
-    QCOMPARE(TotalMembers(s.io.Options, 10), (std::vector<int>{4, 5, 6, 7, 8, 9, 19, 20}));
-    f.btnClose->click();
-  }});
-  f.Open();
-  QCOMPARE(script.Handled(), size_t(1));
-  const OptionRecord saved = s.Saved();
-  QCOMPARE(saved.PayDef(4).InTeacherList, s.io.Options.PayDef(4).InTeacherList);
+  {
+    TPlDefListForm f(s.io);
+    QString seenTitle;
+    ModalScript script({[&](QDialog* d) {
+      QCOMPARE(d, static_cast<QDialog*>(&f));
+      QVERIFY(QTest::qWaitForWindowExposed(d));
+      Shot(d, "puantaj_gorunumu");
+      const Byte before = s.io.Options.PayDef(4).InTeacherList;
+      DoubleClickCell(f.Grid, 3, 6);  // "Satır" of definition 4
+      QCOMPARE(int(s.io.Options.PayDef(4).InTeacherList), before ? 0 : 1);
+      DoubleClickCell(f.Grid, 3, 2);  // a name column changes nothing
+      QCOMPARE(int(s.io.Options.PayDef(4).InTeacherList), before ? 0 : 1);
+      QVERIFY(!f.btnTotal->isEnabled());
+      f.SelectDef(10);
+      QVERIFY(f.btnTotal->isEnabled());
+      // "VARSAYILAN" brings back the members a total was shipped with.
+      RemoveMember(s.io.Options, 10, 5);
+      AddMember(s.io.Options, 10, 23);
+      f.ResetSelected();
+      QCOMPARE(TotalMembers(s.io.Options, 10), (std::vector<int>{4, 5, 6, 7, 8, 9, 19, 20}));
+      f.btnClose->click();
+    }});
+    f.Open();
+    QCOMPARE(script.Handled(), size_t(1));
+    const OptionRecord saved = s.Saved();
+    QCOMPARE(saved.PayDef(4).InTeacherList, s.io.Options.PayDef(4).InTeacherList);
+  }
 
   // "TOPLAM FORMULÜ": a double-click adds on the left, removes on the right.
   TSumForm sum;
@@ -158,38 +160,41 @@ void PayFormsTest::definitionListSwitchesTotalsAndSave() {
     QCOMPARE(int(s.io.Options.PayDef(30).Member(23)), 0);
   }});
   sum.Run(s.io, 30);
+  QCOMPARE(script2.Handled(), size_t(1));
 }
 
 void PayFormsTest::definitionPropertiesRefuseBadMatrah() {
   School s;
   TPlDefEditForm f;
   const OptionRecord before = s.io.Options;
-  QString warning;
-  ModalScript script({[&](QDialog*) {
-                        QVERIFY(QTest::qWaitForWindowExposed(&f));
-                        Shot(&f, "ucret_ozellikleri");
-                        QVERIFY(f.cbKind->isEnabled());  // 22 may change its kind
-                        QCOMPARE(f.Memo->toPlainText().split('\n').size(), 14);
-                        f.cbKind->setCurrentIndex(2);  // "HESAP ALANI"
-                        f.edName1->setText("Takviye Kursu");
-                        f.edMatrah->setText("300");  // pasted past the key filter
-                        Nested({Warned(&warning)}, [&] { f.btnOk->click(); });  // refused, the dialog stays
-                        QVERIFY(f.isVisible());
-                        QVERIFY(std::memcmp(&before, &s.io.Options, sizeof before) == 0);
-                        f.edMatrah->setText("");
-                        QTest::keyClicks(f.edMatrah, "1x2");  // the letter never arrives
-                        QCOMPARE(f.edMatrah->text(), QString("12"));
-                        f.cbSumDay->setCurrentIndex(5);
-                        f.btnOk->click();
-                      }});
-  QVERIFY(f.Run(s.io.Options, 22));
-  QVERIFY(warning.contains("Matrah"));
-  const PayDefEntry& e = s.io.Options.PayDef(22);
-  QCOMPARE(int(e.IsCalculated), 1);
-  QCOMPARE(int(e.IsLesson), 0);
-  QCOMPARE(int(e.Matrah), 12);
-  QCOMPARE(int(e.SumDay), 5);
-  QCOMPARE(QString::fromStdString(e.LongName.Get()), QString("Takviye Kursu"));
+  {
+    QString warning;
+    ModalScript script({[&](QDialog*) {
+                          QVERIFY(QTest::qWaitForWindowExposed(&f));
+                          Shot(&f, "ucret_ozellikleri");
+                          QVERIFY(f.cbKind->isEnabled());  // 22 may change its kind
+                          QCOMPARE(f.Memo->toPlainText().split('\n').size(), 14);
+                          f.cbKind->setCurrentIndex(2);  // "HESAP ALANI"
+                          f.edName1->setText("Takviye Kursu");
+                          f.edMatrah->setText("300");  // pasted past the key filter
+                          Nested({Warned(&warning)}, [&] { f.btnOk->click(); });  // refused, the dialog stays
+                          QVERIFY(f.isVisible());
+                          QVERIFY(std::memcmp(&before, &s.io.Options, sizeof before) == 0);
+                          f.edMatrah->setText("");
+                          QTest::keyClicks(f.edMatrah, "1x2");  // the letter never arrives
+                          QCOMPARE(f.edMatrah->text(), QString("12"));
+                          f.cbSumDay->setCurrentIndex(5);
+                          f.btnOk->click();
+                        }});
+    QVERIFY(f.Run(s.io.Options, 22));
+    QVERIFY(warning.contains("Matrah"));
+    const PayDefEntry& e = s.io.Options.PayDef(22);
+    QCOMPARE(int(e.IsCalculated), 1);
+    QCOMPARE(int(e.IsLesson), 0);
+    QCOMPARE(int(e.Matrah), 12);
+    QCOMPARE(int(e.SumDay), 5);
+    QCOMPARE(QString::fromStdString(e.LongName.Get()), QString("Takviye Kursu"));
+  }
 
   // Definitions 1..20 and 30 keep their kind; "İptal" stores nothing.
   ModalScript script2({[&](QDialog*) {
@@ -199,6 +204,7 @@ void PayFormsTest::definitionPropertiesRefuseBadMatrah() {
     f.btnCancel->click();
   }});
   QVERIFY(!f.Run(s.io.Options, 10));
+  QCOMPARE(script2.Handled(), size_t(1));
   QVERIFY(s.io.Options.PayDef(10).LongName.Get() != "X");
 }
 

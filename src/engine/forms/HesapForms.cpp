@@ -195,7 +195,10 @@ THesapForm::THesapForm(QWidget* parent) : QDialog(parent) {
   panel->addWidget(lbWeek);
   panel->addLayout(fields);
   panel->addWidget(statusBox);
-  for (auto* b : {btnClubAll, btnClubNone, btnApplyWeek, btnApplyMonth, btnCodes, btnReceivers}) panel->addWidget(b);
+  for (auto* b : {btnClubAll, btnClubNone, btnApplyWeek, btnApplyMonth, btnCodes, btnReceivers}) {
+    b->setMinimumWidth(250);
+    panel->addWidget(b);
+  }
   panel->addStretch();
   panel->addWidget(btnClose);
   auto* h = new QHBoxLayout(this);

@@ -53,11 +53,11 @@ void SetWidths(ViewGrid* g, std::initializer_list<int> widths) {
 TPlDefEditForm::TPlDefEditForm(QWidget* parent) : QDialog(parent) {
   setObjectName("TPlDefEditForm");
   setWindowTitle("ÜCRET ÖZELLİKLERİ");
-  setFixedSize(560, 330);
+  setFixedSize(660, 330);
   cbKind = new QComboBox(this);
   cbKind->setObjectName("cbKind");
   for (const auto& k : KindNames()) cbKind->addItem(Q(k));
-  edName1 = Field(this, "edName1", 30, 230);
+  edName1 = Field(this, "edName1", 30, 220);
   edName2 = Field(this, "edName2", 12, 120);
   edName3 = Field(this, "edName3", 6, 70);
   edKbs = Field(this, "edKbs", 3, 50);
@@ -74,7 +74,8 @@ TPlDefEditForm::TPlDefEditForm(QWidget* parent) : QDialog(parent) {
   QStringList lines;
   for (const auto& l : KbsCodeLines()) lines << Q(l);
   Memo->setPlainText(lines.join('\n'));
-  Memo->setFixedWidth(250);
+  Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  Memo->setFixedWidth(310);
   btnOk = Button(this, "Tamam", "btnOk");
   btnOk->setDefault(true);
   btnCancel = Button(this, "İptal", "btnCancel");
@@ -205,11 +206,11 @@ void TSumForm::Run(TIOObj& io, int total) {
 TPlDefListForm::TPlDefListForm(TIOObj& io, QWidget* parent) : QDialog(parent), io_(io), view_(PayDefListView()) {
   setObjectName("TPlDefListForm");
   setWindowTitle("PUANTAJ GÖRÜNÜMÜ");
-  setFixedSize(1000, 680);
+  setFixedSize(1050, 680);
   Grid = new ViewGrid(this);
   Grid->setObjectName("Grid");
   Grid->SetView(&view_, &io_, kPayDefListColumns);
-  SetWidths(Grid, {32, 230, 110, 62, 42, 250, 50, 55, 60});
+  SetWidths(Grid, {32, 230, 110, 62, 42, 220, 50, 55, 60});
   btnProperties = Button(this, "Özellikler", "btnProperties");
   btnTotal = Button(this, "Toplam Formülü", "btnTotal");
   btnCodes = Button(this, "Kod Açıklamaları", "btnCodes");

@@ -118,7 +118,7 @@ TPuanViewForm::TPuanViewForm(Engine& e, QWidget* parent) : QDialog(parent), e_(e
     view_.filter.school = S(t);
     Rebuild();
   });
-  top->addSpacing(12);
+  top->addStretch();
   edMonth = ReadOnly(this, "edMonth", 150);
   edFirst = ReadOnly(this, "edFirst", 90);
   edLast = ReadOnly(this, "edLast", 90);
@@ -126,13 +126,16 @@ TPuanViewForm::TPuanViewForm(Engine& e, QWidget* parent) : QDialog(parent), e_(e
   top->addWidget(edFirst);
   top->addWidget(edLast);
   top->addStretch();
+  auto* bottom = new QHBoxLayout;
   btnPrint = Button(this, "Yazdır", "btnPrint");
   btnKbs = Button(this, "KBS", "btnKbs");
   auto* filterBtn = Button(this, "Filtrele", "btnFilter");
   auto* lookBtn = Button(this, "Görünüm", "btnLook");
   auto* helpBtn = Button(this, "Yardım", "btnHelp");
   btnClose = Button(this, "Kapat", "btnClose");
-  for (auto* b : {btnPrint, btnKbs, filterBtn, lookBtn, helpBtn, btnClose}) top->addWidget(b);
+  for (auto* b : {btnPrint, btnKbs, filterBtn, lookBtn, helpBtn}) bottom->addWidget(b);
+  bottom->addStretch();
+  bottom->addWidget(btnClose);
 
   Fixed = new CellGrid(this);
   Fixed->setObjectName("ViewGridFixed");
@@ -160,6 +163,7 @@ TPuanViewForm::TPuanViewForm(Engine& e, QWidget* parent) : QDialog(parent), e_(e
   v->setContentsMargins(6, 6, 6, 6);
   v->addLayout(top);
   v->addLayout(grids, 1);
+  v->addLayout(bottom);
 
   connect(Days, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { SelectColumn(i.column() + kFixedColumns); });
   connect(Days->horizontalHeader(), &QHeaderView::sectionClicked, this,
