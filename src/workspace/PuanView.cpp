@@ -20,6 +20,9 @@ bool TPuanView::Open(const std::vector<int>& wsRows, const std::vector<DefList>&
   if (!valid) x1 = 1, x2 = 0;
   Col = -1;
   Day = Monday = 0;
+  extra_.assign(kMaxRecords + 1, 0);
+  for (const auto& t : e_.io.Teachers)
+    if (t->No >= 1 && t->No <= kMaxRecords) extra_[t->No] = e_.Puan.MonthExtraTotal(kPaidHours, t->No);
   Rebuild();
   return valid;
 }
@@ -27,7 +30,8 @@ bool TPuanView::Open(const std::vector<int>& wsRows, const std::vector<DefList>&
 bool TPuanView::Passes(const TeacherType& t) {
   if (!filter.school.empty() && t.okul.Get() != filter.school) return false;
   if (t.personel < 1 || t.personel > 4 || !filter.status[t.personel]) return false;
-  return e_.Puan.MonthExtraTotal(kPaidHours, t.No) > 0;
+  if (t.No < 1 || t.No >= static_cast<int>(extra_.size())) return false;
+  return extra_[t.No] > 0;
 }
 
 void TPuanView::Rebuild() {

@@ -50,6 +50,9 @@ class TPuanView {
   Engine& e_;
   std::vector<int> wsRows_;
   std::vector<DefList> wsDefLists_;
+  // Month's paid hours by teacher No, taken once on opening: the view changes no
+  // hours, and a filter click should not re-evaluate the whole school.
+  std::vector<long long> extra_;
 };
 
 constexpr Integer kColorDarkGrey = 0x404040;

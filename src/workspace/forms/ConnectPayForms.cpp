@@ -24,7 +24,7 @@ void SaveQuietly(TIOObj& io) {
 
 }  // namespace
 
-void ConnectPayForms(TMainForm& main, TPuantageForm& ws, Engine& engine) {
+PayForms ConnectPayForms(TMainForm& main, TPuantageForm& ws, Engine& engine) {
   TIOObj& io = engine.io;
   auto* defList = new TPlDefListForm(io, &main);
   main.Actions["tileUcretTanimlari"] = [&main, defList] { main.RunModal([defList] { return defList->Open(); }); };
@@ -66,6 +66,7 @@ void ConnectPayForms(TMainForm& main, TPuantageForm& ws, Engine& engine) {
       ws.close();
     }
   };
+  return {defList, defListWs, settings, general, months, view};
 }
 
 }  // namespace dersova

@@ -5,9 +5,25 @@
 namespace dersova {
 
 class Engine;
+class TGenelAyarlarForm;
+class THesapForm;
 class TMainForm;
+class TMonthDlgForm;
+class TPlDefListForm;
+class TPuanViewForm;
 class TPuantageForm;
 
-void ConnectPayForms(TMainForm& main, TPuantageForm& workspace, Engine& engine);
+// The dialogs made once and reused; other areas connect their own buttons to them
+// (the view's "Yazdır" and "KBS" through TPuanViewForm::PrintAction and KbsAction).
+struct PayForms {
+  TPlDefListForm* DefList = nullptr;    // from the main window's tile
+  TPlDefListForm* DefListWs = nullptr;  // from the workspace
+  THesapForm* Settings = nullptr;
+  TGenelAyarlarForm* General = nullptr;
+  TMonthDlgForm* Months = nullptr;
+  TPuanViewForm* View = nullptr;
+};
+
+PayForms ConnectPayForms(TMainForm& main, TPuantageForm& workspace, Engine& engine);
 
 }  // namespace dersova
