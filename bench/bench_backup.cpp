@@ -1,5 +1,6 @@
 // Pack and unpack of a large term beside gzip -9 and gzip -d of the same bytes, in the
-// same run. DERSOVA_BENCH_TEACHERS sets the teacher count (default 2000, the largest list).
+// same run. The term is written by gen_term (built beside this program);
+// DERSOVA_BENCH_TEACHERS sets the teacher count (default 2000, the largest list).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -8,9 +9,9 @@
 #include <map>
 #include <string>
 
-#include "TermGen.h"
 #include "backup/BackObj.h"
 #include "store/FileIo.h"
+#include "store/TermStore.h"
 
 namespace {
 
@@ -30,8 +31,15 @@ struct Setup {
     const char* env = std::getenv("DERSOVA_BENCH_TEACHERS");
     const int teachers = env ? std::atoi(env) : 2000;
     fs::create_directory(root / "drive");
+    const fs::path gen = fs::read_symlink("/proc/self/exe").parent_path() / "gen_term";
+    const std::string cmd = "'" + gen.string() + "' --drive '" + (root / "drive").string() +
+                            "' --teachers " + std::to_string(teachers) + " >/dev/null";
+    if (std::system(cmd.c_str()) != 0) {
+      std::fprintf(stderr, "failed: %s\n", cmd.c_str());
+      std::exit(1);
+    }
     io = std::make_unique<TIOObj>(root / "drive");
-    bench::GenerateTerm(*io, teachers);
+    io->OpenTerm();
     TBackObj b;
     b.SetDataFiles(io->TermFolder);
     b.WriteSizeTable();

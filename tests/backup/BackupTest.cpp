@@ -5,7 +5,6 @@
 
 #include <map>
 
-#include "../../bench/TermGen.h"
 #include "TestFolder.h"
 #include "backup/BackObj.h"
 #include "backup/Backup.h"
@@ -30,7 +29,13 @@ std::map<std::string, std::string> TermFiles(const TIOObj& io) {
 
 class BackupTest : public ::testing::Test {
  protected:
-  void SetUp() override { bench::GenerateTerm(io, 3); }
+  // Three teachers, ten months and the official holidays, written by the data generator.
+  void SetUp() override {
+    const std::string cmd = std::string(DERSOVA_BINARY_DIR) + "/gen_term --teachers 3 --drive '" +
+                            drive.path().string() + "' >/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    io.OpenTerm();
+  }
   void AddTeacher(const char* name) {
     TeacherType t;
     NewRecord(io.Teachers, t);
