@@ -347,6 +347,12 @@ void TBackObj::Unpack(const fs::path& archive) {
 
   // The whole stream is sound: now, and only now, the files change, each one atomically.
   for (auto& f : staged) f->Finish();
+  // A rename cannot replace a folder; found now, it fails before the first file changes.
+  for (auto& f : staged) {
+    std::error_code ec;
+    if (fs::is_directory(f->Target(), ec))
+      throw MakeIoError("Dosya yerine konamadı", f->Target().string(), EISDIR);
+  }
   for (auto& f : staged) f->Commit();
   std::set<fs::path> folders;
   for (auto& f : staged) folders.insert(f->Target().parent_path());

@@ -70,7 +70,7 @@ class BackObjTest : public ::testing::Test {
   std::map<std::string, std::string> ReadSet() {
     std::map<std::string, std::string> files;
     for (const char* n : kDataNames)
-      if (fs::exists(dir / n)) files[n] = ReadFile(dir / n);
+      if (fs::is_regular_file(dir / n)) files[n] = ReadFile(dir / n);
     return files;
   }
   fs::path PackSet(const std::string& name = "a.zip") {
@@ -268,6 +268,20 @@ TEST_F(BackObjTest, MissingMarkUnpacksAsEmptyFile) {
   EXPECT_EQ(files["month.fr2"], "");
   EXPECT_EQ(files["teacher.fr2"], "TEAC");
   EXPECT_EQ(files["holiday.fr2"], "");
+}
+
+// A file of the set that cannot be replaced is found before the first one changes.
+TEST_F(BackObjTest, UnreplaceableFileStopsUnpackBeforeAnyChange) {
+  WriteSet({"opt", "mon", "tea", "hol"});
+  WriteFile(dir / "a.zip", Deflate(TableBytes({80, 1, 1, 1, 1}) + "OMTH"));
+  fs::remove(dir / "holiday.fr2");
+  fs::create_directory(dir / "holiday.fr2");
+  const auto before = ReadSet();
+  TBackObj b;
+  b.SetDataFiles(dir.path());
+  EXPECT_THROW(b.Unpack(dir / "a.zip"), IoError);
+  EXPECT_EQ(ReadSet(), before);
+  EXPECT_EQ(FolderNames(dir.path()).size(), 5u);  // four files and the archive: no temporary files
 }
 
 // Random mutations of a valid archive: Unpack either brings back the packed set or
