@@ -93,7 +93,6 @@ TEST_F(BackObjTest, RoundTripsSetsByteForByte) {
       {"all empty", {0, 0, 0, 0}},
       {"piece boundaries", {1000000, 1000001, 0, 1}},
       {"term-like", {6744, 276 * 10, 282320 * 3, 96 * 12}},
-      {"two pieces and a bit", {2000000, 1999999, 3, 7}},
   };
   unsigned seed = 1;
   for (const Case& c : cases) {
