@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "backup/forms/ConnectBackup.h"
 #include "engine/Engine.h"
 #include "shell/ShellHooks.h"
 #include "shell/forms/AppEvents.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     Engine engine(io);
     TMainForm window(io, MakeShellHooks());
     ConnectWorkspace(window, engine);
+    ConnectBackupForms(window);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
       window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();

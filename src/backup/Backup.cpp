@@ -67,7 +67,15 @@ std::vector<std::string> ListBackupFiles(const fs::path& folder) {
   return names;
 }
 
+namespace {
+// Without an open term the set's names would fall back to the working folder.
+void RequireOpenTerm(const TIOObj& io) {
+  if (io.TermFolder.empty()) throw IoError("Açık dönem yok: yedekleme yapılamaz");
+}
+}  // namespace
+
 void BackupTermTo(const TIOObj& io, const fs::path& archive) {
+  RequireOpenTerm(io);
   TBackObj b;
   b.SetDataFiles(io.TermFolder);
   b.WriteSizeTable();
@@ -82,6 +90,7 @@ void BackupTerm(const TIOObj& io, const fs::path& folder, std::string_view name)
 }
 
 void RestoreTerm(const TIOObj& io, const fs::path& archive) {
+  RequireOpenTerm(io);
   TBackObj b;
   b.SetDataFiles(io.TermFolder);
   b.Unpack(archive);
@@ -93,6 +102,7 @@ void DeleteBackup(const fs::path& archive) {
 }
 
 fs::path DailyBackup(const TIOObj& io, int today) {
+  if (io.TermFolder.empty()) return {};  // the program closes before a term was opened
   CreateFolderQuietly(io.BackupFolder());
   const fs::path archive = DailyBackupPath(io, today);
   BackupTermTo(io, archive);

@@ -38,7 +38,8 @@ void BackupTerm(const TIOObj& io, const fs::path& folder, std::string_view name)
 void RestoreTerm(const TIOObj& io, const fs::path& archive);
 void DeleteBackup(const fs::path& archive);
 // The backup of the day into the term's "yedekler" folder; a second one the same day
-// replaces the first. Returns the archive's path.
+// replaces the first. Returns the archive's path; nothing (and an empty path) before a
+// term was opened.
 fs::path DailyBackup(const TIOObj& io, int today);
 fs::path DailyBackup(const TIOObj& io);
 

@@ -1,5 +1,7 @@
 #include "shell/ShellHooks.h"
 
+#include "backup/Backup.h"
+
 namespace dersova {
 
 void NormalisePayDefSumDay(TIOObj& io) {
@@ -10,8 +12,9 @@ void NormalisePayDefSumDay(TIOObj& io) {
 ShellHooks MakeShellHooks() {
   ShellHooks h;
   h.NormaliseSumDay = NormalisePayDefSumDay;
-  // Not connected yet: holiday conversion (engine), daily backup and temp-file
-  // cleanup (backup). Empty hooks are skipped.
+  h.DailyBackup = [](TIOObj& io) { DailyBackup(io); };
+  // Not connected yet: holiday conversion (engine) and temp-file cleanup (net
+  // backup). Empty hooks are skipped.
   return h;
 }
 
