@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -73,7 +74,8 @@ TBackupForm::TBackupForm(QWidget* parent, TIOObj& io) : QDialog(parent), io_(io)
   cbDrive->setObjectName("cbDrive");
   lblFolder = new QLabel(this);
   lblFolder->setObjectName("lblFolder");
-  lblFolder->setWordWrap(true);
+  // A long path is cut rather than widening the fixed-size form; the tooltip shows it whole.
+  lblFolder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   lbFolders = new QListWidget(this);
   lbFolders->setObjectName("lbFolders");
   lbFiles = new QListWidget(this);
@@ -84,23 +86,21 @@ TBackupForm::TBackupForm(QWidget* parent, TIOObj& io) : QDialog(parent), io_(io)
   edName->installEventFilter(new NameKeyFilter(edName));
   lblHint = new QLabel(kBackupFormHint, this);
   lblHint->setObjectName("lblHint");
-  lblHint->setWordWrap(true);
   btnSave = Button(this, "btnSave", "Kaydet");
   btnUndo = Button(this, "btnUndo", "Geri Al");
   btnDel = Button(this, "btnDel", "Sil");
   btnClose = Button(this, "btnClose", "Kapat");
 
-  auto* left = new QVBoxLayout;
-  left->addWidget(cbDrive);
-  left->addWidget(lblFolder);
-  left->addWidget(lbFolders, 1);
-  auto* right = new QVBoxLayout;
-  right->addWidget(lbFiles, 1);
-  right->addWidget(lblHint);
-  right->addWidget(edName);
-  auto* lists = new QHBoxLayout;
-  lists->addLayout(left, 1);
-  lists->addLayout(right, 1);
+  auto* grid = new QGridLayout;
+  grid->addWidget(cbDrive, 0, 0, 1, 2);
+  grid->addWidget(lblFolder, 1, 0, 1, 2);
+  grid->addWidget(lbFolders, 2, 0);
+  grid->addWidget(lbFiles, 2, 1);
+  grid->addWidget(lblHint, 3, 0, 1, 2);
+  grid->addWidget(edName, 4, 0, 1, 2);
+  grid->setColumnStretch(0, 1);
+  grid->setColumnStretch(1, 1);
+  grid->setRowStretch(2, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(btnSave);
   buttons->addWidget(btnUndo);
@@ -108,7 +108,7 @@ TBackupForm::TBackupForm(QWidget* parent, TIOObj& io) : QDialog(parent), io_(io)
   buttons->addStretch();
   buttons->addWidget(btnClose);
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(lists, 1);
+  layout->addLayout(grid, 1);
   layout->addLayout(buttons);
   setFixedSize(420, 370);
 
@@ -156,6 +156,7 @@ void TBackupForm::ShowFolder(const fs::path& folder) {
   const int drive = cbDrive->findData(Q(VolumeOf(folder).string()));
   if (drive >= 0) cbDrive->setCurrentIndex(drive);
   lblFolder->setText(Q(folder.string()));
+  lblFolder->setToolTip(lblFolder->text());
 
   lbFolders->clear();
   if (folder.has_relative_path()) {
