@@ -95,7 +95,9 @@ bool ActionLogFilter::eventFilter(QObject* obj, QEvent* ev) {
         Remember(me);
         // The control is the nearest widget with a name (a tile's caption label belongs to the tile).
         const QWidget* c = w;
-        while (c && c != form && c->objectName().isEmpty()) c = c->parentWidget();
+        // Qt's own inner widgets (a grid's viewport) are named "qt_...": they belong to their control.
+        while (c && c != form && (c->objectName().isEmpty() || c->objectName().startsWith("qt_")))
+          c = c->parentWidget();
         if (c && c != form)
           WriteLog(kMainFormClass, "appEvntMsg",
                    ClickedText(S(ControlText(c)), S(c->objectName()), S(form->objectName())));
