@@ -100,9 +100,14 @@ class MessageQueue {
     sleeping_ = false;
     out.swap(queue_);
   }
+  // Entries still queued are dropped; a Flush among them is released (its promise breaks).
   void Close() {
-    std::lock_guard lock(mutex_);
-    closed_ = true;
+    std::deque<Message> dropped;
+    {
+      std::lock_guard lock(mutex_);
+      closed_ = true;
+      dropped.swap(queue_);
+    }
   }
 
  private:

@@ -122,7 +122,7 @@ void ShellDialogsTest::settingsTypingRulesAndStoredWidths() {
     TypeText(form.edHeading[0], "kadıköy lisesi");
     QCOMPARE(form.edHeading[0]->text(), QString("KADIKÖY LİSESİ"));
     TypeText(form.edSigner1[0], "Müdür Yardımcısı");  // no rule: stays as typed
-    form.btnOk->click();
+    QTest::keyClick(form.edSigner1[0], Qt::Key_Return);  // Enter is "Tamam"
   }});
   QCOMPARE(form.Open(), int(QDialog::Accepted));
   TIOObj back(drive.path());
@@ -139,6 +139,8 @@ void ShellDialogsTest::settingsCancelStoresNothing() {
   io.OpenTerm(MakeDate(2026, 9, 5));
   TOptionForm form(nullptr, io);
   ModalScript script({[&](QDialog*) {
+    QTest::keyClick(form.edKurumKodu, Qt::Key_Return);  // "Tamam" disabled: Enter does nothing
+    QVERIFY(form.isVisible());
     TypeText(form.edKurumKodu, "55");
     form.btnCancel->click();
   }});

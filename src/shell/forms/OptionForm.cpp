@@ -64,6 +64,7 @@ TOptionForm::TOptionForm(QWidget* parent, TIOObj& io) : QDialog(parent), io_(io)
 
   btnOk = new QPushButton("Tamam", this);
   btnOk->setObjectName("btnOk");
+  btnOk->setDefault(true);  // Enter confirms, while the button is enabled
   btnCancel = new QPushButton("İptal", this);
   btnCancel->setObjectName("btnCancel");
   auto* buttons = new QHBoxLayout;
