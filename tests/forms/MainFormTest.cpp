@@ -204,6 +204,7 @@ void MainFormTest::clicksAndClosedFormsAreLoggedWithoutSecrets() {
     QCOMPARE(script.Seen().back(), QString("AYARLAR"));
     // A click on a tile's picture is the tile's click, logged once as it travels up.
     QTest::mouseClick(w.TileNamed("tileOgretmenler")->findChild<QLabel*>(), Qt::LeftButton);
+    QTest::mouseRelease(w.TitleLine(), Qt::XButton1);  // the "back" button of a mouse
     w.close();
   }
   qApp->removeEventFilter(&filter);
@@ -217,6 +218,7 @@ void MainFormTest::clicksAndClosedFormsAreLoggedWithoutSecrets() {
   const size_t first = log.find(tileClick);
   QVERIFY(first != std::string::npos);
   QVERIFY(log.find(tileClick, first + 1) == std::string::npos);
+  QVERIFY(log.find(";TMainForm.appEvntMsg;Dersova clicked on form MainForm;") != std::string::npos);
   QVERIFY(log.find(";TMainForm.appEvntMsg;Clicked  (edPassword) button on form EnPassForm;") != std::string::npos);
   QVERIFY2(log.find("ABC") == std::string::npos, "a password field's text never reaches the log");
   QVERIFY(log.find("-------Stop---------") != std::string::npos);
