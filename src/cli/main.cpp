@@ -17,7 +17,9 @@ int Usage() {
                "Komutlar:\n"
                "  info     açık dönemin özetini JSON olarak yazar\n"
                "  resave   açık dönemi okuyup yeniden kaydeder\n"
-               "  recalc   geçerli ayın haftalık hesabını bütün öğretmenler için yapar ve kaydeder\n");
+               "  recalc   geçerli ayın haftalık hesabını bütün öğretmenler için yapar ve kaydeder\n"
+               "  backup DOSYA   açık dönemin verilerini DOSYA'ya yedekler\n"
+               "  restore DOSYA  açık dönemin verilerini DOSYA'daki yedekten geri yükler\n");
   return 2;
 }
 

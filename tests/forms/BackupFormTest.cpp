@@ -147,18 +147,14 @@ void BackupFormTest::backupThenRestoreFromTheTileReloadsTheTerm() {
                           }
                           SelectFile(f, "YEDEKI1.zip");
                           QVERIFY(f->btnUndo->isEnabled() && f->btnDel->isEnabled());
-                          {
-                            // A dialog opened inside a step is answered by a script of its own.
-                            ModalScript done({PressReturn});
-                            f->btnUndo->click();  // no question before; "UYARI" after
-                            QCOMPARE(done.Seen(), std::vector<QString>{"UYARI"});
-                          }
+                          f->btnUndo->click();  // no question before; "UYARI" after, answered next
                           QCOMPARE(TermFile(drive.path(), "teacher.fr2").size(), 2 * sizeof(TeacherType));
                           f->btnClose->click();
                           result = f->result();
-                        }});
+                        },
+                        PressReturn});
     QTest::mouseClick(w.TileNamed("tileYedekleme"), Qt::LeftButton);
-    QCOMPARE(script.Seen(), std::vector<QString>{"YEDEKLEME VE YEDEKTEN GERİ ALMA"});
+    QCOMPARE(script.Seen(), (std::vector<QString>{"YEDEKLEME VE YEDEKTEN GERİ ALMA", "UYARI"}));
     QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(io.Teachers.Count(), 2);  // reloaded from the restored files
     w.close();
@@ -185,22 +181,22 @@ void BackupFormTest::deleteAsksFirstAndClosingWithoutRestoreIsCancel() {
   ModalScript script({[&](QDialog* d) {
                         auto* f = qobject_cast<TBackupForm*>(d);
                         QVERIFY(f);
-                        ModalScript answers({[&](QDialog* q) {
-                                               question = qobject_cast<TWarningForm*>(q)->TextArea()->toPlainText();
-                                               PressEscape(q);
-                                             },
-                                             PressReturn});
                         SelectFile(f, "ESKI.zip");
                         f->btnDel->click();  // answered "İptal": the backup stays
                         QCOMPARE(Files(f), QStringList{"ESKI.zip"});
                         SelectFile(f, "ESKI.zip");
                         f->btnDel->click();  // answered "Tamam"
                         QVERIFY(Files(f).isEmpty());
-                        QCOMPARE(answers.Seen().size(), size_t(2));
                         QVERIFY(!f->btnDel->isEnabled());
                         f->btnClose->click();
-                      }});
+                      },
+                      [&](QDialog* d) {
+                        question = qobject_cast<TWarningForm*>(d)->TextArea()->toPlainText();
+                        PressEscape(d);
+                      },
+                      PressReturn});
   QCOMPARE(form.Open(), int(QDialog::Rejected));
+  QCOMPARE(script.Seen(), (std::vector<QString>{"YEDEKLEME VE YEDEKTEN GERİ ALMA", "UYARI", "UYARI"}));
   QCOMPARE(question, QString::fromStdString(DeleteBackupQuestion(io.TermFolder / "ESKI.zip")));
   QVERIFY(!fs::exists(io.TermFolder / "ESKI.zip"));
 }
@@ -262,15 +258,15 @@ void BackupFormTest::maintenanceEmptiesTheTermOnlyAfterConfirmation() {
                        auto* f = qobject_cast<TMaintenanceForm*>(d);
                        QVERIFY(!f->btnOk->isEnabled());  // no choice on a new opening
                        f->rbClearAll->click();
-                       ModalScript answers({PressEscape, PressReturn});
                        f->btnOk->click();
                        QVERIFY(f->isVisible());
                        QCOMPARE(TermFile(drive.path(), "teacher.fr2"), teachers);
                        f->btnOk->click();
-                       QCOMPARE(answers.Seen(), (std::vector<QString>{"UYARI", "UYARI"}));
                        result = f->result();
-                     }});
+                     },
+                     PressEscape, PressReturn});
   QTest::mouseClick(w.ButtonNamed("btnDosyaBakimi"), Qt::LeftButton);
+  QCOMPARE(clear.Seen(), (std::vector<QString>{"DOSYA BAKIMI", "UYARI", "UYARI"}));
   QCOMPARE(result, int(QDialog::Accepted));
   QCOMPARE(io.Teachers.Count() + io.Months.Count() + io.Holidays.Count(), 0);
   QCOMPARE(TermFile(drive.path(), "teacher.fr2"), std::string());
