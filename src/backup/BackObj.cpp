@@ -260,6 +260,12 @@ void TBackObj::ReadSizeTable() {
 
 void TBackObj::Pack(const fs::path& archive) {
   if (FileCount < 1 || FileCount > 20) throw IoError("Yedeklenecek dosya kümesi tanımsız");
+  // The archive must not take the place of a file it packs.
+  for (int k = 1; k <= FileCount; ++k) {
+    std::error_code ec;
+    if (fs::weakly_canonical(archive, ec) == fs::weakly_canonical(FileNames[k - 1], ec) && !ec)
+      throw IoError("Yedek dosyası yedeklenen dosyalardan birinin yerine yazılamaz: " + archive.string());
+  }
   // Every file is opened before the archive is touched, so a missing one fails first.
   std::vector<Fd> files;
   for (int k = 1; k <= FileCount; ++k) files.push_back(OpenForReading(FileNames[k - 1]));

@@ -149,7 +149,7 @@ TEST_F(BackObjTest, SizeTableMarksMissingFilesAndKeepsHigherEntries) {
   EXPECT_EQ(ReadFile(dir / "a.zip"), "old archive");
 }
 
-TEST_F(BackObjTest, PackRefusesATableThatDoesNotDescribeTheFiles) {
+TEST_F(BackObjTest, PackRefusesArchivesThatWouldHurt) {
   WriteSet({"abc", "", "0123456789", "h"});
   TBackObj b;
   b.SetDataFiles(dir.path());
@@ -159,6 +159,12 @@ TEST_F(BackObjTest, PackRefusesATableThatDoesNotDescribeTheFiles) {
   EXPECT_THROW(b.Pack(dir / "a.zip"), IoError);
   EXPECT_EQ(ReadFile(dir / "a.zip"), "old archive");
   EXPECT_EQ(FolderNames(dir.path()).size(), 6u);  // no temporary file left
+
+  // An archive named like a file of the set would replace that file.
+  b.WriteSizeTable();
+  const std::string teacher = ReadFile(dir / "teacher.fr2");
+  EXPECT_THROW(b.Pack(dir / "." / "teacher.fr2"), IoError);
+  EXPECT_EQ(ReadFile(dir / "teacher.fr2"), teacher);
 }
 
 TEST_F(BackObjTest, CompanionSetFindsFilesWhateverTheirCase) {
