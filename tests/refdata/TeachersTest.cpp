@@ -3,6 +3,7 @@
 #include "TermFixture.h"
 #include "refdata/GridRows.h"
 #include "refdata/Teachers.h"
+#include "store/MatchKey.h"
 #include "store/OptionDefaults.h"
 
 namespace dersova {
@@ -198,6 +199,20 @@ TEST_F(IdentityNumbersTest, MissingPreviousFileChangesNothing) {
   const int no = AddTeacher(io().Teachers, "AHMET YILMAZ", "");
   EXPECT_EQ(TakeIdentityNumbers(io()), -1);
   EXPECT_TRUE(io().Teachers.Find(no)->Id.Empty());
+}
+
+}  // namespace
+}  // namespace dersova
+
+namespace dersova {
+namespace {
+
+TEST(TeacherMatchKey, FoldsTurkishCapitalsAndDropsSpacesAndPoints) {
+  EXPECT_EQ(TeacherMatchKey("ŞÜKRÜ İNÖNÜ"), "SUKRUINONU");
+  EXPECT_EQ(TeacherMatchKey("ŞÜKRÜ İNÖNÜ"), TeacherMatchKey("SUKRU.INONU"));
+  EXPECT_EQ(TeacherMatchKey("ÇAĞLA ÖZ"), "CAGLAOZ");
+  EXPECT_NE(TeacherMatchKey("şükrü inönü"), TeacherMatchKey("ŞÜKRÜ İNÖNÜ"));  // lower case is not folded
+  EXPECT_EQ(TeacherMatchKey("IŞIK"), "ISIK");
 }
 
 }  // namespace
