@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <random>
+
+#include "TestUtil.h"
+#include "store/Calendar.h"
+#include "store/FileIo.h"
+#include "store/OptionDefaults.h"
+#include "store/TermStore.h"
+
+using namespace dersova;
+using dersova::test::Slurp;
+using dersova::test::TempDir;
+
+namespace {
+
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string RandomBytes(size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string s(n, '\0');
+  for (auto& c : s) c = static_cast<char>(rng());
+  return s;
+}
+
+// Random record bytes with sane keys so the list accepts them.
+std::string RandomRecords(size_t recSize, int count, unsigned seed, bool keyed = true) {
+  std::string s = RandomBytes(recSize * count, seed);
+  for (int i = 0; keyed && i < count; ++i) {
+    const Integer no = i + 1;
+    std::memcpy(&s[recSize * i], &no, 4);
+  }
+  return s;
+}
+
+}  // namespace
+
+TEST(TermStore, FirstStartCreatesTermFoldersAndDefaults) {
+  TempDir dir;
+  TIOObj io(dir.path());
+  io.OpenTerm(MakeDate(2025, 8, 15));
+  ASSERT_EQ(io.Progs.Count(), 1);
+  EXPECT_EQ(io.Progs[0].EduYear, 2024);
+  EXPECT_EQ(io.Progs[0].Current, 1);
+  EXPECT_EQ(io.CurrentProgNo, 1);
+  EXPECT_EQ(io.TermFolder, dir.path() / "Ordema" / "Dersova" / "2024");
+  EXPECT_TRUE(fs::is_directory(io.TermFolder / "yedekler"));
+  EXPECT_TRUE(fs::is_directory(io.DataRoot / "tmp"));
+  EXPECT_EQ(fs::file_size(io.DataRoot / "prog.fr2"), 64u);
+  EXPECT_EQ(fs::file_size(io.TermFolder / "option.fr2"), 6744u);
+  EXPECT_EQ(fs::file_size(dir.path() / "Ordema" / "global.prg"), 316u);
+  for (const char* f : {"teacher.fr2", "month.fr2", "holiday.fr2", "macro.fr2"})
+    EXPECT_EQ(fs::file_size(io.TermFolder / f), 0u) << f;
+  EXPECT_EQ(io.Options.Heading1.Get(), "T.C.");
+  EXPECT_EQ(io.TermBaseDate, MakeDate(2024, 8, 26));
+  EXPECT_EQ(io.PreviousTermFolder(), io.TermFolder);
+
+  TempDir dir2;
+  TIOObj io2(dir2.path());
+  io2.OpenTerm(MakeDate(2025, 9, 1));
+  EXPECT_EQ(io2.EduYear(), 2025);
+}
+
+TEST(TermStore, UnchangedFilesRoundTripByteForByte) {
+  TempDir dir;
+  TIOObj io(dir.path());
+  io.OpenTerm(MakeDate(2024, 10, 1));
+  const fs::path tf = io.TermFolder;
+  // Random bytes everywhere, unused fields included; only keys are sane.
+  WriteBytes(tf / "teacher.fr2", RandomRecords(sizeof(TeacherType), 3, 1));
+  WriteBytes(tf / "month.fr2", RandomRecords(sizeof(MonthType), 4, 2));
+  WriteBytes(tf / "holiday.fr2", RandomRecords(sizeof(HolType), 5, 3));
+  WriteBytes(tf / "macro.fr2", RandomRecords(sizeof(MacroRecord), 2, 4));
+  WriteBytes(tf / "option.fr2", RandomBytes(sizeof(OptionRecord), 5));
+  WriteBytes(io.GlobalFile, RandomBytes(sizeof(GlobalRecord), 6));
+  std::string prog = Slurp(io.DataRoot / "prog.fr2");
+  prog += RandomRecords(64, 1, 7).replace(0, 16, std::string("\x02\0\0\0\x02\0\0\0\xE8\x07\0\0\0\0\0\0", 16));
+  WriteBytes(io.DataRoot / "prog.fr2", prog);
+
+  std::map<std::string, std::string> before;
+  for (auto& e : fs::recursive_directory_iterator(dir.path()))
+    if (e.is_regular_file()) before[e.path().string()] = Slurp(e.path());
+
+  TIOObj again(dir.path());
+  again.OpenTerm();
+  EXPECT_EQ(again.Teachers.Count(), 3);
+  EXPECT_EQ(again.Holidays.Count(), 5);
+  again.SaveAll();
+  for (auto& [path, bytes] : before) EXPECT_EQ(Slurp(path), bytes) << path;
+  // No temporary files are left behind.
+  int files = 0;
+  for (auto& e : fs::recursive_directory_iterator(dir.path())) files += e.is_regular_file();
+  EXPECT_EQ(files, static_cast<int>(before.size()));
+}
+
+TEST(TermStore, DamagedFileSizes) {
+  TempDir dir;
+  TIOObj io(dir.path());
+  io.OpenTerm(MakeDate(2024, 10, 1));
+  const fs::path tf = io.TermFolder;
+
+  // A trailing partial teacher record is ignored and not written back.
+  const std::string two = RandomRecords(sizeof(TeacherType), 2, 9);
+  WriteBytes(tf / "teacher.fr2", two + std::string(1000, 'x'));
+  // An empty option file is replaced by the defaults.
+  WriteBytes(tf / "option.fr2", "");
+  // A short global file is recreated cleared.
+  WriteBytes(io.GlobalFile, "abc");
+  io.OpenTerm();
+  EXPECT_EQ(io.Teachers.Count(), 2);
+  EXPECT_EQ(io.Options.PayDef(30).LongName.Get(), "Genel Toplam");
+  EXPECT_EQ(fs::file_size(tf / "option.fr2"), sizeof(OptionRecord));
+  EXPECT_EQ(io.GlobalData.SessionOpen, 0);
+  EXPECT_EQ(fs::file_size(io.GlobalFile), sizeof(GlobalRecord));
+  io.SaveAll();
+  EXPECT_EQ(Slurp(tf / "teacher.fr2"), two);
+
+  // An over-long option file: first record used, tail kept by SaveOptions.
+  const std::string tail = "TAIL-BYTES";
+  std::string opt = Slurp(tf / "option.fr2") + tail;
+  WriteBytes(tf / "option.fr2", opt);
+  io.OpenTerm();
+  io.Options.Heading3.Set("YENİ OKUL");
+  io.SaveOptions();
+  const std::string saved = Slurp(tf / "option.fr2");
+  ASSERT_EQ(saved.size(), sizeof(OptionRecord) + tail.size());
+  EXPECT_EQ(saved.substr(sizeof(OptionRecord)), tail);
+  io.OpenTerm();
+  EXPECT_EQ(io.Options.Heading3.Get(), "YENİ OKUL");
+
+  // Saving an empty teacher list leaves an empty file.
+  io.Teachers.Clear();
+  io.SaveAll();
+  EXPECT_EQ(fs::file_size(tf / "teacher.fr2"), 0u);
+}
+
+TEST(TermStore, UnusableDriveRootNamesThePath) {
+  TempDir dir;
+  const fs::path missing = dir.path() / "no-such-drive";
+  TIOObj io(missing);
+  try {
+    io.OpenTerm();
+    FAIL() << "expected IoError";
+  } catch (const IoError& e) {
+    EXPECT_NE(std::string(e.what()).find(missing.string()), std::string::npos) << e.what();
+  }
+  if (geteuid() != 0) {  // root writes anywhere, so read-only folders prove nothing there
+    fs::create_directories(dir.path() / "ro");
+    chmod((dir.path() / "ro").c_str(), 0500);
+    TIOObj ro(dir.path() / "ro");
+    EXPECT_THROW(ro.OpenTerm(), IoError);
+  }
+}
+
+TEST(TermStore, AtomicSaveKeepsOldFileWhenWritingFails) {
+  TempDir dir;
+  const fs::path p = dir.path() / "teacher.fr2";
+  WriteBytes(p, "old contents");
+  EXPECT_THROW(WriteFileAtomic(p,
+                               [](const BlockSink& sink) {
+                                 sink("half of the new", 15);
+                                 throw IoError("disk full");
+                               }),
+               IoError);
+  EXPECT_EQ(Slurp(p), "old contents");
+  int files = 0;
+  for (auto& e : fs::directory_iterator(dir.path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 1);
+}
+
+TEST(TermStore, SaveOfAVanishedOptionFileIsAnError) {
+  TempDir dir;
+  TIOObj io(dir.path());
+  io.OpenTerm(MakeDate(2024, 10, 1));
+  fs::remove(io.TermFolder / "option.fr2");
+  EXPECT_THROW(io.SaveOptions(), IoError);
+}
+
+TEST(OptionDefaults, PayDefinitionTable) {
+  OptionRecord o{};
+  SetOptionDefaults(o);
+  EXPECT_EQ(o.i452, 5);
+  EXPECT_EQ(o.b448, 1);
+  EXPECT_EQ(o.ContractGuidanceAsLesson, 1);
+  EXPECT_EQ(o.SettingByte(6614), 1);
+  EXPECT_EQ(o.FontName.Get(), "Arial");
+  EXPECT_EQ(o.PrintSettings[1], 100);
+  // Kinds: exactly one of total/lesson/calculated, none for definition 3.
+  for (int f = 1; f <= 30; ++f) {
+    const auto& e = o.PayDef(f);
+    EXPECT_EQ(e.Enabled, 1) << f;
+    EXPECT_EQ(e.IsTotal + e.IsLesson + e.IsCalculated, f == 3 ? 0 : 1) << f;
+  }
+  const auto& d10 = o.PayDef(10);
+  for (int m = 1; m <= 30; ++m) {
+    const bool in10 = m == 4 || m == 5 || m == 6 || m == 7 || m == 8 || m == 9 || m == 19 || m == 20;
+    EXPECT_EQ(d10.Member(m), in10) << m;
+    EXPECT_EQ(o.PayDef(30).Member(m), m >= 4 && m <= 29 && m != 10) << m;
+  }
+  EXPECT_EQ(o.PayDef(1).Member(1), 1);
+  EXPECT_EQ(o.PayDef(1).Member(2), 0);
+  EXPECT_EQ(o.PayDef(1).Matrah, 1);
+  EXPECT_EQ(o.PayDef(21).Matrah, 1);
+  EXPECT_EQ(o.PayDef(4).Matrah, 0);
+  EXPECT_EQ(o.PayDef(10).InTeacherList, 1);
+  EXPECT_EQ(o.PayDef(8).OnProgramLoad, 1);
+  EXPECT_EQ(o.PayDef(4).InWeekList, 1);
+  EXPECT_EQ(o.PayDef(4).ClearWithWeek, 0);
+  EXPECT_EQ(o.PayDef(23).KbsCode.Get(), "119");
+  EXPECT_EQ(o.PayDef(16).LongName.Get(), "İşletmelerde Beceri Eğitimi");
+  EXPECT_EQ(o.PayDef(4).TextColor, 0x0000FF);
+  EXPECT_EQ(o.AbsenceKindCount, 7);
+  EXPECT_EQ(o.AbsenceKind(4).NoDeduction, 1);
+  EXPECT_EQ(o.AbsenceKind(3).Abbrev.Get(), "İ");
+  EXPECT_EQ(o.HolidayKind(12).Name.Get(), "TATİL-12");
+  EXPECT_EQ(o.HolidayKind(3).ShortName.Get(), "T-03");
+  EXPECT_EQ(o.HolidayKind(3).BackColor, 0x008000);
+}
