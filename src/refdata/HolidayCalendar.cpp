@@ -1,7 +1,6 @@
 #include "refdata/HolidayCalendar.h"
 
 #include "store/Calendar.h"
-#include "store/TermCalendar.h"
 #include "store/Text.h"
 
 namespace dersova {
@@ -21,8 +20,12 @@ const std::string& CalendarMonthName(int col) {
 }
 
 HolidayDays CollectHolidayDays(const TeacherList& teachers) {
+  // Same answer as HolidayKindOfDay for every day, walking each record once
+  // instead of visiting every record for every day.
   HolidayDays days{};
-  for (int d = 1; d <= kTermDays; ++d) days[d] = HolidayKindOfDay(teachers, d);
+  for (const auto& t : teachers)
+    for (int d = 1; d <= kTermDays; ++d)
+      if (days[d] == 0) days[d] = t->Day(d).DayHoliday;
   return days;
 }
 

@@ -3,6 +3,7 @@
 #include "refdata/HolidayCalendar.h"
 #include "refdata/Teachers.h"
 #include "store/Calendar.h"
+#include "store/TermCalendar.h"
 
 namespace dersova {
 namespace {
@@ -57,7 +58,11 @@ TEST_F(HolidayCalendarTest, HolidaysShowInTheirKindsColours) {
   const int jan1 = DateToTermDay(io().TermBaseDate, MakeDate(2025, 1, 1));
   list.Find(b)->Day(oct29).DayHoliday = 2;  // the first teacher without, the second with
   list.Find(a)->Day(jan1).DayHoliday = 15;  // a holiday number with no kind entry
+  list.Find(a)->Day(jan1 + 1).DayHoliday = 3;
+  list.Find(b)->Day(jan1 + 1).DayHoliday = 4;
   Collect();
+  for (int d = 1; d <= kTermDays; ++d) ASSERT_EQ(days_[d], HolidayKindOfDay(list, d)) << d;
+  EXPECT_EQ(days_[jan1 + 1], 3);  // the first teacher in list order decides
 
   const CellContent oct = Cell(29, 1);
   EXPECT_EQ(oct.back, 0x123456);
