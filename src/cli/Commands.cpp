@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "cli/EngineCommands.h"
+
 namespace dersova::cli {
 
 std::string JsonString(const std::string& s) {
@@ -65,6 +67,7 @@ int Run(TIOObj& io, const std::vector<std::string>& args, std::ostream& out) {
   const std::string& cmd = args[0];
   if (cmd == "info") return Info(io, out);
   if (cmd == "resave") return Resave(io);
+  if (cmd == "recalc") return Recalc(io, out);
   std::fprintf(stderr, "Bilinmeyen komut: %s\n", cmd.c_str());
   return 2;
 }

@@ -43,10 +43,22 @@ class RecordList {
   auto begin() const { return items_.begin(); }
   auto end() const { return items_.end(); }
 
+  // Empties the list. The records' memory is kept as spares for the next load, since
+  // the term is reloaded on every activation and 2000 teachers are 564 MB to fault in again.
   void Clear() {
+    for (auto& p : items_) spare_.push_back(std::move(p));
     items_.clear();
     index_.fill(nullptr);
   }
+  // Memory for the next record to be read (contents undefined).
+  Ptr TakeSpare() {
+    if (spare_.empty()) return std::make_unique_for_overwrite<T>();
+    Ptr p = std::move(spare_.back());
+    spare_.pop_back();
+    return p;
+  }
+  // Frees the spares a load did not need.
+  void DropSpares() { spare_.clear(); spare_.shrink_to_fit(); }
 
   // Record with key No, or nullptr; a stale slot is never returned.
   T* Find(int no) {
@@ -128,6 +140,7 @@ class RecordList {
 
  private:
   std::vector<Ptr> items_;
+  std::vector<Ptr> spare_;
   std::array<T*, kMaxRecords> index_{};
 };
 

@@ -32,10 +32,12 @@ void LoadList(RecordList<T>& list, const fs::path& path) {
   const bool opened = ReadRecords(
       path, sizeof(T),
       [&]() -> void* {
-        if (!pending) pending = std::make_unique_for_overwrite<T>();
+        if (!pending) pending = list.TakeSpare();
         return pending.get();
       },
       [&]() { list.AppendLoaded(std::move(pending)); });
+  pending.reset();
+  list.DropSpares();
   if (!opened) WriteFileAtomic(path, std::string_view());  // a missing list file is created empty
   list.RebuildIndex();
 }

@@ -1,0 +1,99 @@
+// The weekly calculation of a whole school for a five-week month, beside a plain
+// pass that reads the same teachers' day entries of those weeks (the memory-bound
+// floor). Compare the two times: the ratio is what matters, not the numbers.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "engine/Engine.h"
+#include "engine/Holidays.h"
+#include "engine/Timesheet.h"
+#include "store/Calendar.h"
+#include "store/OptionDefaults.h"
+
+namespace {
+
+using namespace dersova;
+
+constexpr int kTeachers = 2000;
+constexpr int kWeeks = 5;
+constexpr int kFirstDay = 8;  // the month starts on the Monday of term week 2
+
+// A school of 2000 teachers with a full timetable: about 30 lessons, two duties and
+// a guidance lesson a week, some absences, a social club, and one holiday.
+struct School {
+  School() : io("/nonexistent-dersova-bench"), e(io) {
+    SetOptionDefaults(io.Options);
+    io.TermBaseDate = TermBaseDateOf(2024);
+    for (int i = 0; i < kTeachers; ++i) {
+      auto r = std::make_unique<TeacherType>();
+      NewRecord(io.Teachers, *r);
+      r->personel = static_cast<Byte>(1 + i % 4);
+      io.Teachers.AddOwned(std::move(r));
+    }
+    e.IgnorePeriods = true;
+    e.RecalcWeeks = 0;  // entries first, calculation in the benchmark
+    unsigned seed = 12345;
+    auto rnd = [&seed](int n) {
+      seed = seed * 1103515245u + 12345u;
+      return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+    };
+    for (const auto& r : io.Teachers) {
+      const int t = r->No;
+      for (int w = 0; w < kWeeks; ++w) {
+        const int monday = kFirstDay + 7 * w;
+        r->Week(WeekOf(monday)).SocialClub = (t % 5 == 0) ? 1 : 0;
+        for (int wd = 0; wd < 5; ++wd)
+          for (int h = 1; h <= 6; ++h)
+            if (rnd(10) != 0) SetHour(e, t, monday + wd, h, 1, 1);
+        SetHour(e, t, monday + 1 + rnd(3), 7, 2, 1);
+        SetHour(e, t, monday + rnd(5), 8, 23, 1);
+        SetHour(e, t, monday + rnd(5), 9, 24, 1);
+        if (rnd(8) == 0) SetHourAbsence(e, t, monday + rnd(5), 1 + rnd(6), 1 + rnd(7));
+        if (rnd(40) == 0) SetDayAbsence(e, t, monday + rnd(5), 5);
+      }
+    }
+    HolType h;
+    NewRecord(io.Holidays, h);
+    for (int x = 0; x < kDayHours; ++x) h.hr[x] = 1;
+    h.hl[22] = 1;
+    const int k = io.Holidays.AddRecord(h).no;
+    THolidayObj(e).ApplyHolidayToAll(kFirstDay + 7 * 2 + 2, k);
+    e.RecalcWeeks = kWeeks;
+  }
+  TIOObj io;
+  Engine e;
+};
+
+School& TheSchool() {
+  static School s;
+  return s;
+}
+
+void BM_RecalculateAll(benchmark::State& state) {
+  School& s = TheSchool();
+  for (auto _ : state) s.e.Calc.RecalculateAll(kFirstDay);
+  state.SetItemsProcessed(state.iterations() * kTeachers);
+}
+
+// Reads every byte of the month's day entries of every teacher once.
+void BM_ReadDayEntries(benchmark::State& state) {
+  School& s = TheSchool();
+  for (auto _ : state) {
+    unsigned sum = 0;
+    for (const auto& r : s.io.Teachers) {
+      const auto* p = reinterpret_cast<const unsigned char*>(&r->Day(kFirstDay));
+      const auto* end = p + sizeof(DayEntry) * 7 * kWeeks;
+      for (; p < end; ++p) sum += *p;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kTeachers);
+}
+
+BENCHMARK(BM_ReadDayEntries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecalculateAll)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,80 @@
+#pragma once
+// What every part of the timesheet engine shares: the open term's store, the
+// engine switches, and the per-hour factors both evaluators and the weekly
+// calculation are built on. Days 1..420, hours 1..18, definitions 1..30.
+#include "store/TermStore.h"
+
+namespace dersova {
+
+// Term day 1 is always a Monday, so weekdays follow from the index alone.
+inline int DayWeekday(int d) { return (d - 1) % 7 + 1; }
+inline int MondayOf(int d) { return d - DayWeekday(d) + 1; }
+inline int WeekOf(int d) { return (d - 1) / 7 + 1; }
+
+inline bool HourIsEmpty(const HourEntry& e) {
+  for (Byte n : e.Counts)
+    if (n != 0) return false;
+  return true;
+}
+
+// Paid value of an hour by the holiday rules, with the half-day mark.
+struct HolidayResult {
+  int factor;
+  bool half;
+};
+
+class EngineCore {
+ public:
+  explicit EngineCore(TIOObj& store) : io(store) {}
+  EngineCore(const EngineCore&) = delete;
+  EngineCore& operator=(const EngineCore&) = delete;
+
+  TIOObj& io;
+  // Evaluations ignore the definitions' periods while set (the workspace sets it).
+  bool IgnorePeriods = false;
+  // Weeks that a recalculation from a day covers; 0 until a display period is known.
+  int RecalcWeeks = 0;
+
+  TeacherType* Teacher(int t) { return io.Teachers.Find(t); }
+  const TeacherType* Teacher(int t) const { return io.Teachers.Find(t); }
+  const OptionRecord& Opt() const { return io.Options; }
+  const PayDefEntry& Def(int f) const { return io.Options.PayDefs[f - 1]; }
+  bool IsTotal(int f) const { return Def(f).IsTotal != 0; }
+  bool IsCalculated(int f) const { return Def(f).IsCalculated != 0; }
+  // Report weekday 1..7 of f, 0 for none. A damaged byte outside 1..7 counts as
+  // none, so the week's hours are never lost to a weekday that does not exist.
+  int SumDayOf(int f) const {
+    const int s = Def(f).SumDay;
+    return (s >= 1 && s <= 7) ? s : 0;
+  }
+
+  // 1 without an absence, else whether the absence leaves the hour paid.
+  static int AbsenceFactor(const HourEntry& h) { return h.Absence == 0 ? 1 : (h.AbsencePaid != 0 ? 1 : 0); }
+
+  // The holiday record a mark names, or nullptr for no mark and for a number
+  // whose record no longer exists (such a mark counts as no holiday).
+  const HolType* HolidayOf(int k) const { return k == 0 ? nullptr : io.Holidays.Find(k); }
+  // Whether an hour's mark is a holiday in effect: a holiday record, or in old
+  // data without holiday records the holiday kind number itself.
+  bool CarriesHoliday(const HourEntry& h) const {
+    return h.Holiday != 0 && (io.Holidays.Empty() || io.Holidays.Find(h.Holiday) != nullptr);
+  }
+
+  // Report evaluator's holiday factor of definition f in hour h of day d.
+  HolidayResult HolidayFactor(const TeacherType& t, int d, int h, int f) const;
+  // Timesheet evaluator's holiday factor (the holiday kind's per-definition switch).
+  int KindHolidayFactor(const HourEntry& h, int f) const;
+
+  // Period of f as term day indexes; a total's period is widened to its members'
+  // and written back into the options.
+  void DefinitionPeriod(int f, int& first, int& last);
+  bool InPeriod(int f, int d) {
+    int a, b;
+    DefinitionPeriod(f, a, b);
+    return a <= d && d <= b;
+  }
+  // Timesheet evaluator's period factor of f on day d.
+  int PeriodFactor(int d, int f);
+};
+
+}  // namespace dersova
