@@ -1,5 +1,7 @@
 #include "engine/DefLists.h"
 
+#include <algorithm>
+
 namespace dersova {
 
 DefList TeacherDefList(Engine& e, int t, int d1, int d2) {
@@ -63,6 +65,17 @@ std::vector<int> AllTeacherNumbers(const TIOObj& io) {
   rows.reserve(io.Teachers.Count());
   for (const auto& t : io.Teachers) rows.push_back(t->No);
   return rows;
+}
+
+DefList UpdateSummaryDefList(Engine& e, const std::vector<int>& rows, int mode, const DefList& old, int t) {
+  const std::vector<int> one{t};
+  DefList list;
+  for (int f = 1; f <= kPayDefs; ++f) {
+    if (!SummaryWanted(e, f, mode)) continue;
+    const bool wasListed = std::find(old.begin(), old.end(), f) != old.end();
+    if (HasValueInPeriod(e, one, f) || (wasListed && HasValueInPeriod(e, rows, f))) list.push_back(f);
+  }
+  return list;
 }
 
 }  // namespace dersova

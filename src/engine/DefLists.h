@@ -17,6 +17,9 @@ std::vector<DefList> TeacherDefLists(Engine& e, const std::vector<int>& rows, in
 // those marked "Toplam"; 1: marked and not totals, plus 10 and 30; 2: marked
 // totals except 10.
 DefList SummaryDefList(Engine& e, const std::vector<int>& rows, int mode);
+// SummaryDefList after only teacher t's hours changed: a definition t now holds is
+// listed, one t no longer holds is checked against the other teachers, the rest stay.
+DefList UpdateSummaryDefList(Engine& e, const std::vector<int>& rows, int mode, const DefList& old, int t);
 // Definitions marked "Program" with hours in the week from monday.
 DefList WeekDefList(Engine& e, int t, int monday);
 

@@ -1,0 +1,85 @@
+// Dersova: start-up. Log first, then the single-instance check, then the window.
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QTimer>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/Engine.h"
+#include "shell/ShellHooks.h"
+#include "shell/forms/AppEvents.h"
+#include "shell/forms/MainForm.h"
+#include "store/LogWriter.h"
+#include "store/TermStore.h"
+#include "store/Text.h"
+#include "widgets/Style.h"
+#include "workspace/forms/ConnectWorkspace.h"
+
+namespace fs = std::filesystem;
+using namespace dersova;
+
+namespace {
+
+std::optional<std::string> DriveOption(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "--drive") == 0) return std::string(argv[i + 1]);
+  return std::nullopt;
+}
+
+fs::path ProgramFolder() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::current_path() : exe.parent_path();
+}
+
+// One lock per user: a second start finds it taken and ends silently.
+QString LockPath() {
+  QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (dir.isEmpty() || !QDir(dir).exists()) dir = QDir::tempPath();
+  return dir + "/dersova-" + QString::number(::getuid()) + ".lock";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const fs::path drive = ResolveDriveRoot(DriveOption(argc, argv));
+  const fs::path dataRoot = drive / "Ordema" / "Dersova";
+  LogStart("", FileVersionText(), ChooseLogFolder(ProgramFolder(), dataRoot), dataRoot);
+
+  QLockFile lock(LockPath());
+  // Never stale by age: a running first instance keeps it however long it runs. A lock
+  // left by a crashed run is still taken over, as its process is gone.
+  lock.setStaleLockTime(0);
+  if (!lock.tryLock(0)) {
+    LogStop();
+    return 0;
+  }
+
+  int rc = 0;
+  {
+    DersovaApplication app(argc, argv);
+    app.setApplicationName("Dersova");
+    ApplyDersovaStyle(app);
+    LoadQtTurkish(app);
+    ActionLogFilter actionLog;
+    app.installEventFilter(&actionLog);
+
+    TIOObj io(drive);
+    Engine engine(io);
+    TMainForm window(io, MakeShellHooks());
+    ConnectWorkspace(window, engine);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+      window.move(screen->availableGeometry().center() - window.rect().center());
+    window.show();
+    QTimer::singleShot(0, &window, [&window] { window.Activate(); });
+    rc = app.exec();
+  }
+  lock.unlock();
+  LogStop();
+  return rc;
+}

@@ -1,0 +1,74 @@
+#include "widgets/KeyFilters.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+#include "store/Text.h"
+#include "widgets/QtText.h"
+
+namespace dersova {
+
+namespace {
+
+using CharRule = bool (*)(char32_t);
+
+// Drops typed characters the rule refuses; control keys (arrows, delete, tab) pass.
+class CharFilter : public QObject {
+ public:
+  CharFilter(QObject* parent, CharRule rule) : QObject(parent), rule_(rule) {}
+
+ protected:
+  bool eventFilter(QObject* obj, QEvent* ev) override {
+    if (ev->type() != QEvent::KeyPress) return QObject::eventFilter(obj, ev);
+    const QString text = static_cast<QKeyEvent*>(ev)->text();
+    for (char32_t c : text.toUcs4())
+      if (c >= 0x20 && c != 0x7F && !rule_(c)) return true;
+    return false;
+  }
+
+ private:
+  CharRule rule_;
+};
+
+class UpperFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* obj, QEvent* ev) override {
+    if (ev->type() != QEvent::KeyPress || resending_) return QObject::eventFilter(obj, ev);
+    auto* key = static_cast<QKeyEvent*>(ev);
+    const QString text = key->text();
+    if (text.isEmpty() || text.at(0).unicode() < 0x20) return false;
+    const QString upper = Q(TurkishUpper(S(text)));
+    if (upper == text) return false;
+    // The upper-cased key goes to the widget in place of the typed one.
+    QKeyEvent replaced(QEvent::KeyPress, key->key(), key->modifiers(), upper, key->isAutoRepeat(), key->count());
+    resending_ = true;
+    QCoreApplication::sendEvent(obj, &replaced);
+    resending_ = false;
+    return true;
+  }
+
+ private:
+  bool resending_ = false;
+};
+
+}  // namespace
+
+void InstallDigitsOnly(QLineEdit* edit) {
+  edit->installEventFilter(new CharFilter(edit, [](char32_t c) { return NumberKeyAllowed(c); }));
+  // Pasted text follows the same rule.
+  edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
+}
+
+void InstallDateKeys(QLineEdit* edit) {
+  edit->installEventFilter(new CharFilter(edit, [](char32_t c) { return DateKeyAllowed(c); }));
+  edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9.]*"), edit));
+}
+
+void InstallTurkishUpper(QWidget* widget) { widget->installEventFilter(new UpperFilter(widget)); }
+
+}  // namespace dersova

@@ -1,0 +1,373 @@
+#include "workspace/Workspace.h"
+
+#include "engine/Holidays.h"
+#include "engine/Timesheet.h"
+#include "store/Calendar.h"
+#include "store/Codes.h"
+#include "store/TermCalendar.h"
+#include "store/Text.h"
+
+namespace dersova {
+
+DisplayPeriod ComputeDisplayPeriod(const TIOObj& io) {
+  DisplayPeriod p;
+  const int base = io.TermBaseDate;
+  const int first = EarliestPeriodStart(io.Options, base);
+  const int last = LatestPeriodEnd(io.Options, base);
+  if (last < first) return p;
+  p.WC = WeeksBetween(last, first);
+  p.p_d1 = first - (WeekdayOf(first) - 1);
+  p.p_d2 = p.p_d1 + 7 * p.WC - 1;
+  p.p_x1 = DateToTermDay(base, p.p_d1);
+  p.p_x2 = DateToTermDay(base, p.p_d2);
+  if (p.p_x1 < 1 || p.p_x2 > kTermDays) p.WC = 0;  // a month outside the term shows nothing
+  return p;
+}
+
+bool Workspace::Open() {
+  e_.IgnorePeriods = true;
+  rows = AllTeacherNumbers(e_.io);
+  period = ComputeDisplayPeriod(e_.io);
+  if (!period.Valid()) return false;
+  e_.RecalcWeeks = period.WC;
+  defLists = TeacherDefLists(e_, rows, period.p_x1, period.p_x2);
+  summary = SummaryDefList(e_, rows, 0);
+  Index1 = period.p_x1;
+  Select(1, kFixedColumns);
+  THolidayObj(e_).FillMissingHolidays(period.p_x1, period.p_x2);
+  RebuildLists();
+  return true;
+}
+
+void Workspace::RebuildLists() {
+  rows = AllTeacherNumbers(e_.io);
+  defLists = TeacherDefLists(e_, rows, period.p_x1, period.p_x2);
+  summary = SummaryDefList(e_, rows, 0);
+  Reselect();
+}
+
+void Workspace::RebuildTeacher() {
+  const int row = RowOfTeacher(TeacherNo);
+  if (row == 0 || rows.size() != static_cast<size_t>(e_.io.Teachers.Count())) {
+    RebuildLists();
+    return;
+  }
+  defLists[row - 1] = TeacherDefList(e_, TeacherNo, period.p_x1, period.p_x2);
+  summary = UpdateSummaryDefList(e_, rows, 0, summary, TeacherNo);
+  Reselect();
+}
+
+int Workspace::DayOfColumn(int col) const {
+  const int i = col - kFixedColumns;
+  return (i >= 0 && i < DayColumns()) ? period.p_x1 + i : 0;
+}
+
+int Workspace::SummaryOfColumn(int col) const {
+  const int i = col - kFixedColumns - DayColumns();
+  return (i >= 0 && i < static_cast<int>(summary.size())) ? summary[i] : 0;
+}
+
+int Workspace::RowOfTeacher(int t) const {
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i] == t) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+void Workspace::Select(int row, int col) {
+  if (rows.empty()) {
+    TeacherNo = 0;
+    weekDefs.clear();
+    return;
+  }
+  Row = row < 1 ? 1 : row > static_cast<int>(rows.size()) ? static_cast<int>(rows.size()) : row;
+  Col = col < 0 ? 0 : col >= ColumnCount() ? ColumnCount() - 1 : col;
+  TeacherNo = rows[Row - 1];
+  if (const int d = DayOfColumn(Col)) {
+    dy_ix = d;
+    Index1 = MondayOf(d);
+    CurrentWeek = WeekOf(d);
+    e_.io.CurrentWeek = CurrentWeek;
+  }
+  weekDefs = WeekDefList(e_, TeacherNo, Index1);
+}
+
+bool Workspace::HolidayGiveEnabled() const {
+  return DayColumnSelected() && HolidayKindOfDay(e_.io.Teachers, dy_ix) == 0;
+}
+
+namespace {
+Byte ClampByte(int n) { return static_cast<Byte>(n < 0 ? 0 : n > 255 ? 255 : n); }
+}  // namespace
+
+void Workspace::SetSalaryHours(int n) {
+  if (TeacherType* t = Current(); t && CurrentWeek) {
+    t->Week(CurrentWeek).SalaryHours = ClampByte(n);
+    RecalculateTeacher();
+  }
+  Reselect();
+}
+
+void Workspace::SetPlanningDivisor(int n) {
+  if (TeacherType* t = Current(); t && CurrentWeek) {
+    t->Week(CurrentWeek).PlanningDivisor = ClampByte(n);
+    RecalculateTeacher();
+  }
+  Reselect();
+}
+
+void Workspace::SetSocialClub(bool on) {
+  if (TeacherType* t = Current(); t && CurrentWeek) {
+    t->Week(CurrentWeek).SocialClub = on ? 1 : 0;
+    RecalculateTeacher();
+  }
+  Reselect();
+}
+
+void Workspace::SetStatus(int index) {
+  if (TeacherType* t = Current(); t && index >= 0 && index <= 3) t->personel = static_cast<Byte>(index + 1);
+  Reselect();
+}
+
+void Workspace::ApplyWeekToFollowing() {
+  if (TeacherType* t = Current(); t && CurrentWeek) {
+    for (int w = CurrentWeek + 1; w <= kTermWeeks; ++w) t->Week(w) = t->Week(CurrentWeek);
+    RecalculateTeacher();
+  }
+  Reselect();
+}
+
+void Workspace::DayAbsenceKey(int kind) {
+  if (Current() && dy_ix) {
+    if (kind == 0)
+      ClearDayAbsence(e_, TeacherNo, dy_ix);
+    else
+      SetDayAbsence(e_, TeacherNo, dy_ix, kind);
+  }
+  RebuildTeacher();
+}
+
+void Workspace::HourAbsenceKey(int dayOfWeek, int hour, int kind) {
+  if (Current() && Index1) {
+    const int d = Index1 + dayOfWeek - 1;
+    if (kind == 0)
+      ClearHourAbsence(e_, TeacherNo, d, hour);
+    else
+      SetHourAbsence(e_, TeacherNo, d, hour, kind);
+  }
+  RebuildTeacher();
+}
+
+bool Workspace::ToggleLesson(int dayOfWeek, int hour, int f) {
+  const TeacherType* t = Current();
+  if (!t || !Index1) return false;
+  const int d = Index1 + dayOfWeek - 1;
+  const bool has = t->Hour(d, hour).Counts[f - 1] != 0;
+  const bool changed = SetHour(e_, TeacherNo, d, hour, f, has ? 0 : 1).changed;
+  e_.Calc.RecalculateFrom(TeacherNo, period.p_x1);
+  RebuildTeacher();
+  return changed;
+}
+
+void Workspace::ClearHourKey(int dayOfWeek, int hour) {
+  if (Current() && Index1) {
+    SetHour(e_, TeacherNo, Index1 + dayOfWeek - 1, hour, 1, 0);
+    RebuildTeacher();
+    e_.Calc.RecalculateFrom(TeacherNo, period.p_x1);
+  }
+  Reselect();
+}
+
+bool Workspace::TogglePaid(int dayOfWeek, int hour) {
+  TeacherType* t = Current();
+  if (!t || !Index1) return false;
+  const int d = Index1 + dayOfWeek - 1;
+  if (t->ot[WeekOf(d) - 1] != 0 || t->Lk[d - 1] != 0) return false;  // automatic week or locked day
+  HourEntry& h = t->Hour(d, hour);
+  if (h.Counts[0] && h.Counts[2]) {
+    h.Counts[2] = 0;
+    h.Counts[3] = 1;
+  } else if (h.Counts[2] == 0 && h.Counts[3] == 1) {
+    h.Counts[2] = 1;
+    h.Counts[3] = 0;
+  } else {
+    return false;
+  }
+  Reselect();
+  return true;
+}
+
+bool Workspace::ClassTeacherAllowed() { return Current() && Index1 && e_.Puan.WeekValue(TeacherNo, Index1, 30) <= 0; }
+
+void Workspace::ClassTeacher() {
+  TeacherType* t = Current();
+  if (!t || !Index1) return;
+  for (int i = 0; i < 5; ++i)
+    for (int h = 1; h <= 6; ++h) SetHour(e_, TeacherNo, Index1 + i, h, 1, 1);
+  WeekEntry& w = t->Week(WeekOf(Index1));
+  w.SalaryHours = 18;
+  w.PlanningDivisor = 10;
+  w.reserved2 = 0;
+  w.SocialClub = 0;
+  RebuildTeacher();
+  e_.Calc.RecalculateFrom(TeacherNo, period.p_x1);
+  RebuildTeacher();
+}
+
+void Workspace::RepairHolidayMarks() {
+  for (auto& t : e_.io.Teachers)
+    for (int d = 1; d <= 400; ++d)
+      for (auto& h : t->Day(d).Hours)
+        if (h.Holiday != 0 && !e_.io.Holidays.Contains(h.Holiday)) h.Holiday = 0;
+  Reselect();
+}
+
+std::string DayName(int weekday) {
+  static const char* kNames[] = {"Pazartesi", "Salı", "Çarşamba", "Perşembe", "Cuma", "Cumartesi", "Pazar"};
+  return weekday >= 1 && weekday <= 7 ? kNames[weekday - 1] : "";
+}
+
+int TeacherRowLines(const Workspace& ws, int row) {
+  if (row < 1 || row > static_cast<int>(ws.defLists.size())) return 1;
+  const size_t n = ws.defLists[row - 1].size();
+  return n == 0 ? 1 : static_cast<int>(n);
+}
+
+GridCell TeacherGridCell(Workspace& ws, int row, int col) {
+  Engine& e = ws.engine();
+  const OptionRecord& o = e.Opt();
+  GridCell c;
+  const int day = ws.DayOfColumn(col);
+  const int sumDef = ws.SummaryOfColumn(col);
+  if (row == 0) {
+    c.header = true;
+    c.back = 0xF0CAA6;
+    static const char* kHeads[] = {"No", "Adı Soyadı", "Personel", "Ek Ders"};
+    if (col < kFixedColumns) {
+      c.lines.push_back({kHeads[col], 0});
+    } else if (day) {
+      int y;
+      unsigned m, dd;
+      SplitDate(TermDayToDate(e.io.TermBaseDate, day), y, m, dd);
+      c.lines.push_back({std::to_string(dd), 0});
+      c.bold = day >= ws.Index1 && day < ws.Index1 + 7;
+      if (col == ws.Col) c.back = kColorSelectedColumn;
+    } else if (sumDef) {
+      const PayDefEntry& def = o.PayDef(sumDef);
+      c.lines.push_back({def.Abbrev.Get(), def.TextColor});
+      c.back = def.BackColor;
+    }
+    return c;
+  }
+  if (row < 1 || row > static_cast<int>(ws.rows.size())) return c;
+  const int t = ws.rows[row - 1];
+  const TeacherType* r = e.Teacher(t);
+  if (!r) return c;
+  const DefList& defs = ws.defLists[row - 1];
+  if (col < kFixedColumns) {
+    c.bold = col < 3 && HasOwnKbsCodes(e.io.Teachers, o, t);
+    switch (col) {
+      case 0: c.lines.push_back({" " + std::to_string(row), 0}); break;
+      case 1: c.lines.push_back({" " + r->Name.Get(), 0}); break;
+      case 2: c.lines.push_back({" " + StatusName(r->personel), 0}); break;
+      default:
+        for (int f : defs) c.lines.push_back({o.PayDef(f).ShortName.Get(), 0});
+    }
+    return c;
+  }
+  if (day) {
+    const int wd = DayWeekday(day);
+    c.rightAligned = true;
+    if (day >= ws.Index1 && day < ws.Index1 + 7) c.back = kColorSelectedWeek;
+    if (r->Lk[day - 1]) c.back = kColorLockedDay;
+    if (r->ot[WeekOf(day) - 1] == 0) c.back = kColorManualWeek;
+    if (r->Day(day).DayHoliday) c.back = kColorHoliday;
+    if (wd >= 6) c.back = kColorAqua;
+    const std::string absence = DayAbsenceName(e, t, day);
+    const bool absent = r->Day(day).DayAbsence != 0;
+    if (defs.empty()) {
+      if (!absence.empty()) c.lines.push_back({absence, kColorAbsent});
+      return c;
+    }
+    bool first = true;
+    for (int f : defs) {
+      std::string text = NumText(e.Val.DefValue(0, 0, t, day, f));
+      if (first && !absence.empty()) text += (text.empty() ? "" : " ") + absence;
+      first = false;
+      Integer color = 0;
+      if (e.Val.DefValue(1, 0, t, day, f) == 0)
+        color = kColorGrey;
+      else if (absent)
+        color = kColorAbsent;
+      c.lines.push_back({text, color});
+    }
+    return c;
+  }
+  if (sumDef) {
+    c.back = kColorSummary;
+    c.rightAligned = true;
+    if (!defs.empty())
+      c.lines.push_back({NumText(e.Val.RangeValue(1, 0, t, ws.period.p_x1, ws.period.p_x2, sumDef)),
+                         o.PayDef(sumDef).IsTotal ? kColorRed : 0});
+  }
+  return c;
+}
+
+GridCell WeekGridCell(Workspace& ws, int row, int col) {
+  Engine& e = ws.engine();
+  GridCell c;
+  if (row == 0) {
+    c.header = true;
+    c.back = 0xF0CAA6;
+    c.lines.push_back({col == 0 ? std::to_string(WeekOf(ws.Index1 ? ws.Index1 : 1)) + ".HAFTA" : std::to_string(col), 0});
+    return c;
+  }
+  if (row > 7 || !ws.Index1) return c;
+  const int d = ws.Index1 + row - 1;
+  if (col == 0) {
+    c.header = true;
+    c.back = 0xF0CAA6;
+    c.lines.push_back({DayToDate(TermDayToDate(e.io.TermBaseDate, d)) + " " + DayName(row), 0});
+    return c;
+  }
+  c.back = row >= 6 ? kColorAqua : kColorSelectedWeek;
+  const TeacherType* r = e.Teacher(ws.TeacherNo);
+  if (!r || col > kDayHours) return c;
+  const HourEntry& h = r->Hour(d, col);
+  for (int f = kPayDefs; f >= 1; --f)
+    if (h.Counts[f - 1] != 0 && !e.IsTotal(f)) {
+      const PayDefEntry& def = e.Opt().PayDef(f);
+      c.back = def.BackColor;
+      c.lines.push_back({HourText(e, ws.TeacherNo, d, col, f, 0), def.TextColor});
+      break;
+    }
+  return c;
+}
+
+int WeekPanelColumns(const Workspace& ws) {
+  return ws.weekDefs.empty() ? 1 : static_cast<int>(ws.weekDefs.size());
+}
+
+GridCell WeekPanelCell(Workspace& ws, int row, int col) {
+  Engine& e = ws.engine();
+  GridCell c;
+  if (col < 0 || col >= static_cast<int>(ws.weekDefs.size())) return c;
+  const int f = ws.weekDefs[col];
+  const PayDefEntry& def = e.Opt().PayDef(f);
+  if (row == 0) {
+    c.header = true;
+    c.back = def.BackColor;
+    c.lines.push_back({def.Abbrev.Get(), def.TextColor});
+    return c;
+  }
+  c.rightAligned = true;
+  if (!ws.Index1 || !e.Teacher(ws.TeacherNo)) return c;
+  if (row >= 1 && row <= 7) {
+    c.lines.push_back({NumText(e.Val.DefValue(0, 0, ws.TeacherNo, ws.Index1 + row - 1, f)), 0});
+  } else if (row == 8) {
+    c.back = kColorGreen;
+    c.lines.push_back({NumText(e.Val.RangeValue(0, 0, ws.TeacherNo, ws.Index1, ws.Index1 + 6, f)), 0});
+  }
+  return c;
+}
+
+}  // namespace dersova

@@ -1,0 +1,124 @@
+#pragma once
+// State of the timesheet workspace "PUANTAJ HAZIRLAMA" and what its three grids
+// show. The window keeps only a selection; every command is an operation on the
+// timesheets followed by the weekly calculation.
+#include <string>
+#include <vector>
+
+#include "engine/DefLists.h"
+#include "engine/Engine.h"
+#include "workspace/WeekOps.h"
+
+namespace dersova {
+
+// Display period of the current month: whole Monday-to-Sunday weeks.
+struct DisplayPeriod {
+  int WC = 0;              // weeks
+  int p_d1 = 0, p_d2 = 0;  // dates: first Monday, last Sunday
+  int p_x1 = 0, p_x2 = 0;  // their term days
+  bool Valid() const { return WC > 0 && p_x1 >= 1 && p_x2 <= kTermDays && p_x1 <= p_x2; }
+};
+DisplayPeriod ComputeDisplayPeriod(const TIOObj& io);
+
+constexpr int kFixedColumns = 4;  // "No", "Adı Soyadı", "Personel", "Ek Ders"
+
+class Workspace {
+ public:
+  explicit Workspace(Engine& e) : e_(e) {}
+
+  // Opening steps: periods ignored, rows and lists built, first day selected,
+  // missing holidays filled in. False when the current month has no period inside the term.
+  bool Open();
+  // Rebuilds the row list and the definition lists (after a command that changed hours).
+  void RebuildLists();
+  // The same after a command that changed only the selected teacher's hours.
+  void RebuildTeacher();
+  // Selection step for grid row (1-based teacher row) and column.
+  void Select(int row, int col);
+  void Reselect() { Select(Row, Col); }
+
+  // Column kinds.
+  int DayColumns() const { return period.p_x2 - period.p_x1 + 1; }
+  int ColumnCount() const { return kFixedColumns + DayColumns() + static_cast<int>(summary.size()); }
+  int DayOfColumn(int col) const;  // 0 outside the day columns
+  int SummaryOfColumn(int col) const;  // definition, 0 outside the summary columns
+  bool DayColumnSelected() const { return DayOfColumn(Col) != 0; }
+  int RowOfTeacher(int t) const;
+
+  // Commands of the week strip and grid. Each ends with the selection step.
+  void SetSalaryHours(int n);
+  void SetPlanningDivisor(int n);
+  void SetSocialClub(bool on);
+  void SetStatus(int index);  // combo index 0..3
+  void ApplyWeekToFollowing();
+  void DayAbsenceKey(int kind);  // F2..F8 kinds; 0 = Delete
+  void HourAbsenceKey(int dayOfWeek, int hour, int kind);  // 0 = Delete
+  bool ToggleLesson(int dayOfWeek, int hour, int f);  // F9 (f 1), F10 (f 2); false when refused
+  void ClearHourKey(int dayOfWeek, int hour);  // "0"
+  bool TogglePaid(int dayOfWeek, int hour);  // double-click in a manual week
+  bool ClassTeacherAllowed();
+  void ClassTeacher();  // "Sınıf Öğretmeni (30 Saat Ders Ver)"
+  void RepairHolidayMarks();  // double-click on the teacher grid
+  void RecalculateTeacher() { e_.Calc.RecalculateFrom(TeacherNo, Index1); }
+  void RecalculateAll() { e_.Calc.RecalculateAll(period.p_x1); }
+
+  // Enabling rules.
+  bool HolidayGiveEnabled() const;
+  bool HolidayRemoveEnabled() const { return DayColumnSelected() && !HolidayGiveEnabled(); }
+
+  Engine& engine() { return e_; }
+
+  DisplayPeriod period;
+  std::vector<int> rows;          // teacher numbers in list order
+  std::vector<DefList> defLists;  // per row
+  DefList summary;                // summary columns
+  DefList weekDefs;               // week panel columns (at least one shown)
+  int TeacherNo = 0;
+  int Row = 1, Col = kFixedColumns;
+  int Index1 = 0;  // Monday of the selected week
+  int dy_ix = 0;   // selected day
+  int CurrentWeek = 0;
+  LastExtraHours lastExtra;
+
+ private:
+  TeacherType* Current() { return e_.Teacher(TeacherNo); }
+  Engine& e_;
+};
+
+// Cell content of the grids; the forms only paint it.
+struct GridLine {
+  std::string text;
+  Integer color = 0;  // text colour, BGR
+};
+struct GridCell {
+  std::vector<GridLine> lines;  // one per line, top to bottom
+  Integer back = 0xFFFFFF;
+  bool rightAligned = false;
+  bool bold = false;
+  bool header = false;
+};
+
+constexpr Integer kColorSelectedWeek = 0xECFFD6;
+constexpr Integer kColorLockedDay = 0xD2DDFF;
+constexpr Integer kColorManualWeek = 0xC1FFFF;
+constexpr Integer kColorHoliday = 0x8CFF8C;
+constexpr Integer kColorAqua = 0xFFFF00;
+constexpr Integer kColorGrey = 0x858585;
+constexpr Integer kColorAbsent = 0x3C3CFF;
+constexpr Integer kColorSummary = 0xC4FFFF;
+constexpr Integer kColorSelectedColumn = 0x5B5BFF;
+constexpr Integer kColorRed = 0x0000FF;
+constexpr Integer kColorGreen = 0x00FF00;
+
+// Teacher grid: row 0 is the header.
+GridCell TeacherGridCell(Workspace& ws, int row, int col);
+int TeacherRowLines(const Workspace& ws, int row);  // lines of a teacher row (height 20 each)
+// Week grid: row 0 header, rows 1..7 Monday..Sunday; column 0 the day, 1..18 the hours.
+GridCell WeekGridCell(Workspace& ws, int row, int col);
+// Week panel: row 0 header, rows 1..7 the days, row 8 the week.
+GridCell WeekPanelCell(Workspace& ws, int row, int col);
+int WeekPanelColumns(const Workspace& ws);
+
+std::string DayName(int weekday);  // "Pazartesi".."Pazar"
+
+}  // namespace dersova

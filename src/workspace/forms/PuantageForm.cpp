@@ -1,0 +1,617 @@
+#include "workspace/forms/PuantageForm.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "engine/Holidays.h"
+#include "engine/Timesheet.h"
+#include "store/Calendar.h"
+#include "store/Codes.h"
+#include "store/Text.h"
+#include "widgets/KeyFilters.h"
+#include "widgets/QtText.h"
+#include "widgets/WarningDialog.h"
+#include "workspace/forms/CellGrid.h"
+#include "workspace/forms/WeekDialogs.h"
+
+namespace dersova {
+
+namespace {
+
+// F2..F8 and the absence kinds they give.
+int AbsenceKindOfKey(int key) {
+  switch (key) {
+    case Qt::Key_F2: return 1;
+    case Qt::Key_F3: return 2;
+    case Qt::Key_F4: return 5;
+    case Qt::Key_F5: return 6;
+    case Qt::Key_F6: return 3;
+    case Qt::Key_F7: return 4;
+    case Qt::Key_F8: return 7;
+    default: return -1;
+  }
+}
+
+QPushButton* Button(QWidget* parent, const QString& text, const QString& name) {
+  auto* b = new QPushButton(text, parent);
+  b->setObjectName(name);
+  b->setAutoDefault(false);
+  return b;
+}
+
+QLineEdit* ReadOnly(QWidget* parent, const QString& name, int width) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(name);
+  e->setReadOnly(true);
+  e->setFocusPolicy(Qt::NoFocus);
+  e->setFixedWidth(width);
+  return e;
+}
+
+}  // namespace
+
+TPuantageForm::TPuantageForm(Engine& engine, QWidget* parent)
+    : QDialog(parent), e_(engine), ws_(engine) {
+  setObjectName("TPuantageForm");
+  setWindowTitle("PUANTAJ HAZIRLAMA");
+  setFixedSize(1260, 770);
+  BuildUi();
+  ekDers_ = new TEkDersForm(this);
+  copyWeek_ = new THaftaKopyalaForm(this);
+  clearWeek_ = new THaftaTemizleForm(this);
+  lock_ = new TKilitleForm(this);
+  manual_ = new TWeekModeForm(true, this);
+  automatic_ = new TWeekModeForm(false, this);
+  holiday_ = new TTatilVerForm(this);
+}
+
+// The grids outlive this object's members (Qt deletes children last) and may still
+// ask for cells while they go: cut them loose from the workspace first.
+TPuantageForm::~TPuantageForm() {
+  for (CellGrid* g : {TeacherFixed, TeacherDays, WeekGrid, WeekPanel}) g->Model()->Set(0, 0, 0, nullptr);
+}
+
+void TPuantageForm::BuildUi() {
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(6, 6, 6, 2);
+  root->setSpacing(4);
+
+  // Top: week grid, week panel, month and day commands.
+  WeekGrid = new CellGrid(this);
+  WeekGrid->setObjectName("WeekGrid");
+  WeekGrid->setFixedSize(700, 200);
+  WeekGrid->horizontalHeader()->setFixedHeight(22);
+  WeekGrid->verticalHeader()->setDefaultSectionSize(24);
+  WeekPanel = new CellGrid(this);
+  WeekPanel->setObjectName("WeekPanel");
+  WeekPanel->setFixedSize(300, 200);
+  WeekPanel->horizontalHeader()->setFixedHeight(22);
+  WeekPanel->verticalHeader()->setDefaultSectionSize(19);
+  WeekPanel->setFocusPolicy(Qt::NoFocus);
+
+  auto* right = new QVBoxLayout;
+  auto* monthBtn = Button(this, "Ay Seçimi", "btnMonth");
+  monthBtn->setToolTip("Puantaj Tarihi");
+  edMonth_ = ReadOnly(this, "edMonth", 200);
+  edFirst_ = ReadOnly(this, "edFirst", 95);
+  edLast_ = ReadOnly(this, "edLast", 95);
+  auto* lockBtn = Button(this, "Kilitle / Aç", "btnLock");
+  btnHolidayGive = Button(this, "Tatil Ver", "btnHolidayGive");
+  btnHolidayRemove = Button(this, "Tatil Sil", "btnHolidayRemove");
+  edFazla = ReadOnly(this, "edFazla", 60);
+  edEksik = ReadOnly(this, "edEksik", 60);
+  right->addWidget(monthBtn);
+  right->addWidget(edMonth_);
+  auto* dates = new QHBoxLayout;
+  dates->addWidget(edFirst_);
+  dates->addWidget(edLast_);
+  right->addLayout(dates);
+  right->addWidget(lockBtn);
+  auto* hol = new QHBoxLayout;
+  hol->addWidget(btnHolidayGive);
+  hol->addWidget(btnHolidayRemove);
+  right->addLayout(hol);
+  auto* bal = new QHBoxLayout;
+  bal->addWidget(new QLabel("Fazla", this));
+  bal->addWidget(edFazla);
+  bal->addWidget(new QLabel("Eksik", this));
+  bal->addWidget(edEksik);
+  right->addLayout(bal);
+  right->addStretch();
+  auto* top = new QHBoxLayout;
+  top->addWidget(WeekGrid);
+  top->addWidget(WeekPanel);
+  top->addLayout(right);
+  root->addLayout(top);
+
+  // Week strip.
+  edSalary = new QLineEdit(this);
+  edSalary->setObjectName("edSalary");
+  edSalary->setFixedWidth(40);
+  edSalary->setMaxLength(3);
+  InstallDigitsOnly(edSalary);
+  edPlanning = new QLineEdit(this);
+  edPlanning->setObjectName("edPlanning");
+  edPlanning->setFixedWidth(40);
+  edPlanning->setMaxLength(3);
+  InstallDigitsOnly(edPlanning);
+  cbClub = new QCheckBox("Sosyal Kulüp", this);
+  cbClub->setObjectName("cbClub");
+  auto* applyBtn = Button(this, "Bu ve sonraki haftalara uygula", "btnApply");
+  btnEkDers = Button(this, "Ek Ders Ver", "btnEkDers");
+  auto* strip1 = new QHBoxLayout;
+  strip1->addWidget(new QLabel("Maaş Karşılığı", this));
+  strip1->addWidget(edSalary);
+  strip1->addWidget(new QLabel("Hazırlık Planlama", this));
+  strip1->addWidget(edPlanning);
+  strip1->addWidget(cbClub);
+  strip1->addWidget(applyBtn);
+  strip1->addWidget(btnEkDers);
+  strip1->addStretch();
+
+  // Teacher strip.
+  cbStatus = new QComboBox(this);
+  cbStatus->setObjectName("cbStatus");
+  cbStatus->addItems({"Kadrolu", "Ücretli", "Görevli", "Sözleşmeli"});
+  lbName = new QLabel(this);
+  lbName->setObjectName("lbName");
+  lbName->setMinimumWidth(240);
+  QFont bold = lbName->font();
+  bold.setBold(true);
+  lbName->setFont(bold);
+  lbLessons = new QLabel("25 ders + 1 rehberlik", this);
+  lbLessons->setObjectName("lbLessons");
+  lbLessons->setMinimumWidth(220);
+  auto* clearBtn = Button(this, " Haftayı Temizle (Bu Öğretmen)", "btnClearWeek");
+  auto* copyBtn = Button(this, " Hafta Kopyala (Bu Öğretmen)", "btnCopyWeek");
+  auto* kbsBtn = Button(this, "Lisans - Yüksek Lisans - Doktora", "btnKbs");
+  auto* specialBtn = Button(this, "Özel Ayarlar", "btnSpecial");
+  auto* programBtn = Button(this, " Program Al (Bu Öğretmen)", "btnProgram");
+  auto* strip2 = new QHBoxLayout;
+  strip2->addWidget(cbStatus);
+  strip2->addWidget(lbName);
+  strip2->addWidget(lbLessons);
+  strip2->addWidget(clearBtn);
+  strip2->addWidget(copyBtn);
+  strip2->addStretch();
+  // The teacher's own buttons sit at the end of the week strip, where there is room.
+  strip1->addWidget(kbsBtn);
+  strip1->addWidget(specialBtn);
+  strip1->addWidget(programBtn);
+  root->addLayout(strip1);
+  root->addLayout(strip2);
+
+  // Teacher grid: fixed columns on the left, days and summaries scrolling on the right.
+  TeacherFixed = new CellGrid(this);
+  TeacherFixed->setObjectName("PuanGridFixed");
+  TeacherFixed->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  TeacherFixed->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  TeacherDays = new CellGrid(this);
+  TeacherDays->setObjectName("PuanGrid");
+  TeacherDays->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  TeacherFixed->horizontalHeader()->setFixedHeight(24);
+  TeacherDays->horizontalHeader()->setFixedHeight(24);
+  connect(TeacherDays->verticalScrollBar(), &QScrollBar::valueChanged, TeacherFixed->verticalScrollBar(),
+          &QScrollBar::setValue);
+  connect(TeacherFixed->verticalScrollBar(), &QScrollBar::valueChanged, TeacherDays->verticalScrollBar(),
+          &QScrollBar::setValue);
+  edSearch = new QLineEdit(this);
+  edSearch->setObjectName("edSearch");
+  edSearch->hide();
+  auto* grid = new QHBoxLayout;
+  grid->setSpacing(0);
+  grid->addWidget(TeacherFixed);
+  grid->addWidget(TeacherDays, 1);
+  root->addLayout(grid, 1);
+
+  // Bottom buttons.
+  auto* bottom = new QHBoxLayout;
+  auto* printBtn = Button(this, " Puantaj Yazdır", "btnPrint");
+  btnProgramAll = Button(this, " Program Al (Tüm Öğretmenler)", "btnProgramAll");
+  btnCopyAll = Button(this, " Hafta Kopyala (Tüm Öğretmenler)", "btnCopyAll");
+  btnClearAll = Button(this, " Haftayı Temizle (Tüm Öğretmenler)", "btnClearAll");
+  auto* teacherSettings = Button(this, "Öğretmen Ayarları", "btnTeacherSettings");
+  auto* extraSettings = Button(this, "Ek Ders Ayarları", "btnExtraSettings");
+  auto* viewBtn = Button(this, "Puantaj Görünümü", "btnView");
+  auto* closeBtn = Button(this, "Kapat", "btnClose");
+  for (auto* b : {printBtn, btnProgramAll, btnCopyAll, btnClearAll, teacherSettings, extraSettings, viewBtn, closeBtn})
+    bottom->addWidget(b);
+  root->addLayout(bottom);
+
+  auto* status = new QStatusBar(this);
+  status->setSizeGripEnabled(false);
+  for (const char* k : {"F2 = Devamsız", "F3 = Sevk", "F4 = Rapor", "F5 = Heyet Raporu", "F6 = İzin", "F7 = Görevli",
+                        "F8 = Refakatçi", "Delete=Devamsızlık Sil", "F9=Ders Ver / Sil", "F10=Rehberlik Dersi Ver/Sil"})
+    status->addWidget(new QLabel(k, status));
+  root->addWidget(status);
+
+  GridMenu = new QMenu(this);
+  GridMenu->setObjectName("GridMenu");
+  auto addItem = [this](const QString& text, std::function<void()> run) {
+    return GridMenu->addAction(text, this, std::move(run));
+  };
+  addItem("Ek Ders Ver", [this] { ExtraHours(); });
+  addItem("Hafta Kopyala (Bu Öğretmen)", [this] { CopyWeekCmd(false); });
+  addItem("Hafta Temizle (Bu Öğretmen)", [this] { ClearWeekCmd(false); });
+  addItem("Program Al (Bu Öğretmen)", [this] { RunAction("btnProgram"); });
+  QAction* classTeacher = addItem("Sınıf Öğretmeni (30 Saat Ders Ver)", [this] { ClassTeacherCmd(); });
+  classTeacher->setObjectName("actClassTeacher");
+  addItem("Manuel Düzenle", [this] { WeekModeCmd(true); });
+  addItem("Otomatik Düzenle", [this] { WeekModeCmd(false); });
+  dayOnly_ << btnEkDers << btnCopyAll << btnClearAll << btnProgramAll;
+  for (CellGrid* g : {TeacherFixed, TeacherDays}) {
+    g->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(g, &QWidget::customContextMenuRequested, this, [this, g](const QPoint& p) {
+      const bool day = ws_.DayColumnSelected();
+      for (QAction* a : GridMenu->actions()) a->setEnabled(day);
+      if (day) GridMenu->actions().at(4)->setEnabled(ws_.ClassTeacherAllowed());
+      GridMenu->popup(g->viewport()->mapToGlobal(p));
+    });
+  }
+
+  // Wiring.
+  connect(TeacherFixed, &QAbstractItemView::clicked, this,
+          [this](const QModelIndex& i) { SelectCell(i.row() + 1, i.column()); });
+  connect(TeacherDays, &QAbstractItemView::clicked, this,
+          [this](const QModelIndex& i) { SelectCell(i.row() + 1, i.column() + kFixedColumns); });
+  connect(TeacherFixed, &QAbstractItemView::doubleClicked, this, [this] {
+    ws_.RepairHolidayMarks();
+    Refresh();
+  });
+  connect(TeacherDays, &QAbstractItemView::doubleClicked, this, [this] {
+    ws_.RepairHolidayMarks();
+    Refresh();
+  });
+  TeacherFixed->KeyHandler = [this](QKeyEvent* e) { return TeacherKey(e, true); };
+  TeacherDays->KeyHandler = [this](QKeyEvent* e) { return TeacherKey(e, false); };
+  WeekGrid->KeyHandler = [this](QKeyEvent* e) { return WeekKey(e); };
+  connect(WeekGrid, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+    const int day = ws_.Index1 + i.row();
+    const int col = kFixedColumns + (day - ws_.period.p_x1);
+    if (col != ws_.Col) SelectCell(ws_.Row, col);
+  });
+  connect(WeekGrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+    if (i.column() >= 1 && ws_.TogglePaid(i.row() + 1, i.column())) Refresh();
+  });
+
+  connect(edSalary, &QLineEdit::textEdited, this, [this](const QString& t) {
+    if (!filling_) ws_.SetSalaryHours(static_cast<int>(TextToNumber(S(t)))), Refresh();
+  });
+  connect(edPlanning, &QLineEdit::textEdited, this, [this](const QString& t) {
+    if (!filling_) ws_.SetPlanningDivisor(static_cast<int>(TextToNumber(S(t)))), Refresh();
+  });
+  connect(cbClub, &QCheckBox::clicked, this, [this](bool on) {
+    ws_.SetSocialClub(on);
+    Refresh();
+  });
+  connect(cbStatus, &QComboBox::activated, this, [this](int index) {
+    ws_.SetStatus(index);
+    Refresh();
+  });
+  connect(applyBtn, &QPushButton::clicked, this, [this] {
+    ws_.ApplyWeekToFollowing();
+    Refresh();
+  });
+  connect(btnEkDers, &QPushButton::clicked, this, [this] { ExtraHours(); });
+  connect(copyBtn, &QPushButton::clicked, this, [this] { CopyWeekCmd(false); });
+  connect(btnCopyAll, &QPushButton::clicked, this, [this] { CopyWeekCmd(true); });
+  connect(clearBtn, &QPushButton::clicked, this, [this] { ClearWeekCmd(false); });
+  connect(btnClearAll, &QPushButton::clicked, this, [this] { ClearWeekCmd(true); });
+  connect(lockBtn, &QPushButton::clicked, this, [this] { LockCmd(); });
+  connect(btnHolidayGive, &QPushButton::clicked, this, [this] { HolidayGiveCmd(); });
+  connect(btnHolidayRemove, &QPushButton::clicked, this, [this] { HolidayRemoveCmd(); });
+  connect(closeBtn, &QPushButton::clicked, this, [this] { close(); });
+  for (QPushButton* b : {monthBtn, kbsBtn, programBtn, btnProgramAll, printBtn, teacherSettings, extraSettings, viewBtn}) {
+    const QString name = b->objectName();
+    connect(b, &QPushButton::clicked, this, [this, name] { RunAction(name); });
+  }
+  (void)specialBtn;  // "Özel Ayarlar" has no action
+
+  connect(edSearch, &QLineEdit::textEdited, this, [this](const QString& text) {
+    const QString up = Q(TurkishUpper(S(text)));
+    if (up != text) {
+      const int pos = edSearch->cursorPosition();
+      edSearch->setText(up);
+      edSearch->setCursorPosition(pos);
+    }
+    if (int no = FindTeacherByPrefix(e_.io.Teachers, S(up)))
+      if (int row = ws_.RowOfTeacher(no)) SelectCell(row, ws_.Col);
+  });
+  connect(edSearch, &QLineEdit::returnPressed, this, [this] {
+    CloseSearch();
+    SelectCell(ws_.Row, ws_.Col);
+  });
+  connect(edSearch, &QLineEdit::editingFinished, this, [this] { CloseSearch(); });
+}
+
+void TPuantageForm::RunAction(const QString& name) {
+  auto it = Actions.find(name);
+  if (it == Actions.end() || !it->second) return;
+  it->second();
+  Refresh();
+}
+
+bool TPuantageForm::Prepare() {
+  if (!ws_.Open()) return false;
+  const MonthType* m = e_.io.Months.Find(e_.io.CurrentMonthNo);
+  edMonth_->setText(m ? Q(m->Name.Get()) : QString());
+  edFirst_->setText(Q(DayToDate(e_.io.Options.PeriodStart[0])));
+  edLast_->setText(Q(DayToDate(e_.io.Options.PeriodEnd[0])));
+  ConfigureTeacherGrid();
+  Refresh();
+  return true;
+}
+
+int TPuantageForm::Open() {
+  if (!Prepare()) {
+    ShowWarning("Puantaj ayının tarihleri dönem içinde değil. \"Puantaj Ayları\" bölümünden ayın tarihlerini düzeltiniz.");
+    return QDialog::Rejected;
+  }
+  TeacherDays->setFocus();
+  return exec();
+}
+
+void TPuantageForm::ConfigureTeacherGrid() {
+  const int rows = static_cast<int>(ws_.rows.size());
+  TeacherFixed->Model()->Set(rows, kFixedColumns, 0, [this](int r, int c) { return TeacherGridCell(ws_, r, c); });
+  TeacherDays->Model()->Set(rows, ws_.ColumnCount() - kFixedColumns, kFixedColumns,
+                            [this](int r, int c) { return TeacherGridCell(ws_, r, c); });
+  const int widths[kFixedColumns] = {34, 170, 70, 62};
+  int fixedWidth = 2;
+  for (int c = 0; c < kFixedColumns; ++c) {
+    TeacherFixed->setColumnWidth(c, widths[c]);
+    fixedWidth += widths[c];
+  }
+  TeacherFixed->setFixedWidth(fixedWidth);
+  for (int c = 0; c < ws_.ColumnCount() - kFixedColumns; ++c)
+    TeacherDays->setColumnWidth(c, c < ws_.DayColumns() ? 26 : 44);
+  WeekGrid->Model()->Set(7, kDayHours + 1, 0, [this](int r, int c) { return WeekGridCell(ws_, r, c); });
+  WeekGrid->setColumnWidth(0, 140);
+  for (int c = 1; c <= kDayHours; ++c) WeekGrid->setColumnWidth(c, 30);
+  ApplyRowHeights();
+}
+
+void TPuantageForm::ApplyRowHeights() {
+  for (int r = 0; r < static_cast<int>(ws_.rows.size()); ++r) {
+    const int h = 20 * TeacherRowLines(ws_, r + 1);
+    if (TeacherDays->rowHeight(r) == h) continue;  // a resize relayouts the whole grid
+    TeacherFixed->setRowHeight(r, h);
+    TeacherDays->setRowHeight(r, h);
+  }
+}
+
+void TPuantageForm::SelectCell(int row, int col) {
+  ws_.Select(row, col);
+  Refresh();
+}
+
+void TPuantageForm::Refresh() {
+  filling_ = true;
+  const TeacherType* t = e_.Teacher(ws_.TeacherNo);
+  lbName->setText(t ? Q(t->Name.Get()) : QString());
+  if (t && ws_.CurrentWeek) {
+    const WeekEntry& w = t->Week(ws_.CurrentWeek);
+    edSalary->setText(Q(NumText(w.SalaryHours)));
+    edPlanning->setText(Q(NumText(w.PlanningDivisor)));
+    cbClub->setChecked(w.SocialClub != 0);
+    cbStatus->setCurrentIndex(t->personel >= 1 && t->personel <= 4 ? t->personel - 1 : -1);
+    const auto [fazla, eksik] = e_.Puan.BalanceTexts(ws_.TeacherNo, ws_.Index1);
+    edFazla->setText(Q(fazla));
+    edEksik->setText(Q(eksik));
+    lbLessons->setText(Q(e_.Val.LessonGuidanceText(ws_.TeacherNo, ws_.Index1)));
+  }
+  filling_ = false;
+  const bool day = ws_.DayColumnSelected();
+  for (QWidget* w : dayOnly_) w->setEnabled(day);
+  btnHolidayGive->setEnabled(ws_.HolidayGiveEnabled());
+  btnHolidayRemove->setEnabled(ws_.HolidayRemoveEnabled());
+
+  // Column counts may change with the summary list; rows with the definition lists.
+  if (TeacherDays->Model()->columnCount() != ws_.ColumnCount() - kFixedColumns ||
+      TeacherDays->Model()->rowCount() != static_cast<int>(ws_.rows.size()))
+    ConfigureTeacherGrid();
+  else
+    ApplyRowHeights();
+  WeekPanel->Model()->Set(8, WeekPanelColumns(ws_), 0, [this](int r, int c) { return WeekPanelCell(ws_, r, c); });
+  for (int c = 0; c < WeekPanelColumns(ws_); ++c) WeekPanel->setColumnWidth(c, 42);
+  TeacherFixed->Model()->Repaint();
+  TeacherDays->Model()->Repaint();
+  WeekGrid->Model()->Repaint();
+  if (ws_.Row >= 1) {
+    if (ws_.Col < kFixedColumns) {
+      TeacherFixed->setCurrentIndex(TeacherFixed->Model()->index(ws_.Row - 1, ws_.Col));
+    } else {
+      TeacherDays->setCurrentIndex(TeacherDays->Model()->index(ws_.Row - 1, ws_.Col - kFixedColumns));
+    }
+    TeacherDays->scrollTo(TeacherDays->Model()->index(ws_.Row - 1, std::max(0, ws_.Col - kFixedColumns)));
+  }
+  if (ws_.dy_ix >= ws_.Index1 && ws_.dy_ix < ws_.Index1 + 7)
+    WeekGrid->setCurrentIndex(WeekGrid->Model()->index(ws_.dy_ix - ws_.Index1, std::max(1, WeekGrid->currentIndex().column())));
+}
+
+bool TPuantageForm::TeacherKey(QKeyEvent* e, bool fixedPart) {
+  const int key = e->key();
+  const bool afterPersonel = ws_.Col >= 3;
+  if (afterPersonel) {
+    if (const int kind = AbsenceKindOfKey(key); kind > 0) {
+      ws_.DayAbsenceKey(kind);
+      Refresh();
+      return true;
+    }
+    if (key == Qt::Key_Delete) {
+      ws_.DayAbsenceKey(0);
+      Refresh();
+      return true;
+    }
+  }
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ws_.DayColumnSelected()) {
+    RepeatExtraHours();
+    return true;
+  }
+  // Arrows move the selection; the selection step follows.
+  if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right ||
+      key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End) {
+    int row = ws_.Row, col = ws_.Col;
+    if (key == Qt::Key_Up) --row;
+    if (key == Qt::Key_Down) ++row;
+    if (key == Qt::Key_PageUp) row -= 10;
+    if (key == Qt::Key_PageDown) row += 10;
+    if (key == Qt::Key_Left) --col;
+    if (key == Qt::Key_Right) ++col;
+    if (key == Qt::Key_Home) col = 0;
+    if (key == Qt::Key_End) col = ws_.ColumnCount() - 1;
+    SelectCell(row, col);
+    (ws_.Col < kFixedColumns ? static_cast<QWidget*>(TeacherFixed) : TeacherDays)->setFocus();
+    return true;
+  }
+  const QString text = e->text();
+  if (!text.isEmpty() && text.at(0).isPrint()) {
+    OpenSearch(text);
+    return true;
+  }
+  (void)fixedPart;
+  return false;
+}
+
+bool TPuantageForm::WeekKey(QKeyEvent* e) {
+  const QModelIndex i = WeekGrid->currentIndex();
+  if (!i.isValid() || i.column() < 1) return true;
+  const int dow = i.row() + 1, hour = i.column();
+  const int key = e->key();
+  if (const int kind = AbsenceKindOfKey(key); kind > 0)
+    ws_.HourAbsenceKey(dow, hour, kind);
+  else if (key == Qt::Key_Delete)
+    ws_.HourAbsenceKey(dow, hour, 0);
+  else if (key == Qt::Key_F9)
+    ws_.ToggleLesson(dow, hour, 1);
+  else if (key == Qt::Key_F10)
+    ws_.ToggleLesson(dow, hour, 2);
+  else if (e->text() == "0")
+    ws_.ClearHourKey(dow, hour);
+  else
+    return true;  // every key is consumed: the keyboard never moves the week grid
+  ws_.period = ComputeDisplayPeriod(e_.io);
+  Refresh();
+  WeekGrid->setCurrentIndex(i);
+  return true;
+}
+
+void TPuantageForm::OpenSearch(const QString& first) {
+  const QRect r = TeacherDays->geometry();
+  edSearch->setGeometry(r.left() + 4, r.top() + 28, 220, 24);
+  edSearch->show();
+  edSearch->raise();
+  edSearch->setFocus();
+  edSearch->setText(Q(TurkishUpper(S(first))));
+  edSearch->setCursorPosition(static_cast<int>(edSearch->text().size()));
+  emit edSearch->textEdited(edSearch->text());
+}
+
+void TPuantageForm::CloseSearch() {
+  if (!edSearch->isVisible()) return;
+  edSearch->hide();
+  TeacherDays->setFocus();
+}
+
+void TPuantageForm::ExtraHours() {
+  if (!ws_.DayColumnSelected()) return;
+  if (ekDers_->Run(e_, ws_.TeacherNo, ws_.dy_ix, ws_.lastExtra)) ws_.RecalculateAll();
+  ws_.RebuildLists();
+  Refresh();
+}
+
+void TPuantageForm::RepeatExtraHours() {
+  if (!ws_.DayColumnSelected()) return;
+  if (dersova::RepeatExtraHours(e_, ws_.lastExtra, ws_.TeacherNo, ws_.dy_ix)) ws_.RecalculateAll();
+  ws_.RebuildLists();
+  Refresh();
+}
+
+void TPuantageForm::CopyWeekCmd(bool all) {
+  if (all && !ws_.DayColumnSelected()) return;
+  if (copyWeek_->Run(e_, all ? 0 : ws_.TeacherNo, ws_.Index1)) {
+    if (all)
+      ws_.RecalculateAll();
+    else
+      e_.Calc.RecalculateFrom(ws_.TeacherNo, ws_.period.p_x1);
+  }
+  ws_.RebuildLists();
+  Refresh();
+}
+
+void TPuantageForm::ClearWeekCmd(bool all) {
+  if (all && !ws_.DayColumnSelected()) return;
+  if (clearWeek_->Run(e_, all ? 0 : ws_.TeacherNo, ws_.Index1)) {
+    if (all)
+      ws_.RecalculateAll();
+    else
+      e_.Calc.RecalculateFrom(ws_.TeacherNo, ws_.period.p_x1);
+  }
+  ws_.RebuildLists();
+  Refresh();
+}
+
+void TPuantageForm::LockCmd() {
+  if (!ws_.dy_ix) return;
+  lock_->Run(e_, ws_.TeacherNo, ws_.dy_ix);
+  ws_.RebuildLists();
+  Refresh();
+}
+
+void TPuantageForm::WeekModeCmd(bool manual) {
+  if (!ws_.CurrentWeek) return;
+  if ((manual ? manual_ : automatic_)->Run(e_, ws_.TeacherNo, ws_.CurrentWeek) && !manual) ws_.RecalculateAll();
+  ws_.RebuildLists();
+  Refresh();
+}
+
+void TPuantageForm::HolidayGiveCmd() {
+  if (!ws_.HolidayGiveEnabled()) return;
+  if (holiday_->Run(e_, ws_.dy_ix)) ws_.RecalculateAll();
+  ws_.RebuildLists();
+  Refresh();
+}
+
+void TPuantageForm::HolidayRemoveCmd() {
+  if (!ws_.HolidayRemoveEnabled()) return;
+  THolidayObj(e_).RemoveHolidayFromAll(ws_.dy_ix, 1);
+  ws_.RecalculateAll();
+  ws_.RebuildLists();
+  Refresh();
+}
+
+void TPuantageForm::ClassTeacherCmd() {
+  if (!ws_.DayColumnSelected() || !ws_.ClassTeacherAllowed()) return;
+  ws_.ClassTeacher();
+  Refresh();
+}
+
+void TPuantageForm::SaveQuietly() {
+  try {
+    e_.io.SaveAll();
+  } catch (const std::exception& ex) {
+    ShowWarning(std::string("Kayıt yapılamadı: ") + ex.what());
+  }
+}
+
+void TPuantageForm::reject() {
+  if (edSearch->isVisible()) {  // Esc in the search box only closes the box
+    CloseSearch();
+    return;
+  }
+  SaveQuietly();
+  QDialog::reject();
+}
+
+}  // namespace dersova

@@ -1,0 +1,481 @@
+#include "workspace/forms/WeekDialogs.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "engine/Timesheet.h"
+#include "store/Calendar.h"
+#include "store/Text.h"
+#include "widgets/KeyFilters.h"
+#include "widgets/QtText.h"
+#include "widgets/WarningDialog.h"
+
+namespace dersova {
+
+namespace {
+
+QTableWidget* MakeList(QWidget* parent, const QStringList& headers) {
+  auto* t = new QTableWidget(parent);
+  t->setColumnCount(static_cast<int>(headers.size()));
+  t->setHorizontalHeaderLabels(headers);
+  t->verticalHeader()->hide();
+  t->setSelectionBehavior(QAbstractItemView::SelectRows);
+  t->setSelectionMode(QAbstractItemView::SingleSelection);
+  t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  t->horizontalHeader()->setStretchLastSection(true);
+  t->verticalHeader()->setDefaultSectionSize(20);
+  return t;
+}
+
+void SetRow(QTableWidget* t, int row, const QStringList& cells) {
+  for (int c = 0; c < cells.size(); ++c) t->setItem(row, c, new QTableWidgetItem(cells[c]));
+}
+
+QString DateOf(const Engine& e, int day) { return Q(DayToDate(TermDayToDate(e.io.TermBaseDate, day))); }
+
+QString Name(const Engine& e, int f) { return Q(e.Opt().PayDef(f).LongName.Get()); }
+
+}  // namespace
+
+// ---- EK DERS VER -------------------------------------------------------------
+
+TEkDersForm::TEkDersForm(QWidget* parent) : QDialog(parent) {
+  setObjectName("TEkDersForm");
+  setWindowTitle("EK DERS VER");
+  setFixedSize(430, 420);
+  List = MakeList(this, {"No", "Ek Ders"});
+  List->setObjectName("List");
+  List->setColumnWidth(0, 40);
+  edCount = new QLineEdit(this);
+  edCount->setObjectName("edCount");
+  edCount->setMaxLength(3);
+  InstallDigitsOnly(edCount);
+  edValue = new QLineEdit(this);
+  edValue->setObjectName("edValue");
+  edValue->setReadOnly(true);
+  edValue->setFocusPolicy(Qt::NoFocus);
+  btnDay = new QPushButton("Güne Ver", this);
+  btnDay->setObjectName("btnDay");
+  btnWeek = new QPushButton("Haftaya Dağıt", this);
+  btnWeek->setObjectName("btnWeek");
+  btnCancel = new QPushButton("İptal", this);
+  btnCancel->setObjectName("btnCancel");
+  auto* form = new QHBoxLayout;
+  form->addWidget(new QLabel("Sayısı", this));
+  form->addWidget(edCount);
+  form->addWidget(edValue);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(btnDay);
+  buttons->addWidget(btnWeek);
+  buttons->addStretch();
+  buttons->addWidget(btnCancel);
+  auto* v = new QVBoxLayout(this);
+  v->addWidget(List);
+  v->addLayout(form);
+  v->addLayout(buttons);
+  connect(edCount, &QLineEdit::textChanged, this, [this] { Refresh(); });
+  connect(List, &QTableWidget::currentCellChanged, this, [this] { Refresh(); });
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TEkDersForm::Refresh() {
+  const bool has = !edCount->text().isEmpty() && List->currentRow() >= 0;
+  btnDay->setEnabled(has);
+  btnWeek->setEnabled(has);
+  const int row = List->currentRow();
+  if (e_ && row >= 0 && row < static_cast<int>(defs_.size()))
+    edValue->setText(Q(NumText(e_->Puan.DefDayValue(0, t_, day_, defs_[row]))));
+}
+
+bool TEkDersForm::Run(Engine& e, int t, int day, LastExtraHours& last) {
+  e_ = &e;
+  t_ = t;
+  day_ = day;
+  defs_ = ExtraHoursChoices(e.Opt());
+  List->setRowCount(static_cast<int>(defs_.size()));
+  int select = 0;
+  for (int i = 0; i < static_cast<int>(defs_.size()); ++i) {
+    SetRow(List, i, {QString::number(defs_[i]), Name(e, defs_[i])});
+    if (defs_[i] == last.f) select = i;
+  }
+  if (!defs_.empty()) List->setCurrentCell(select, 0);
+  edCount->setText(last.n > 0 ? QString::number(last.n) : QString());
+  Refresh();
+  bool given = false;
+  auto give = [&](bool week) {
+    const int row = List->currentRow();
+    if (row < 0 || row >= static_cast<int>(defs_.size())) return;
+    last = {defs_[row], static_cast<int>(TextToNumber(S(edCount->text()))), week};
+    if (week)
+      SpreadOverWeek(e, t, day, last.f, last.n);
+    else
+      GiveToDay(e, t, day, last.f, last.n);
+    given = true;
+    accept();
+  };
+  auto c1 = connect(btnDay, &QPushButton::clicked, this, [&] { give(false); });
+  auto c2 = connect(btnWeek, &QPushButton::clicked, this, [&] { give(true); });
+  exec();
+  disconnect(c1);
+  disconnect(c2);
+  e_ = nullptr;
+  return given;
+}
+
+// ---- HAFTA KOPYALA -------------------------------------------------------------
+
+THaftaKopyalaForm::THaftaKopyalaForm(QWidget* parent) : QDialog(parent) {
+  setObjectName("THaftaKopyalaForm");
+  setWindowTitle("HAFTA KOPYALA");
+  setFixedSize(470, 430);
+  lbSource = new QLabel(this);
+  lbSource->setObjectName("lbSource");
+  lbTarget = new QLabel(this);
+  lbTarget->setObjectName("lbTarget");
+  btnBack = new QPushButton("<", this);
+  btnBack->setObjectName("btnBack");
+  btnForward = new QPushButton(">", this);
+  btnForward->setObjectName("btnForward");
+  List = MakeList(this, {"No", "Ek Ders", "Kopyala"});
+  List->setObjectName("List");
+  List->setColumnWidth(0, 40);
+  List->setColumnWidth(1, 280);
+  btnOk = new QPushButton("Tamam", this);
+  btnOk->setObjectName("btnOk");
+  btnCancel = new QPushButton("İptal", this);
+  btnCancel->setObjectName("btnCancel");
+  auto* grid = new QGridLayout;
+  grid->addWidget(new QLabel("Bu Hafta", this), 0, 0);
+  grid->addWidget(btnBack, 0, 1);
+  grid->addWidget(lbSource, 0, 2);
+  grid->addWidget(btnForward, 0, 3);
+  grid->addWidget(new QLabel("Bu Haftaya Kopyalanacak", this), 1, 0);
+  grid->addWidget(lbTarget, 1, 2);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(btnOk);
+  buttons->addWidget(btnCancel);
+  auto* v = new QVBoxLayout(this);
+  v->addLayout(grid);
+  v->addWidget(List);
+  v->addLayout(buttons);
+  connect(btnBack, &QPushButton::clicked, this, [this] {
+    if (CanMoveSourceBack(s_)) s_ -= 7;
+    Rebuild();
+  });
+  connect(btnForward, &QPushButton::clicked, this, [this] {
+    if (CanMoveSourceForward(s_)) s_ += 7;
+    Rebuild();
+  });
+  connect(List, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+    if (!e_ || row < 0 || row >= static_cast<int>(defs_.size())) return;
+    Byte& sw = e_->io.Options.PayDef(defs_[row]).CopyWithWeek;
+    sw = sw ? 0 : 1;
+    List->setItem(row, 2, new QTableWidgetItem(Q(MarkText(sw))));
+  });
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(btnOk, &QPushButton::clicked, this, [this] {
+    CopyWeek(*e_, t_, s_, g_, defs_);
+    accept();
+  });
+}
+
+void THaftaKopyalaForm::Rebuild() {
+  lbSource->setText(DateOf(*e_, s_) + " - " + DateOf(*e_, s_ + 6));
+  lbTarget->setText(DateOf(*e_, g_) + " - " + DateOf(*e_, g_ + 6));
+  btnBack->setEnabled(CanMoveSourceBack(s_));
+  btnForward->setEnabled(CanMoveSourceForward(s_));
+  btnOk->setEnabled(WeekOf(s_) != WeekOf(g_));
+  defs_ = CopyWeekChoices(*e_, t_, s_, g_);
+  List->setRowCount(static_cast<int>(defs_.size()));
+  for (int i = 0; i < static_cast<int>(defs_.size()); ++i)
+    SetRow(List, i, {QString::number(defs_[i]), Name(*e_, defs_[i]),
+                     Q(MarkText(e_->Opt().PayDef(defs_[i]).CopyWithWeek))});
+}
+
+bool THaftaKopyalaForm::Run(Engine& e, int t, int targetMonday) {
+  e_ = &e;
+  t_ = t;
+  g_ = targetMonday;
+  s_ = DefaultCopySource(targetMonday);
+  Rebuild();
+  return exec() == QDialog::Accepted;
+}
+
+// ---- HAFTA TEMİZLE -------------------------------------------------------------
+
+THaftaTemizleForm::THaftaTemizleForm(QWidget* parent) : QDialog(parent) {
+  setObjectName("THaftaTemizleForm");
+  setWindowTitle("HAFTA TEMİZLE");
+  setFixedSize(430, 400);
+  lbMonday = new QLabel(this);
+  lbMonday->setObjectName("lbMonday");
+  List = MakeList(this, {"No", "Ek Ders", "Sil"});
+  List->setObjectName("List");
+  List->setColumnWidth(0, 40);
+  List->setColumnWidth(1, 260);
+  btnOk = new QPushButton("Tamam", this);
+  btnOk->setObjectName("btnOk");
+  btnCancel = new QPushButton("İptal", this);
+  btnCancel->setObjectName("btnCancel");
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(btnOk);
+  buttons->addWidget(btnCancel);
+  auto* v = new QVBoxLayout(this);
+  v->addWidget(lbMonday);
+  v->addWidget(List);
+  v->addLayout(buttons);
+  connect(List, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+    if (!e_ || row < 0 || row >= static_cast<int>(defs_.size())) return;
+    Byte& sw = e_->io.Options.PayDef(defs_[row]).ClearWithWeek;
+    sw = sw ? 0 : 1;
+    List->setItem(row, 2, new QTableWidgetItem(Q(MarkText(sw))));
+  });
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(btnOk, &QPushButton::clicked, this, [this] {
+    ClearWeek(*e_, t_, m_);
+    accept();
+  });
+}
+
+void THaftaTemizleForm::Rebuild() {
+  lbMonday->setText(DateOf(*e_, m_));
+  defs_ = ClearWeekChoices(*e_, t_, m_);
+  List->setRowCount(static_cast<int>(defs_.size()));
+  for (int i = 0; i < static_cast<int>(defs_.size()); ++i)
+    SetRow(List, i, {QString::number(defs_[i]), Name(*e_, defs_[i]),
+                     Q(MarkText(e_->Opt().PayDef(defs_[i]).ClearWithWeek))});
+}
+
+bool THaftaTemizleForm::Run(Engine& e, int t, int monday) {
+  e_ = &e;
+  t_ = t;
+  m_ = monday;
+  Rebuild();
+  return exec() == QDialog::Accepted;
+}
+
+// ---- KİLİTLE -----------------------------------------------------------------
+
+TKilitleForm::TKilitleForm(QWidget* parent) : QDialog(parent) {
+  setObjectName("TKilitleForm");
+  setWindowTitle("KİLİTLE");
+  setFixedSize(260, 170);
+  rbSelected = new QRadioButton("Seçili Öğretmen", this);
+  rbSelected->setObjectName("rbSelected");
+  rbAll = new QRadioButton("Tüm Öğretmenler", this);
+  rbAll->setObjectName("rbAll");
+  cbLock = new QCheckBox("Kilitle", this);
+  cbLock->setObjectName("cbLock");
+  btnOk = new QPushButton("Tamam", this);
+  btnOk->setObjectName("btnOk");
+  auto* cancel = new QPushButton("İptal", this);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(btnOk);
+  buttons->addWidget(cancel);
+  auto* v = new QVBoxLayout(this);
+  v->addWidget(rbSelected);
+  v->addWidget(rbAll);
+  v->addWidget(cbLock);
+  v->addLayout(buttons);
+  connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TKilitleForm::Run(Engine& e, int t, int day) {
+  rbAll->setChecked(true);
+  cbLock->setChecked(true);
+  if (exec() != QDialog::Accepted) return false;
+  LockDays(e, rbAll->isChecked() ? 0 : t, day, cbLock->isChecked());
+  return true;
+}
+
+// ---- MANUEL / OTOMATİK DÜZENLE ------------------------------------------------
+
+TWeekModeForm::TWeekModeForm(bool manual, QWidget* parent) : QDialog(parent), manual_(manual) {
+  setObjectName(manual ? "TManuelForm" : "TOtomatikForm");
+  setWindowTitle(manual ? "MANUEL DÜZENLE" : "OTOMATİK DÜZENLE");
+  setFixedSize(260, 150);
+  rbSelected = new QRadioButton("Seçili Öğretmen", this);
+  rbSelected->setObjectName("rbSelected");
+  rbAll = new QRadioButton("Tüm Öğretmenler", this);
+  rbAll->setObjectName("rbAll");
+  btnOk = new QPushButton("Tamam", this);
+  btnOk->setObjectName("btnOk");
+  auto* cancel = new QPushButton("İptal", this);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(btnOk);
+  buttons->addWidget(cancel);
+  auto* v = new QVBoxLayout(this);
+  v->addWidget(rbSelected);
+  v->addWidget(rbAll);
+  v->addLayout(buttons);
+  auto enable = [this] { btnOk->setEnabled(rbSelected->isChecked() || rbAll->isChecked()); };
+  connect(rbSelected, &QRadioButton::toggled, this, enable);
+  connect(rbAll, &QRadioButton::toggled, this, enable);
+  connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TWeekModeForm::Run(Engine& e, int t, int week) {
+  // Nothing chosen at first: the user must say whom the change is for.
+  rbSelected->setAutoExclusive(false);
+  rbAll->setAutoExclusive(false);
+  rbSelected->setChecked(false);
+  rbAll->setChecked(false);
+  rbSelected->setAutoExclusive(true);
+  rbAll->setAutoExclusive(true);
+  btnOk->setEnabled(false);
+  if (exec() != QDialog::Accepted) return false;
+  const int who = rbAll->isChecked() ? 0 : t;
+  if (manual_)
+    SetWeekManual(e, who, week);
+  else
+    SetWeekAutomatic(e, who, week);
+  return true;
+}
+
+// ---- TATİL VER -----------------------------------------------------------------
+
+TTatilVerForm::TTatilVerForm(QWidget* parent) : QDialog(parent) {
+  setObjectName("TTatilVerForm");
+  setWindowTitle("TATİL VER");
+  setFixedSize(560, 560);
+  lbDate = new QLabel(this);
+  lbDate->setObjectName("lbDate");
+  edName = new QLineEdit(this);
+  edName->setObjectName("edName");
+  edName->setMaxLength(30);
+  InstallTurkishUpper(edName);
+  List = MakeList(this, {"No", "Ek Ders", "Kesinti"});
+  List->setObjectName("List");
+  List->setColumnWidth(0, 40);
+  List->setColumnWidth(1, 300);
+  btnCutAll = new QPushButton("Tümünü Kes", this);
+  btnCutAll->setObjectName("btnCutAll");
+  btnCutNone = new QPushButton("Hiçbirini Kesme", this);
+  btnCutNone->setObjectName("btnCutNone");
+  rbFull = new QRadioButton("Tam Gün", this);
+  rbFull->setObjectName("rbFull");
+  rbHalf = new QRadioButton("Yarım Gün", this);
+  rbHalf->setObjectName("rbHalf");
+  Hours = new QTableWidget(1, kDayHours, this);
+  Hours->setObjectName("Hours");
+  Hours->setVerticalHeaderLabels({"T"});
+  Hours->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Hours->setSelectionMode(QAbstractItemView::NoSelection);
+  for (int h = 0; h < kDayHours; ++h) Hours->setColumnWidth(h, 25);
+  Hours->setFixedHeight(52);
+  cbManagers = new QCheckBox("Yöneticilere Yarım Gün Ver", this);
+  cbManagers->setObjectName("cbManagers");
+  cbDeduct = new QCheckBox("Sözleşmelilerden Kesinti Yap", this);
+  cbDeduct->setObjectName("cbDeduct");
+  btnOk = new QPushButton("Tamam", this);
+  btnOk->setObjectName("btnOk");
+  auto* cancel = new QPushButton("İptal", this);
+  auto* top = new QHBoxLayout;
+  top->addWidget(lbDate);
+  top->addWidget(new QLabel("Açıklama", this));
+  top->addWidget(edName);
+  auto* cut = new QHBoxLayout;
+  cut->addWidget(btnCutAll);
+  cut->addWidget(btnCutNone);
+  cut->addStretch();
+  cut->addWidget(rbFull);
+  cut->addWidget(rbHalf);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(cbDeduct);
+  buttons->addStretch();
+  buttons->addWidget(btnOk);
+  buttons->addWidget(cancel);
+  auto* v = new QVBoxLayout(this);
+  v->addLayout(top);
+  v->addWidget(List);
+  v->addLayout(cut);
+  v->addWidget(Hours);
+  v->addWidget(cbManagers);
+  v->addLayout(buttons);
+  connect(List, &QTableWidget::cellDoubleClicked, this, [this](int row, int col) {
+    if (!e_ || col != 2 || row < 0 || row >= static_cast<int>(defs_.size())) return;
+    Byte& paid = e_->io.Options.HolidayKind(1).Paid[defs_[row] - 1];
+    paid = paid ? 0 : 1;
+    Rebuild();
+  });
+  auto setAll = [this](Byte v) {
+    if (!e_) return;
+    for (int f : defs_) e_->io.Options.HolidayKind(1).Paid[f - 1] = v;
+    Rebuild();
+  };
+  connect(btnCutAll, &QPushButton::clicked, this, [setAll] { setAll(0); });
+  connect(btnCutNone, &QPushButton::clicked, this, [setAll] { setAll(1); });
+  connect(rbHalf, &QRadioButton::toggled, this, [this] { ShowHalf(); });
+  connect(Hours, &QTableWidget::cellDoubleClicked, this, [this](int, int col) {
+    hours_[col] = !hours_[col];
+    ShowHalf();
+  });
+  connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TTatilVerForm::Rebuild() {
+  defs_ = HolidayChoices(e_->Opt());
+  List->setRowCount(static_cast<int>(defs_.size()));
+  for (int i = 0; i < static_cast<int>(defs_.size()); ++i)
+    SetRow(List, i, {QString::number(defs_[i]), Name(*e_, defs_[i]),
+                     e_->Opt().HolidayKind(1).Paid[defs_[i] - 1] ? "Kesinti Yapma" : "Kesinti Yap"});
+}
+
+void TTatilVerForm::ShowHalf() {
+  const bool half = rbHalf->isChecked();
+  Hours->setVisible(half);
+  cbManagers->setVisible(half);
+  for (int h = 0; h < kDayHours; ++h) {
+    auto* item = new QTableWidgetItem(QString::number(h + 1));
+    item->setTextAlignment(Qt::AlignCenter);
+    item->setBackground(hours_[h] ? Qt::black : Qt::white);
+    item->setForeground(hours_[h] ? Qt::white : Qt::black);
+    Hours->setItem(0, h, item);
+  }
+}
+
+bool TTatilVerForm::Run(Engine& e, int day) {
+  e_ = &e;
+  lbDate->setText(DateOf(e, day));
+  edName->clear();
+  hours_.fill(false);
+  rbFull->setChecked(true);
+  cbManagers->setChecked(false);
+  cbDeduct->setChecked(true);
+  Rebuild();
+  ShowHalf();
+  const bool ok = exec() == QDialog::Accepted;
+  if (ok) {
+    HolidayInput in;
+    in.day = day;
+    in.fullDay = rbFull->isChecked();
+    in.hours = hours_;
+    for (int f = 0; f < kPayDefs; ++f) in.paid[f] = e.Opt().HolidayKind(1).Paid[f];
+    in.halfForManagers = rbHalf->isChecked() && cbManagers->isChecked();
+    in.deduct = cbDeduct->isChecked();
+    in.name = S(edName->text());
+    const HolidayOutcome out = GiveHoliday(e, in);
+    if (!out.error.empty()) ShowWarning(out.error);
+    e_ = nullptr;
+    return out.no != 0;
+  }
+  e_ = nullptr;
+  return false;
+}
+
+}  // namespace dersova

@@ -1,0 +1,196 @@
+// The timesheet workspace: the key paths a user takes every month.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+#include <memory>
+
+#include "FormTestUtil.h"
+#include "engine/Timesheet.h"
+#include "store/Calendar.h"
+#include "store/TermCalendar.h"
+#include "workspace/forms/CellGrid.h"
+#include "workspace/forms/PuantageForm.h"
+#include "workspace/forms/WeekDialogs.h"
+
+using namespace dersova;
+using namespace formtest;
+
+namespace {
+
+// A 2024 term with October as the current month and a few teachers.
+struct School {
+  TempDrive drive;
+  TIOObj io{drive.path()};
+  Engine e{io};
+  explicit School(int teachers) {
+    io.OpenTerm(MakeDate(2024, 10, 1));
+    MonthType m;
+    NewRecord(io.Months, m);
+    m.Name.Set("EKİM");
+    m.Current = 1;
+    for (int f = 0; f < kPayDefs; ++f) {
+      m.pl_d1[f] = MakeDate(2024, 10, 1);
+      m.pl_d2[f] = MakeDate(2024, 10, 31);
+    }
+    io.Months.AddRecord(m);
+    DetermineCurrentMonth(io);
+    for (int i = 0; i < teachers; ++i) Add("ÖĞRETMEN " + std::to_string(i + 1));
+  }
+  int Add(const std::string& name) {
+    auto t = std::make_unique<TeacherType>();
+    NewRecord(io.Teachers, *t);
+    t->Name.Set(name);
+    return io.Teachers.AddOwned(std::move(t)).No;
+  }
+  TeacherType& T(int no) { return *io.Teachers.Find(no); }
+  int Day(int m, int d) const { return DateToTermDay(io.TermBaseDate, MakeDate(m >= 9 ? 2024 : 2025, m, d)); }
+};
+
+// Puts the week grid's current cell on (weekday, hour) and presses a key.
+void WeekKey(TPuantageForm& f, int weekday, int hour, int key, const QString& text = {}) {
+  f.WeekGrid->setCurrentIndex(f.WeekGrid->Model()->index(weekday - 1, hour));
+  QTest::keyClick(f.WeekGrid, static_cast<Qt::Key>(key), Qt::NoModifier);
+  (void)text;
+}
+
+}  // namespace
+
+class PuantageFormTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void lessonKeysAndDuty();
+  void dayAbsenceAndEnterRepeat();
+  void doubleClickManualWeek();
+  void lateTeacherGetsHolidays();
+  void searchBoxAndScreenshot();
+};
+
+void PuantageFormTest::lessonKeysAndDuty() {
+  School s(2);
+  TPuantageForm f(s.e);
+  QVERIFY(f.Prepare());
+  const int mon = s.Day(10, 7);
+  f.SelectCell(1, kFixedColumns + (mon - f.Ws().period.p_x1));
+  QCOMPARE(f.Ws().Index1, mon);
+  WeekKey(f, 1, 2, Qt::Key_F9);
+  QCOMPARE(int(s.T(1).Hour(mon, 2).Counts[0]), 1);
+  QCOMPARE(int(s.T(1).Hour(mon, 2).Counts[2]), 1);  // salary-paid
+  WeekKey(f, 1, 2, Qt::Key_F9);
+  QVERIFY(HourIsEmpty(s.T(1).Hour(mon, 2)));
+  // A duty in the hour refuses the lesson.
+  SetHour(s.e, 1, mon, 3, 23, 1);
+  WeekKey(f, 1, 3, Qt::Key_F9);
+  QCOMPARE(int(s.T(1).Hour(mon, 3).Counts[0]), 0);
+  QCOMPARE(int(s.T(1).Hour(mon, 3).Counts[22]), 1);
+  // F10 gives a guidance lesson; "0" clears the hour.
+  WeekKey(f, 2, 1, Qt::Key_F10);
+  QCOMPARE(int(s.T(1).Hour(mon + 1, 1).Counts[1]), 1);
+  WeekKey(f, 2, 1, Qt::Key_0);
+  QVERIFY(HourIsEmpty(s.T(1).Hour(mon + 1, 1)));
+  // The keyboard never moves the week grid's selection.
+  const QModelIndex before = f.WeekGrid->currentIndex();
+  QTest::keyClick(f.WeekGrid, Qt::Key_Down);
+  QCOMPARE(f.WeekGrid->currentIndex(), before);
+}
+
+void PuantageFormTest::dayAbsenceAndEnterRepeat() {
+  School s(2);
+  TPuantageForm f(s.e);
+  QVERIFY(f.Prepare());
+  const int tue = s.Day(10, 8);
+  f.SelectCell(1, kFixedColumns + (tue - f.Ws().period.p_x1));
+  QTest::keyClick(f.TeacherDays, Qt::Key_F2);
+  QCOMPARE(int(s.T(1).Day(tue).DayAbsence), 1);
+  QCOMPARE(int(s.T(1).Hour(tue, 5).Absence), 1);
+  QTest::keyClick(f.TeacherDays, Qt::Key_Delete);
+  QCOMPARE(int(s.T(1).Day(tue).DayAbsence), 0);
+
+  // "Ek Ders Ver" once through the dialog, then Enter repeats it on another day.
+  ModalScript script({[](QDialog* d) {
+    auto* ek = qobject_cast<TEkDersForm*>(d);
+    QVERIFY(ek);
+    QVERIFY(!ek->btnDay->isEnabled());
+    for (int r = 0; r < ek->List->rowCount(); ++r)
+      if (ek->List->item(r, 0)->text() == "23") ek->List->setCurrentCell(r, 0);
+    QTest::keyClicks(ek->edCount, "2");
+    QVERIFY(ek->btnDay->isEnabled());
+    ek->btnDay->click();
+  }});
+  f.btnEkDers->click();
+  QCOMPARE(int(s.T(1).Hour(tue, 18).Counts[22]), 2);
+  f.SelectCell(2, kFixedColumns + (tue + 1 - f.Ws().period.p_x1));
+  QTest::keyClick(f.TeacherDays, Qt::Key_Return);
+  QCOMPARE(int(s.T(2).Hour(tue + 1, 18).Counts[22]), 2);
+  // On a fixed column Enter opens the search box instead and the buttons are off.
+  f.SelectCell(1, 1);
+  QVERIFY(!f.btnEkDers->isEnabled());
+  QVERIFY(!f.btnCopyAll->isEnabled());
+}
+
+void PuantageFormTest::doubleClickManualWeek() {
+  School s(1);
+  TPuantageForm f(s.e);
+  QVERIFY(f.Prepare());
+  const int mon = s.Day(10, 14);
+  f.SelectCell(1, kFixedColumns + (mon - f.Ws().period.p_x1));
+  WeekKey(f, 1, 1, Qt::Key_F9);
+  HourEntry& h = s.T(1).Hour(mon, 1);
+  const QModelIndex cell = f.WeekGrid->Model()->index(0, 1);
+  const QRect r = f.WeekGrid->visualRect(cell);
+  const int c3 = h.Counts[2], c4 = h.Counts[3];
+  QTest::mouseDClick(f.WeekGrid->viewport(), Qt::LeftButton, {}, r.center());
+  QCOMPARE(int(h.Counts[2]), c3);  // automatic week: nothing
+  QCOMPARE(int(h.Counts[3]), c4);
+  SetWeekManual(s.e, 1, WeekOf(mon));
+  QTest::mouseDClick(f.WeekGrid->viewport(), Qt::LeftButton, {}, r.center());
+  QCOMPARE(int(h.Counts[2]), c3 ? 0 : 1);
+  QCOMPARE(int(h.Counts[3]), c3 ? 1 : 0);
+}
+
+void PuantageFormTest::lateTeacherGetsHolidays() {
+  School s(2);
+  HolidayInput in;
+  in.day = s.Day(10, 29);
+  QVERIFY(GiveHoliday(s.e, in).no == 1);
+  const int late = s.Add("YENİ ÖĞRETMEN");
+  TPuantageForm f(s.e);
+  QVERIFY(f.Prepare());
+  QCOMPARE(int(s.T(late).Day(in.day).DayHoliday), 1);
+  f.SelectCell(1, kFixedColumns + (in.day - f.Ws().period.p_x1));
+  QVERIFY(!f.btnHolidayGive->isEnabled());
+  QVERIFY(f.btnHolidayRemove->isEnabled());
+}
+
+void PuantageFormTest::searchBoxAndScreenshot() {
+  School s(0);
+  const char* names[] = {"AYŞE KAYA", "ÇAĞRI ÖZ", "İSMAİL ŞEN", "MEHMET YILMAZ"};
+  for (const char* n : names) s.Add(n);
+  for (int no = 1; no <= 4; ++no)
+    for (int d = s.Day(10, 1); d <= s.Day(10, 31); ++d)
+      if (DayWeekday(d) <= 5)
+        for (int h = 1; h <= 5; ++h) SetHour(s.e, no, d, h, 1, 1);
+  s.e.IgnorePeriods = true;
+  s.e.RecalcWeeks = 5;
+  s.e.Calc.RecalculateAll(s.Day(9, 30));
+  TPuantageForm f(s.e);
+  QVERIFY(f.Prepare());
+  f.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  f.SelectCell(1, kFixedColumns + 8);
+  f.TeacherDays->setFocus();
+  TypeText(f.TeacherDays, "i");
+  QVERIFY(f.edSearch->isVisible());
+  QCOMPARE(f.edSearch->text(), QString("İ"));
+  QCOMPARE(f.Ws().TeacherNo, 3);
+  TypeText(f.edSearch, "s");
+  QCOMPARE(f.edSearch->text(), QString("İS"));
+  QTest::keyClick(f.edSearch, Qt::Key_Return);
+  QVERIFY(!f.edSearch->isVisible());
+  if (const QByteArray dir = qgetenv("DERSOVA_SHOT_DIR"); !dir.isEmpty())
+    f.grab().save(QString::fromUtf8(dir) + "/puantaj.png");
+}
+
+QTEST_MAIN(PuantageFormTest)
+#include "PuantageFormTest.moc"

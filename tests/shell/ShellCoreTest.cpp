@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "shell/Activation.h"
+#include "shell/Password.h"
+#include "shell/Settings.h"
+#include "store/Calendar.h"
+
+namespace dersova {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DriveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("dersova_shell_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  fs::path root_;
+};
+
+// Records what the activation asked for and answers as told.
+struct FakeUi : ActivationUi {
+  std::vector<std::string> calls;
+  bool settingsAnswer = true;
+  std::optional<std::string> passwordAnswer = std::string();
+  TIOObj* io = nullptr;
+  int busy = 0;
+  void SetBusy(bool b) override { busy += b ? 1 : -1; }
+  void ShowInformation(const std::string& t) override { calls.push_back("info:" + t); }
+  void ShowTitle(const std::string& t) override { calls.push_back("title:" + t); }
+  bool AskSettings() override {
+    calls.push_back("settings");
+    if (settingsAnswer && io) {
+      SettingsFields f = LoadSettingsForm(*io);
+      f.KurumKodu = "123456";
+      StoreSettings(*io, f);
+    }
+    return settingsAnswer;
+  }
+  std::optional<std::string> AskPassword() override {
+    calls.push_back("password");
+    return passwordAnswer;
+  }
+};
+
+GlobalRecord ReadGlobal(const fs::path& root) {
+  GlobalRecord g{};
+  std::ifstream in(root / "Ordema" / "global.prg", std::ios::binary);
+  in.read(reinterpret_cast<char*>(&g), sizeof g);
+  return g;
+}
+
+const int kSept2026 = MakeDate(2026, 9, 5);
+
+TEST_F(DriveTest, FirstStartAsksForCodeThenPasswordAndSignsIn) {
+  TIOObj io(root_);
+  ShellState st;
+  FakeUi ui;
+  ui.io = &io;
+  EXPECT_EQ(RunActivation(io, st, kSept2026, ui, MakeShellHooks()), ActivationResult::Ready);
+  EXPECT_EQ(ui.calls, (std::vector<std::string>{"title: 2026 - 2027 ", "settings", "password"}));
+  EXPECT_EQ(ui.busy, 0);
+  EXPECT_TRUE(st.glsv);
+  EXPECT_EQ(ReadGlobal(root_).SessionOpen, 1);
+
+  // The next activation finds the code and the open session: nothing is asked.
+  ui.calls.clear();
+  EXPECT_EQ(RunActivation(io, st, kSept2026, ui, MakeShellHooks()), ActivationResult::Ready);
+  EXPECT_EQ(ui.calls, (std::vector<std::string>{"title: 2026 - 2027 "}));
+
+  // Normal close clears the mark; a crash (no close) would have left it at 1.
+  ASSERT_TRUE(RunClosing(io, st, MakeShellHooks()));
+  EXPECT_EQ(ReadGlobal(root_).SessionOpen, 0);
+}
+
+TEST_F(DriveTest, RefusingEitherDialogEndsAndClosingStillSignsOut) {
+  for (bool refuseSettings : {true, false}) {
+    fs::remove_all(root_ / "Ordema");
+    TIOObj io(root_);
+    ShellState st;
+    FakeUi ui;
+    ui.io = &io;
+    ui.settingsAnswer = !refuseSettings;
+    ui.passwordAnswer = std::nullopt;
+    EXPECT_EQ(RunActivation(io, st, kSept2026, ui, MakeShellHooks()), ActivationResult::CloseProgram);
+    EXPECT_EQ(ui.calls.back(), refuseSettings ? "settings" : "password");
+    int backups = 0;
+    ShellHooks hooks = MakeShellHooks();
+    hooks.DailyBackup = [&](TIOObj&) { ++backups; };
+    ASSERT_TRUE(RunClosing(io, st, hooks));
+    EXPECT_EQ(backups, 1);
+    EXPECT_EQ(ReadGlobal(root_).SessionOpen, 0);
+    EXPECT_TRUE(fs::exists(root_ / "Ordema" / "Dersova" / "2026" / "option.fr2"));
+  }
+}
+
+TEST_F(DriveTest, NewSchoolYearWarningUntilTheTermExists) {
+  TIOObj io(root_);
+  ShellState st;
+  FakeUi ui;
+  ui.io = &io;
+  // First start in 2024 creates the 2024 term only.
+  ASSERT_EQ(RunActivation(io, st, MakeDate(2024, 10, 1), ui, MakeShellHooks()), ActivationResult::Ready);
+  ui.calls.clear();
+  const int sept5 = MakeDate(2025, 9, 5);
+  EXPECT_EQ(RunActivation(io, st, sept5, ui, MakeShellHooks()), ActivationResult::Ready);
+  ASSERT_FALSE(ui.calls.empty());
+  EXPECT_EQ(ui.calls.front(), std::string("info:") + kNewYearWarning);
+  EXPECT_TRUE(NewSchoolYearMissing(io, sept5));
+  EXPECT_FALSE(NewSchoolYearMissing(io, MakeDate(2025, 8, 31)));
+}
+
+TEST_F(DriveTest, EngineStepsRunInOrderAndHolidayConversionOnlyOnAnEmptyList) {
+  TIOObj io(root_);
+  ShellState st;
+  FakeUi ui;
+  ui.io = &io;
+  std::vector<std::string> steps;
+  ShellHooks hooks = MakeShellHooks();
+  hooks.NormaliseSumDay = [&](TIOObj& t) {
+    steps.push_back("sumday");
+    NormalisePayDefSumDay(t);
+  };
+  hooks.ConvertOldHolidays = [&](TIOObj&) { steps.push_back("holidays"); };
+  ASSERT_EQ(RunActivation(io, st, kSept2026, ui, hooks), ActivationResult::Ready);
+  EXPECT_EQ(steps, (std::vector<std::string>{"sumday", "holidays"}));
+
+  io.Options.PayDef(1).SumDay = 1;
+  io.Options.PayDef(7).SumDay = 1;
+  NormalisePayDefSumDay(io);
+  for (int f = 1; f <= kPayDefs; ++f) EXPECT_EQ(io.Options.PayDef(f).SumDay, 0) << f;
+  io.Options.PayDef(7).SumDay = 1;  // definition 1 not set: nothing changes
+  NormalisePayDefSumDay(io);
+  EXPECT_EQ(io.Options.PayDef(7).SumDay, 1);
+}
+
+TEST_F(DriveTest, ClosingReportsAFailedSave) {
+  TIOObj io(root_);
+  ShellState st;
+  FakeUi ui;
+  ui.io = &io;
+  ASSERT_EQ(RunActivation(io, st, kSept2026, ui, MakeShellHooks()), ActivationResult::Ready);
+  ShellHooks hooks = MakeShellHooks();
+  hooks.DailyBackup = [](TIOObj&) { throw std::runtime_error("disk full"); };
+  EXPECT_FALSE(RunClosing(io, st, hooks));
+}
+
+TEST(Password, RulesOfTheSignInAndChangeDialogs) {
+  GlobalRecord g{};
+  EXPECT_FALSE(HasPassword(g));
+  EXPECT_TRUE(PasswordMatches(g, ""));
+  EXPECT_TRUE(PasswordMatches(g, "ANYTHING"));
+
+  StorePassword(g, "ŞİFRE1");
+  EXPECT_TRUE(HasPassword(g));
+  EXPECT_TRUE(g.UserPassword.Empty()) << "the plain field stays empty";
+  EXPECT_TRUE(PasswordMatches(g, "ŞİFRE1"));
+  for (const char* wrong : {"", "ŞİFRE", "şifre1", "ŞİFRE12", "SIFRE1"}) EXPECT_FALSE(PasswordMatches(g, wrong)) << wrong;
+  // Nothing of the password is readable in the record.
+  const std::string bytes(reinterpret_cast<const char*>(&g), sizeof g);
+  EXPECT_EQ(bytes.find("FRE1"), std::string::npos);
+
+  // Two hashes of one password differ (salted).
+  GlobalRecord g2{};
+  StorePassword(g2, "ŞİFRE1");
+  EXPECT_NE(std::memcmp(g.unused48, g2.unused48, sizeof g.unused48), 0);
+
+  StorePassword(g, "");
+  EXPECT_FALSE(HasPassword(g));
+  EXPECT_TRUE(PasswordMatches(g, "X"));
+
+  EXPECT_TRUE(PasswordChangeAllowed("", ""));
+  EXPECT_TRUE(PasswordChangeAllowed("ABC", "ABC"));
+  EXPECT_FALSE(PasswordChangeAllowed("ABC", "AB"));
+}
+
+TEST_F(DriveTest, PlainPasswordOfAnOldFileSignsInAndIsConverted) {
+  TIOObj io(root_);
+  io.OpenTerm(kSept2026);
+  io.GlobalData.UserPassword.Set("ALİ");
+  io.SaveGlobal();
+  io.LoadGlobal();
+  EXPECT_TRUE(PasswordMatches(io.GlobalData, "ALİ"));
+  EXPECT_FALSE(PasswordMatches(io.GlobalData, "AL"));
+  EXPECT_FALSE(ConvertPlainPassword(io.GlobalData, "AL"));
+  SignIn(io, "ALİ");
+  const GlobalRecord g = ReadGlobal(root_);
+  EXPECT_EQ(g.SessionOpen, 1);
+  EXPECT_EQ(g.UserPassword.len, 0);
+  for (char c : g.UserPassword.chars) EXPECT_EQ(c, 0) << "old plain bytes are wiped";
+  EXPECT_TRUE(PasswordMatches(g, "ALİ"));
+  EXPECT_FALSE(PasswordMatches(g, "ALI"));
+}
+
+TEST(Password, OneCheckStaysQuick) {
+  // The button rule runs on every keystroke; a generous bound catches a wrong parameter choice.
+  GlobalRecord g{};
+  StorePassword(g, "ABC");
+  const auto t0 = std::chrono::steady_clock::now();
+  PasswordMatches(g, "ABD");
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+  EXPECT_LT(ms.count(), 500);
+}
+
+TEST_F(DriveTest, SettingsAreCutToTheirWidthsAndTheCodeIsShared) {
+  TIOObj io(root_);
+  io.OpenTerm(MakeDate(2024, 10, 1));
+  SettingsFields f = LoadSettingsForm(io);
+  f.KurumKodu = "1234567890123";
+  f.Heading1 = "KADIKÖY";
+  f.Signer1Line1 = std::string(35, 'A');
+  StoreSettings(io, f);
+
+  TIOObj again(root_);
+  again.OpenTerm(MakeDate(2024, 10, 1));
+  const SettingsFields back = LoadSettingsForm(again);
+  EXPECT_EQ(back.KurumKodu, "123456789012");
+  EXPECT_EQ(back.Heading1, "KADIKÖY");
+  EXPECT_EQ(back.Signer1Line1, std::string(30, 'A'));
+}
+
+}  // namespace
+}  // namespace dersova

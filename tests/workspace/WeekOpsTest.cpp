@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/Timesheet.h"
+#include "store/Calendar.h"
+#include "store/TermCalendar.h"
+#include "workspace/Workspace.h"
+
+using namespace dersova;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A term of 2024 with one pay month (October) and a few teachers.
+struct Term {
+  fs::path dir;
+  TIOObj io;
+  Engine e{io};
+  explicit Term(int teachers = 2) : dir(MakeDir()), io(dir) {
+    io.OpenTerm(MakeDate(2024, 10, 1));
+    MonthType m;
+    NewRecord(io.Months, m);
+    m.Name.Set("EKİM");
+    m.Current = 1;
+    for (int f = 0; f < kPayDefs; ++f) {
+      m.pl_d1[f] = MakeDate(2024, 10, 1);
+      m.pl_d2[f] = MakeDate(2024, 10, 31);
+    }
+    io.Months.AddRecord(m);
+    DetermineCurrentMonth(io);
+    for (int i = 0; i < teachers; ++i) AddTeacher("ÖĞRETMEN " + std::to_string(i + 1));
+    e.IgnorePeriods = true;
+    e.RecalcWeeks = 5;
+  }
+  ~Term() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  int AddTeacher(const std::string& name) {
+    auto t = std::make_unique<TeacherType>();
+    NewRecord(io.Teachers, *t);
+    t->Name.Set(name);
+    return io.Teachers.AddOwned(std::move(t)).No;
+  }
+  TeacherType& T(int no) { return *io.Teachers.Find(no); }
+  static fs::path MakeDir() {
+    std::string tmpl = (fs::temp_directory_path() / "dersova-ws-XXXXXX").string();
+    return mkdtemp(tmpl.data());
+  }
+  // Term day of a date in the 2024 term.
+  int Day(int y, int m, int d) const { return DateToTermDay(io.TermBaseDate, MakeDate(y, m, d)); }
+};
+
+// Counts of f per hour of a day, as "h:n" pairs.
+std::string HoursOf(const TeacherType& t, int day, int f) {
+  std::string s;
+  for (int h = 1; h <= kDayHours; ++h)
+    if (int n = t.Hour(day, h).Counts[f - 1]) s += std::to_string(h) + ":" + std::to_string(n) + " ";
+  return s;
+}
+
+}  // namespace
+
+TEST(WeekOps, SpreadOverWeekPattern) {
+  const std::array<int, 5> expected[] = {{0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {1, 0, 0, 0, 1}, {1, 0, 1, 0, 1},
+                                         {1, 1, 1, 0, 1}, {1, 1, 1, 1, 1}, {2, 1, 1, 1, 1}, {2, 1, 1, 1, 2}};
+  for (int n = 0; n <= 7; ++n) EXPECT_EQ(SpreadShares(n), expected[n]) << n;
+
+  Term term;
+  const int monday = term.Day(2024, 10, 7);
+  term.T(1).Hour(monday + 1, 18).Counts[0] = 1;  // Tuesday's last hour is taken by a lesson
+  SpreadOverWeek(term.e, 1, monday + 2, 23, 7);
+  EXPECT_EQ(HoursOf(term.T(1), monday, 23), "18:2 ");
+  EXPECT_EQ(HoursOf(term.T(1), monday + 1, 23), "17:1 ");
+  EXPECT_EQ(HoursOf(term.T(1), monday + 4, 23), "18:2 ");
+  // Spreading again replaces the week's hours of the duty.
+  SpreadOverWeek(term.e, 1, monday, 23, 1);
+  EXPECT_EQ(HoursOf(term.T(1), monday, 23), "18:1 ");
+  EXPECT_EQ(HoursOf(term.T(1), monday + 4, 23), "");
+}
+
+TEST(WeekOps, GiveToDay) {
+  Term term;
+  const int d = term.Day(2024, 10, 8);
+  GiveToDay(term.e, 1, d, 23, 2);
+  EXPECT_EQ(HoursOf(term.T(1), d, 23), "18:2 ");
+  GiveToDay(term.e, 1, d, 23, 3);  // the hour holding it gets the new count
+  EXPECT_EQ(HoursOf(term.T(1), d, 23), "18:3 ");
+  term.T(1).Hour(d, 18).Counts[9] = 3;  // a total's count stays in the hour until cleared
+  GiveToDay(term.e, 1, d, 23, 0);
+  EXPECT_TRUE(HourIsEmpty(term.T(1).Hour(d, 18)));
+  // A full day gives hour 18.
+  for (int h = 1; h <= kDayHours; ++h) term.T(1).Hour(d, h).Counts[11] = 1;
+  GiveToDay(term.e, 1, d, 12, 4);
+  EXPECT_EQ(term.T(1).Hour(d, 18).Counts[11], 4);
+
+  LastExtraHours last;
+  EXPECT_FALSE(RepeatExtraHours(term.e, last, 2, d));
+  last = {23, 5, true};
+  EXPECT_TRUE(RepeatExtraHours(term.e, last, 2, d));
+  EXPECT_EQ(HoursOf(term.T(2), d - 1, 23), "18:1 ");  // Monday of that week
+}
+
+TEST(WeekOps, CopyWeekOnlyListedDefinitionsWithSwitchOn) {
+  Term term;
+  auto& o = term.io.Options;
+  const int s = term.Day(2024, 10, 7), g = s + 7;
+  TeacherType& t = term.T(1);
+  t.Hour(s, 1).Counts[0] = 1;
+  t.Hour(s, 1).Counts[2] = 1;
+  t.Hour(s, 2).Counts[22] = 1;  // duty 23
+  t.Hour(s, 3).Counts[11] = 1;  // 12
+  t.Week(WeekOf(s)).SalaryHours = 20;
+  t.Hour(g, 1).Counts[3] = 1;  // a paid hour in the target is replaced
+  o.PayDef(12).CopyWithWeek = 0;
+  CopyWeek(term.e, 1, s, g, {1, 23, 12});
+  EXPECT_EQ(t.Hour(g, 1).Counts[0], 1);
+  EXPECT_EQ(t.Hour(g, 1).Counts[2], 0);  // lessons arrive without salary mark
+  EXPECT_EQ(t.Hour(g, 1).Counts[3], 0);
+  EXPECT_EQ(t.Hour(g, 2).Counts[22], 1);
+  EXPECT_EQ(t.Hour(g, 3).Counts[11], 0);  // listed, switch off
+  EXPECT_EQ(t.Week(WeekOf(g)).SalaryHours, 20);
+  // Not listed: not copied.
+  t.Hour(s, 4).Counts[20] = 1;
+  CopyWeek(term.e, 1, s, g, {1});
+  EXPECT_EQ(t.Hour(g, 4).Counts[20], 0);
+  EXPECT_TRUE(HourIsEmpty(term.T(2).Hour(g, 1)));  // only the one teacher
+}
+
+TEST(WeekOps, ClearWeekWithLessonsAlsoClearsSalaryHours) {
+  Term term;
+  auto& o = term.io.Options;
+  const int m = term.Day(2024, 10, 14);
+  for (int no : {1, 2}) {
+    SetHour(term.e, no, m, 1, 1, 1);
+    SetHour(term.e, no, m + 1, 2, 23, 1);
+  }
+  o.PayDef(3).ClearWithWeek = 0;
+  o.PayDef(23).ClearWithWeek = 0;
+  ClearWeek(term.e, 0, m);
+  EXPECT_EQ(o.PayDef(3).ClearWithWeek, 1);
+  for (int no : {1, 2}) {
+    EXPECT_EQ(term.T(no).Hour(m, 1).Counts[0], 0);
+    EXPECT_EQ(term.T(no).Hour(m, 1).Counts[2], 0);
+    EXPECT_EQ(term.T(no).Hour(m + 1, 2).Counts[22], 1);
+  }
+}
+
+TEST(WeekOps, HolidaysLocksAndManualWeeks) {
+  Term term;
+  const int d = term.Day(2024, 10, 29);
+  HolidayInput in;
+  in.day = d;
+  in.fullDay = false;  // half day with no hour chosen covers no hour
+  in.name = "CUMHURİYET BAYRAMI";
+  auto out = GiveHoliday(term.e, in);
+  ASSERT_EQ(out.no, 1) << out.error;
+  const HolType* h = term.io.Holidays.Find(1);
+  for (Byte b : h->hr) EXPECT_EQ(b, 0);
+  EXPECT_EQ(h->sz, 1);
+  EXPECT_EQ(term.T(1).Day(d).DayHoliday, 1);
+  EXPECT_EQ(term.T(2).Hour(d, 3).Holiday, 0);
+  EXPECT_EQ(fs::file_size(term.io.TermFolder / "holiday.fr2"), sizeof(HolType));
+
+  LockDays(term.e, 0, d, true);
+  EXPECT_EQ(term.T(1).Lk[d - 1], 1);
+  EXPECT_EQ(term.T(2).Lk[d - 1], 1);
+  LockDays(term.e, 2, d, false);
+  EXPECT_EQ(term.T(1).Lk[d - 1], 1);
+  EXPECT_EQ(term.T(2).Lk[d - 1], 0);
+
+  SetWeekManual(term.e, 1, WeekOf(d));
+  EXPECT_EQ(term.T(1).ot[WeekOf(d) - 1], 0);
+  EXPECT_EQ(term.T(2).ot[WeekOf(d) - 1], 1);
+  SetWeekAutomatic(term.e, 0, WeekOf(d));
+  EXPECT_EQ(term.T(1).ot[WeekOf(d) - 1], 1);
+}
+
+TEST(Workspace, OpeningKeysAndDoubleClick) {
+  Term term(3);
+  HolidayInput in;
+  in.day = term.Day(2024, 10, 29);
+  ASSERT_EQ(GiveHoliday(term.e, in).no, 1);
+  const int late = term.AddTeacher("SONRADAN GELEN");  // added after the holiday was given
+  Workspace ws(term.e);
+  ASSERT_TRUE(ws.Open());
+  // October 2024: Tuesday 1st .. Thursday 31st: five weeks from Monday 30 September.
+  EXPECT_EQ(ws.period.WC, 5);
+  EXPECT_EQ(ws.DayColumns(), 35);
+  EXPECT_EQ(ws.period.p_x1, term.Day(2024, 9, 30));
+  EXPECT_EQ(DayWeekday(ws.period.p_x1), 1);
+  EXPECT_EQ(term.T(late).Day(in.day).DayHoliday, 1);
+  EXPECT_TRUE(term.e.IgnorePeriods);
+
+  // F9 on an empty hour gives a salary-paid lesson, again removes it.
+  ws.Select(1, kFixedColumns + 7);  // Monday of week 2 of the month
+  EXPECT_EQ(ws.Index1, term.Day(2024, 10, 7));
+  EXPECT_TRUE(ws.ToggleLesson(1, 3, 1));
+  EXPECT_EQ(term.T(1).Hour(ws.Index1, 3).Counts[0], 1);
+  EXPECT_EQ(term.T(1).Hour(ws.Index1, 3).Counts[2], 1);
+  // The one-teacher rebuild gives the lists a full rebuild would.
+  EXPECT_EQ(ws.summary, SummaryDefList(term.e, ws.rows, 0));
+  EXPECT_EQ(ws.defLists, TeacherDefLists(term.e, ws.rows, ws.period.p_x1, ws.period.p_x2));
+  EXPECT_TRUE(ws.ToggleLesson(1, 3, 1));
+  EXPECT_TRUE(HourIsEmpty(term.T(1).Hour(ws.Index1, 3)));
+  EXPECT_EQ(ws.summary, SummaryDefList(term.e, ws.rows, 0));
+  EXPECT_EQ(ws.defLists, TeacherDefLists(term.e, ws.rows, ws.period.p_x1, ws.period.p_x2));
+  // F9 on a duty is refused.
+  SetHour(term.e, 1, ws.Index1, 4, 23, 1);
+  EXPECT_FALSE(ws.ToggleLesson(1, 4, 1));
+  EXPECT_EQ(term.T(1).Hour(ws.Index1, 4).Counts[22], 1);
+  EXPECT_EQ(term.T(1).Hour(ws.Index1, 4).Counts[0], 0);
+
+  // Double-click: nothing in an automatic week, a toggle in a manual week.
+  EXPECT_TRUE(ws.ToggleLesson(2, 1, 1));
+  EXPECT_FALSE(ws.TogglePaid(2, 1));
+  SetWeekManual(term.e, 1, ws.CurrentWeek);
+  HourEntry& h = term.T(1).Hour(ws.Index1 + 1, 1);
+  const bool wasSalary = h.Counts[2] == 1;
+  ASSERT_TRUE(ws.TogglePaid(2, 1));
+  EXPECT_EQ(h.Counts[2], wasSalary ? 0 : 1);
+  EXPECT_EQ(h.Counts[3], wasSalary ? 1 : 0);
+  ASSERT_TRUE(ws.TogglePaid(2, 1));
+  EXPECT_EQ(h.Counts[2], wasSalary ? 1 : 0);
+
+  // Week settings: 18 for the week, then to every later week.
+  ws.SetSalaryHours(18);
+  ws.ApplyWeekToFollowing();
+  for (int w = ws.CurrentWeek; w <= kTermWeeks; ++w) EXPECT_EQ(term.T(1).Week(w).SalaryHours, 18) << w;
+  EXPECT_EQ(term.T(1).Week(ws.CurrentWeek - 1).SalaryHours, 15);
+
+  // Holiday buttons follow the selected day.
+  ws.Select(1, kFixedColumns + ws.RowOfTeacher(1) * 0 + (in.day - ws.period.p_x1));
+  EXPECT_FALSE(ws.HolidayGiveEnabled());
+  EXPECT_TRUE(ws.HolidayRemoveEnabled());
+  ws.Select(1, 1);
+  EXPECT_FALSE(ws.HolidayRemoveEnabled());
+}
+
+TEST(Workspace, GridCellsCarryMeaning) {
+  Term term(1);
+  Workspace ws(term.e);
+  ASSERT_TRUE(ws.Open());
+  const int mon = term.Day(2024, 10, 7);
+  ws.Select(1, kFixedColumns + (mon - ws.period.p_x1));
+  ws.ToggleLesson(1, 1, 1);
+  SetDayAbsence(term.e, 1, mon + 1, 1);
+  ws.RebuildLists();
+  // The header of a day column shows its day of the month.
+  EXPECT_EQ(TeacherGridCell(ws, 0, kFixedColumns).lines.at(0).text, "30");
+  const GridCell sat = TeacherGridCell(ws, 1, kFixedColumns + (mon + 5 - ws.period.p_x1));
+  EXPECT_EQ(sat.back, kColorAqua);
+  const GridCell tue = TeacherGridCell(ws, 1, kFixedColumns + (mon + 1 - ws.period.p_x1));
+  EXPECT_EQ(tue.back, kColorSelectedWeek);
+  ASSERT_FALSE(tue.lines.empty());
+  EXPECT_NE(tue.lines[0].text.find("D"), std::string::npos);  // the absence abbreviation
+  EXPECT_EQ(TeacherGridCell(ws, 1, 1).lines.at(0).text, " ÖĞRETMEN 1");
+  const GridCell week = WeekGridCell(ws, 1, 1);
+  ASSERT_EQ(week.lines.size(), 1u);
+  EXPECT_EQ(week.lines[0].text.substr(0, 1), "X");
+  EXPECT_EQ(WeekGridCell(ws, 0, 0).lines[0].text, std::to_string(WeekOf(mon)) + ".HAFTA");
+  EXPECT_EQ(WeekGridCell(ws, 2, 0).lines[0].text, "08.10.2024 Salı");
+  EXPECT_EQ(WeekGridCell(ws, 6, 5).back, kColorAqua);
+  EXPECT_GE(WeekPanelColumns(ws), 1);
+}
