@@ -50,13 +50,13 @@ CellContent CalendarCell(const OptionRecord& o, int eduYear, int termBaseDate, c
     c.header = true;
     c.text = CalendarMonthName(col);
     c.back = kColorSkyBlue;
-    c.fore = kColorRed;
+    c.fore = kCalendarRed;
     return c;
   }
   const int year = MonthYear(eduYear, month);
   const int first = MakeDate(year, static_cast<unsigned>(month), 1);
   if (row > DaysInMonthOf(first)) {
-    c.back = kColorGrey;
+    c.back = kCalendarGrey;
     return c;
   }
   const int date = first + row - 1;

@@ -14,8 +14,8 @@ constexpr int kCalendarRows = 32;     // row 0 month names, rows 1..31 days
 constexpr int kCalendarColumnWidth = 42;
 constexpr int kCalendarRowHeight = 16;
 
-constexpr Integer kColorRed = 0x0000FF;
-constexpr Integer kColorGrey = 0x808080;
+constexpr Integer kCalendarRed = 0x0000FF;
+constexpr Integer kCalendarGrey = 0x808080;
 // A holiday number above 12 names a holiday record with no holiday kind of the
 // same number. The day is a holiday all the same, so it shows in the colours a
 // holiday kind has by default.

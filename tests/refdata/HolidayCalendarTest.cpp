@@ -22,20 +22,20 @@ constexpr int kFebruary = 5, kSeptember = 0, kAugust = 11;
 TEST_F(HolidayCalendarTest, MonthsDaysAndWeekends) {
   Collect();
   EXPECT_EQ(Cell(0, kSeptember).text, "Eylül");
-  EXPECT_EQ(Cell(0, kSeptember).fore, kColorRed);
+  EXPECT_EQ(Cell(0, kSeptember).fore, kCalendarRed);
   EXPECT_EQ(Cell(0, kSeptember).back, kColorSkyBlue);
   EXPECT_EQ(Cell(0, kAugust).text, "Ağustos");
   // February 2025 has 28 days; rows 29..31 are grey and empty.
   EXPECT_EQ(Cell(28, kFebruary).text, "28 ");
   for (int r : {29, 30, 31}) {
-    EXPECT_EQ(Cell(r, kFebruary).back, kColorGrey);
+    EXPECT_EQ(Cell(r, kFebruary).back, kCalendarGrey);
     EXPECT_EQ(Cell(r, kFebruary).text, "");
   }
   // 1 September 2024 is a Sunday, 2 September a Monday.
   EXPECT_EQ(Cell(1, kSeptember).back, kColorSilver);
   EXPECT_EQ(Cell(2, kSeptember).back, kColorWhite);
   EXPECT_EQ(Cell(2, kSeptember).text, "02 ");
-  EXPECT_EQ(Cell(31, kSeptember).back, kColorGrey);
+  EXPECT_EQ(Cell(31, kSeptember).back, kCalendarGrey);
 }
 
 TEST(HolidayCalendarLeap, FebruaryOfALeapYearHas29Days) {
@@ -43,7 +43,7 @@ TEST(HolidayCalendarLeap, FebruaryOfALeapYearHas29Days) {
   HolidayDays none{};
   const int base = TermBaseDateOf(2023);
   EXPECT_EQ(CalendarCell(o, 2023, base, none, 29, kFebruary, false).text, "29 ");
-  EXPECT_EQ(CalendarCell(o, 2023, base, none, 30, kFebruary, false).back, kColorGrey);
+  EXPECT_EQ(CalendarCell(o, 2023, base, none, 30, kFebruary, false).back, kCalendarGrey);
 }
 
 TEST_F(HolidayCalendarTest, HolidaysShowInTheirKindsColours) {
