@@ -24,6 +24,7 @@
 #include "shell/forms/MainForm.h"
 #include "shell/forms/Tile.h"
 #include "store/Calendar.h"
+#include "widgets/Style.h"
 #include "widgets/ViewGrid.h"
 #include "widgets/WarningDialog.h"
 
@@ -499,6 +500,8 @@ class RefdataFormsTest : public QObject {
 
   void screenshots() {
     if (qgetenv("DERSOVA_SHOTS").isEmpty()) QSKIP("DERSOVA_SHOTS not set");
+    ApplyDersovaStyle(*qApp);  // as the program looks
+    LoadQtTurkish(*qApp);
     Term t;
     FillSchool(t.io);
     TTeacherForm teachers(t.io);

@@ -231,7 +231,7 @@ TMonthForm::TMonthForm(TIOObj& io, QWidget* parent) : QDialog(parent), io_(io), 
   StyleGrid(grid_, 10);
   grid_->SetView(&state_.View(), &io_, kMonthGridColumns);
   for (int c = 0; c < kMonthGridColumns; ++c) grid_->setColumnWidth(c, kMonthGridWidths[c]);
-  grid_->setMinimumWidth(GridWidth(kMonthGridWidths, kMonthGridColumns));
+  grid_->setFixedWidth(GridWidth(kMonthGridWidths, kMonthGridColumns));
 
   auto* buttons = new QVBoxLayout;
   for (QPushButton* b : {save_, edit_, defs_, delete_}) buttons->addWidget(b);
@@ -244,7 +244,7 @@ TMonthForm::TMonthForm(TIOObj& io, QWidget* parent) : QDialog(parent), io_(io), 
   layout->addLayout(fields);
   layout->addLayout(body, 1);
   layout->addWidget(MakeStatusBar(this, {"F4=Kaydet", "F7=Sil"}));
-  resize(480, 520);
+  resize(420, 520);
 
   editForm_ = new TMonthEditForm(io_, this);
   defsForm_ = new TMonthDefsForm(io_, this);

@@ -117,7 +117,7 @@ TTeacherForm::TTeacherForm(TIOObj& io, QWidget* parent) : QDialog(parent), io_(i
   grid_->setObjectName("TeacherGrid");
   grid_->SetView(&state_.View(), &io_, kTeacherGridColumns);
   for (int c = 0; c < kTeacherGridColumns; ++c) grid_->setColumnWidth(c, kTeacherGridWidths[c]);
-  grid_->setMinimumWidth(GridWidth(kTeacherGridWidths, kTeacherGridColumns));
+  grid_->setFixedWidth(GridWidth(kTeacherGridWidths, kTeacherGridColumns));
   grid_->installEventFilter(this);
   grid_->setContextMenuPolicy(Qt::CustomContextMenu);
 
@@ -158,7 +158,7 @@ TTeacherForm::TTeacherForm(TIOObj& io, QWidget* parent) : QDialog(parent), io_(i
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(body, 1);
   layout->addWidget(MakeStatusBar(this, {"F4 = Kaydet", "F7 = Sil", "Enter = Düzelt"}));
-  resize(900, 560);
+  resize(860, 560);
 
   menu_ = new QMenu(this);
   menu_->setObjectName("GridMenu");
