@@ -4,7 +4,11 @@
 #include <QScreen>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -45,6 +49,31 @@ QString LockPath() {
   return dir + "/dersova-" + QString::number(::getuid()) + ".lock";
 }
 
+// A session logout or Ctrl+C closes the window normally, so the term is saved and the
+// session mark cleared; the handler only writes a byte that the event loop reads.
+int gSignalFds[2] = {-1, -1};
+
+void OnTerminate(int) {
+  const char b = 1;
+  [[maybe_unused]] ssize_t n = ::write(gSignalFds[0], &b, 1);
+}
+
+void CloseOnTerminate(QWidget& window) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalFds) != 0) return;
+  auto* notifier = new QSocketNotifier(gSignalFds[1], QSocketNotifier::Read, &window);
+  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+    char b;
+    [[maybe_unused]] ssize_t n = ::read(gSignalFds[1], &b, 1);
+    window.close();
+  });
+  struct sigaction sa {};
+  sa.sa_handler = OnTerminate;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  ::sigaction(SIGTERM, &sa, nullptr);
+  ::sigaction(SIGINT, &sa, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,6 +107,7 @@ int main(int argc, char** argv) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
       window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
+    CloseOnTerminate(window);
     QTimer::singleShot(0, &window, [&window] { window.Activate(); });
     rc = app.exec();
   }

@@ -16,7 +16,8 @@ int Usage() {
                "Kullanım: dersova-cli [--drive KLASÖR] KOMUT\n"
                "Komutlar:\n"
                "  info     açık dönemin özetini JSON olarak yazar\n"
-               "  resave   açık dönemi okuyup yeniden kaydeder\n");
+               "  resave   açık dönemi okuyup yeniden kaydeder\n"
+               "  recalc   geçerli ayın haftalık hesabını bütün öğretmenler için yapar ve kaydeder\n");
   return 2;
 }
 
