@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "FormTestUtil.h"
+#include "engine/Engine.h"
 #include "refdata/AbsenceKinds.h"
 #include "refdata/Months.h"
 #include "refdata/PayCodes.h"
@@ -27,6 +28,8 @@
 #include "widgets/Style.h"
 #include "widgets/ViewGrid.h"
 #include "widgets/WarningDialog.h"
+#include "workspace/forms/ConnectWorkspace.h"
+#include "workspace/forms/PuantageForm.h"
 
 using namespace dersova;
 using namespace formtest;
@@ -450,7 +453,10 @@ class RefdataFormsTest : public QObject {
     MainFormOptions options;
     options.Today = [] { return kToday; };
     TMainForm w(io, MakeShellHooks(), options);
-    ConnectRefdata(w);
+    Engine engine(io);
+    TPuantageForm* workspace = ConnectWorkspace(w, engine);
+    const RefdataForms forms = ConnectRefdata(w);
+    QVERIFY(workspace->Actions["btnKbs"]);  // "Lisans - Yüksek Lisans - Doktora"
     w.show();
     w.Activate();
     auto click = [&](const char* tile, ModalScript::Step step) {
@@ -489,6 +495,18 @@ class RefdataFormsTest : public QObject {
       f->CancelButton()->click();
     });
     QCOMPARE(io.Options.AbsenceKind(3).NoDeduction, 1);
+
+    // The workspace's button opens the own-codes form of its teacher.
+    workspace->Ws().TeacherNo = 1;
+    {
+      ModalScript script({[&](QDialog* d) {
+        QCOMPARE(d, static_cast<QDialog*>(forms.kbs));
+        QCOMPARE(forms.kbs->NameLabel()->text(), QString("ŞÜKRÜ ÖZTÜRK"));
+        d->accept();
+      }});
+      workspace->Actions["btnKbs"]();
+      QCOMPARE(script.Handled(), size_t(1));
+    }
 
     click("tileTatiller", [](QDialog* d) {
       QCOMPARE(d->windowTitle(), QString("RESMİ BAYRAM VE TATİLLER"));
