@@ -23,6 +23,7 @@
 #include "store/TermStore.h"
 #include "store/Text.h"
 #include "widgets/Style.h"
+#include "refdata/forms/ConnectRefdata.h"
 #include "workspace/forms/ConnectWorkspace.h"
 
 namespace fs = std::filesystem;
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
     Engine engine(io);
     TMainForm window(io, MakeShellHooks());
     ConnectWorkspace(window, engine);
+    ConnectRefdata(window);
     ConnectBackupForms(window);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
       window.move(screen->availableGeometry().center() - window.rect().center());

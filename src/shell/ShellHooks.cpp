@@ -1,20 +1,21 @@
 #include "shell/ShellHooks.h"
 
 #include "backup/Backup.h"
+#include "engine/Engine.h"
+#include "engine/Holidays.h"
+#include "engine/PaySettings.h"
 
 namespace dersova {
 
-void NormalisePayDefSumDay(TIOObj& io) {
-  if (io.Options.PayDef(1).SumDay != 1) return;
-  for (int f = 1; f <= kPayDefs; ++f) io.Options.PayDef(f).SumDay = 0;
-}
-
 ShellHooks MakeShellHooks() {
   ShellHooks h;
-  h.NormaliseSumDay = NormalisePayDefSumDay;
+  h.NormaliseSumDay = [](TIOObj& io) { NormaliseSumDay(io.Options); };
+  h.ConvertOldHolidays = [](TIOObj& io) {
+    Engine engine(io);
+    THolidayObj(engine).ConvertOldHolidays();
+  };
   h.DailyBackup = [](TIOObj& io) { DailyBackup(io); };
-  // Not connected yet: holiday conversion (engine) and temp-file cleanup (net
-  // backup). Empty hooks are skipped.
+  // Not connected yet: temp-file cleanup (net backup). Empty hooks are skipped.
   return h;
 }
 

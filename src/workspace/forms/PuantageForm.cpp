@@ -455,8 +455,12 @@ bool TPuantageForm::TeacherKey(QKeyEvent* e, bool fixedPart) {
       return true;
     }
   }
-  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ws_.DayColumnSelected()) {
-    RepeatExtraHours();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    // On a day: the last "Ek Ders Ver" again; elsewhere Enter opens the search like a typed key.
+    if (ws_.DayColumnSelected())
+      RepeatExtraHours();
+    else
+      OpenSearch(QString());
     return true;
   }
   // Arrows move the selection; the selection step follows.
