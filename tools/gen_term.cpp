@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
   std::mt19937 rng(seed);
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
 
+  std::error_code ec;
+  fs::create_directories(drive, ec);  // a tool may make its own drive root
   TIOObj io{fs::path(drive)};
   io.OpenTerm(MakeDate(year, 10, 1));
   if (io.EduYear() != year) {

@@ -4,12 +4,17 @@
 #include <QScreen>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "backup/forms/ConnectBackup.h"
 #include "engine/Engine.h"
 #include "shell/ShellHooks.h"
 #include "shell/forms/AppEvents.h"
@@ -18,6 +23,7 @@
 #include "store/TermStore.h"
 #include "store/Text.h"
 #include "widgets/Style.h"
+#include "refdata/forms/ConnectRefdata.h"
 #include "workspace/forms/ConnectPayForms.h"
 #include "workspace/forms/ConnectWorkspace.h"
 
@@ -43,6 +49,31 @@ QString LockPath() {
   QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
   if (dir.isEmpty() || !QDir(dir).exists()) dir = QDir::tempPath();
   return dir + "/dersova-" + QString::number(::getuid()) + ".lock";
+}
+
+// A session logout or Ctrl+C closes the window normally, so the term is saved and the
+// session mark cleared; the handler only writes a byte that the event loop reads.
+int gSignalFds[2] = {-1, -1};
+
+void OnTerminate(int) {
+  const char b = 1;
+  [[maybe_unused]] ssize_t n = ::write(gSignalFds[0], &b, 1);
+}
+
+void CloseOnTerminate(QWidget& window) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalFds) != 0) return;
+  auto* notifier = new QSocketNotifier(gSignalFds[1], QSocketNotifier::Read, &window);
+  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+    char b;
+    [[maybe_unused]] ssize_t n = ::read(gSignalFds[1], &b, 1);
+    window.close();
+  });
+  struct sigaction sa {};
+  sa.sa_handler = OnTerminate;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  ::sigaction(SIGTERM, &sa, nullptr);
+  ::sigaction(SIGINT, &sa, nullptr);
 }
 
 }  // namespace
@@ -74,9 +105,12 @@ int main(int argc, char** argv) {
     Engine engine(io);
     TMainForm window(io, MakeShellHooks());
     ConnectPayForms(window, *ConnectWorkspace(window, engine), engine);
+    JoinPayFormsWithRefdata(ConnectRefdata(window), engine);
+    ConnectBackupForms(window);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
       window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
+    CloseOnTerminate(window);
     QTimer::singleShot(0, &window, [&window] { window.Activate(); });
     rc = app.exec();
   }

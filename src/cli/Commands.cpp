@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cli/BackupCommands.h"
 #include "cli/EngineCommands.h"
 
 namespace dersova::cli {
@@ -67,6 +68,7 @@ int Run(TIOObj& io, const std::vector<std::string>& args, std::ostream& out) {
   const std::string& cmd = args[0];
   if (cmd == "info") return Info(io, out);
   if (cmd == "resave") return Resave(io);
+  if (cmd == "backup" || cmd == "restore") return BackupCommand(io, args, out);
   if (cmd == "recalc") return Recalc(io, out);
   std::fprintf(stderr, "Bilinmeyen komut: %s\n", cmd.c_str());
   return 2;

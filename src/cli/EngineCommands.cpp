@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "engine/Engine.h"
-#include "store/Calendar.h"
 #include "store/TermCalendar.h"
+#include "workspace/Workspace.h"
 
 namespace dersova::cli {
 
@@ -15,16 +15,12 @@ int Recalc(TIOObj& io, std::ostream& out) {
   // As the timesheet workspace opens: periods ignored, the display period of
   // the current month, and its week count as the reach of a recalculation.
   engine.IgnorePeriods = true;
-  const int base = io.TermBaseDate;
-  const int first = EarliestPeriodStart(io.Options, base);
-  const int last = LatestPeriodEnd(io.Options, base);
-  const int weeks = WeeksBetween(last, first);
-  const int p_d1 = first - (WeekdayOf(first) - 1);
-  const int p_x1 = DateToTermDay(base, p_d1);
-  if (p_x1 < 1 || p_x1 > kTermDays || weeks < 1 || last < first) {
+  const DisplayPeriod period = ComputeDisplayPeriod(io);
+  if (!period.Valid()) {
     std::fprintf(stderr, "Hesaplanacak puantaj ayı yok: önce dönem içinde bir ay tanımlayın.\n");
     return 1;
   }
+  const int weeks = period.WC, p_x1 = period.p_x1;
   engine.RecalcWeeks = weeks;
   engine.Calc.RecalculateAll(p_x1);
   io.SaveAll();

@@ -16,7 +16,10 @@ int Usage() {
                "Kullanım: dersova-cli [--drive KLASÖR] KOMUT\n"
                "Komutlar:\n"
                "  info     açık dönemin özetini JSON olarak yazar\n"
-               "  resave   açık dönemi okuyup yeniden kaydeder\n");
+               "  resave   açık dönemi okuyup yeniden kaydeder\n"
+               "  recalc   geçerli ayın haftalık hesabını bütün öğretmenler için yapar ve kaydeder\n"
+               "  backup DOSYA   açık dönemin verilerini DOSYA'ya yedekler\n"
+               "  restore DOSYA  açık dönemin verilerini DOSYA'daki yedekten geri yükler\n");
   return 2;
 }
 

@@ -50,7 +50,7 @@ const std::vector<std::string>& KindNames() {
   return k;
 }
 
-const std::vector<std::string>& KbsCodeLines() {
+const std::vector<std::string>& DefinitionCodeMemo() {
   static const std::vector<std::string> k{"101 Gündüz",
                                           "102 Gece",
                                           "103 %25 Fazla Gündüz",

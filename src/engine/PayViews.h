@@ -23,7 +23,7 @@ TViewObj DefinitionsView(const std::vector<int>& defs);
 
 // "ÜCRET ÖZELLİKLERİ": the kind combo's entries (index = DefKind) and the code memo.
 const std::vector<std::string>& KindNames();
-const std::vector<std::string>& KbsCodeLines();
+const std::vector<std::string>& DefinitionCodeMemo();
 const std::vector<std::string>& SumDayNames();  // "Farketmez", "Pazartesi".."Cuma"
 
 // "HESAP AYARLARI": the teachers with status and the current week's settings.

@@ -1,17 +1,21 @@
 #include "shell/ShellHooks.h"
 
-namespace dersova {
+#include "backup/Backup.h"
+#include "engine/Engine.h"
+#include "engine/Holidays.h"
+#include "engine/PaySettings.h"
 
-void NormalisePayDefSumDay(TIOObj& io) {
-  if (io.Options.PayDef(1).SumDay != 1) return;
-  for (int f = 1; f <= kPayDefs; ++f) io.Options.PayDef(f).SumDay = 0;
-}
+namespace dersova {
 
 ShellHooks MakeShellHooks() {
   ShellHooks h;
-  h.NormaliseSumDay = NormalisePayDefSumDay;
-  // Not connected yet: holiday conversion (engine), daily backup and temp-file
-  // cleanup (backup). Empty hooks are skipped.
+  h.NormaliseSumDay = [](TIOObj& io) { NormaliseSumDay(io.Options); };
+  h.ConvertOldHolidays = [](TIOObj& io) {
+    Engine engine(io);
+    THolidayObj(engine).ConvertOldHolidays();
+  };
+  h.DailyBackup = [](TIOObj& io) { DailyBackup(io); };
+  // Not connected yet: temp-file cleanup (net backup). Empty hooks are skipped.
   return h;
 }
 

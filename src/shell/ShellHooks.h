@@ -21,7 +21,4 @@ struct ShellHooks {
 // The hooks of the finished program.
 ShellHooks MakeShellHooks();
 
-// Sets SumDay of all pay definitions to 0 when definition 1 has it set (memory only).
-void NormalisePayDefSumDay(TIOObj& io);
-
 }  // namespace dersova

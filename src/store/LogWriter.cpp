@@ -20,17 +20,22 @@
 #include <thread>
 #include <vector>
 
-#include "store/Cp1254.h"
 
 namespace dersova {
 
 namespace {
 
+// Local time of a moment; the broken-down time of the last second is kept per thread,
+// as the time-zone lookup costs more than the rest of a log line.
 std::tm LocalTm(std::chrono::system_clock::time_point when) {
   const std::time_t t = std::chrono::system_clock::to_time_t(when);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return tm;
+  thread_local std::time_t cachedSecond = -1;
+  thread_local std::tm cached{};
+  if (t != cachedSecond) {
+    localtime_r(&t, &cached);
+    cachedSecond = t;
+  }
+  return cached;
 }
 
 std::string DateTimeText(std::chrono::system_clock::time_point when) {
@@ -70,28 +75,39 @@ struct Message {
   std::shared_ptr<std::promise<void>> done;  // Flush: set when everything before it is written
 };
 
-// Posting takes the lock only to append; it never waits for the consumer.
+// Posting takes the lock only to append, and wakes the consumer only when it sleeps.
+// The consumer takes everything queued at once.
 class MessageQueue {
  public:
   bool Post(Message&& m) {
+    bool wake;
     {
       std::lock_guard lock(mutex_);
       if (closed_ || queue_.size() >= kCapacity) return false;
       queue_.push_back(std::move(m));
+      wake = sleeping_;
+      sleeping_ = false;
     }
-    cv_.notify_one();
+    if (wake) cv_.notify_one();
     return true;
   }
-  Message Wait() {
+  void WaitAll(std::deque<Message>& out) {
     std::unique_lock lock(mutex_);
-    cv_.wait(lock, [&] { return !queue_.empty(); });
-    Message m = std::move(queue_.front());
-    queue_.pop_front();
-    return m;
+    while (queue_.empty()) {
+      sleeping_ = true;
+      cv_.wait(lock);
+    }
+    sleeping_ = false;
+    out.swap(queue_);
   }
+  // Entries still queued are dropped; a Flush among them is released (its promise breaks).
   void Close() {
-    std::lock_guard lock(mutex_);
-    closed_ = true;
+    std::deque<Message> dropped;
+    {
+      std::lock_guard lock(mutex_);
+      closed_ = true;
+      dropped.swap(queue_);
+    }
   }
 
  private:
@@ -99,6 +115,7 @@ class MessageQueue {
   std::mutex mutex_;
   std::condition_variable cv_;
   std::deque<Message> queue_;
+  bool sleeping_ = false;
   bool closed_ = false;
 };
 
@@ -120,29 +137,44 @@ class Writer {
  private:
   void Open() {
     fd_ = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd_ < 0) AppendErrorCode(errorFile_, "CreateLogFileHandle", file_.string(), errno);
+    if (fd_ < 0) {
+      AppendErrorCode(errorFile_, "CreateLogFileHandle", file_.string(), errno);
+      return;
+    }
+    struct stat st {};
+    size_ = ::fstat(fd_, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
   }
 
-  void Write(const LogRecord& r) {
-    if (fd_ < 0) Open();  // the folder may have appeared since
-    const char* p = r.LogLine.data();
-    size_t left = r.LogLine.size();
+  // Lines that arrived together go out in one write; the size decides the rollover
+  // line by line, so a full file ends exactly after the line that filled it.
+  void Append(const LogRecord& r) {
+    if (fd_ < 0 && pending_.empty()) Open();  // the folder may have appeared since
+    pending_ += r.LogLine;
+    size_ += r.LogLine.size();
+    if (size_ >= maxBytes_) {
+      WritePending();
+      Rollover();
+    }
+  }
+
+  void WritePending() {
+    const char* p = pending_.data();
+    size_t left = pending_.size();
     while (left > 0) {
       const ssize_t n = ::write(fd_, p, left);
       if (n < 0) {
         if (errno == EINTR) continue;
         AppendErrorCode(errorFile_, "FileWrite", file_.string(), errno);
-        return;
+        break;
       }
       p += n;
       left -= static_cast<size_t>(n);
     }
-    struct stat st {};
-    if (::fstat(fd_, &st) == 0 && static_cast<std::uint64_t>(st.st_size) >= maxBytes_) Rollover();
+    pending_.clear();
   }
 
   void Rollover() {
-    ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     const std::string name = file_.filename().string();
     const std::string stamped = RolloverName(name, std::chrono::system_clock::now());
@@ -157,18 +189,31 @@ class Writer {
 
   void Run() {
     Open();
-    for (;;) {
-      Message m = queue_.Wait();
-      try {
-        if (m.kind == MsgKind::Stop) break;
-        if (m.kind == MsgKind::Flush) {
-          if (m.done) m.done->set_value();
-          continue;
+    std::deque<Message> batch;
+    bool stop = false;
+    while (!stop) {
+      queue_.WaitAll(batch);
+      for (Message& m : batch) {
+        if (stop) break;
+        try {
+          if (m.kind == MsgKind::Stop) {
+            stop = true;
+          } else if (m.kind == MsgKind::Flush) {
+            WritePending();
+            if (m.done) m.done->set_value();
+          } else if (m.record) {
+            Append(*m.record);
+          }
+        } catch (const std::exception& e) {
+          AppendErrorLine(errorFile_, "DoWork", file_.string(), e.what());
         }
-        if (m.record) Write(*m.record);
+      }
+      try {
+        WritePending();
       } catch (const std::exception& e) {
         AppendErrorLine(errorFile_, "DoWork", file_.string(), e.what());
       }
+      batch.clear();
     }
     queue_.Close();
     if (fd_ >= 0) ::close(fd_);
@@ -178,6 +223,8 @@ class Writer {
   fs::path errorFile_;
   std::uint64_t maxBytes_;
   int fd_ = -1;
+  std::uint64_t size_ = 0;
+  std::string pending_;
   MessageQueue queue_;
   std::thread thread_;
 };
@@ -186,26 +233,55 @@ class Writer {
 
 std::string Utf8ToUtf16Le(std::string_view utf8) {
   std::string out;
-  out.reserve(utf8.size() * 2);
-  auto put = [&](char16_t u) {
-    out.push_back(static_cast<char>(u & 0xFF));
-    out.push_back(static_cast<char>(u >> 8));
+  out.resize(utf8.size() * 2);  // never more code units than bytes
+  char* o = out.data();
+  auto put = [&](std::uint32_t u) {
+    *o++ = static_cast<char>(u & 0xFF);
+    *o++ = static_cast<char>(u >> 8);
   };
-  for (char32_t c : Utf8ToU32(utf8)) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = p + utf8.size();
+  while (p < end) {
+    std::uint32_t c = *p;
+    if (c < 0x80) {  // most of a log line
+      put(c);
+      ++p;
+      continue;
+    }
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    if (extra < 0 || end - p <= extra) {  // stray or cut sequence
+      put(0xFFFD);
+      ++p;
+      continue;
+    }
+    c &= 0x3F >> extra;
+    bool ok = true;
+    for (int i = 1; i <= extra; ++i) {
+      if ((p[i] & 0xC0) != 0x80) ok = false;
+      c = (c << 6) | (p[i] & 0x3F);
+    }
+    if (!ok || c > 0x10FFFF) {
+      put(0xFFFD);
+      ++p;
+      continue;
+    }
+    p += extra + 1;
     if (c >= 0x10000) {
       c -= 0x10000;
-      put(static_cast<char16_t>(0xD800 + (c >> 10)));
-      put(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+      put(0xD800 + (c >> 10));
+      put(0xDC00 + (c & 0x3FF));
     } else {
-      put(static_cast<char16_t>(c));
+      put(c);
     }
   }
+  out.resize(static_cast<size_t>(o - out.data()));
   return out;
 }
 
 std::uint32_t CurrentThreadId() {
 #if defined(__linux__)
-  return static_cast<std::uint32_t>(::syscall(SYS_gettid));
+  thread_local const auto id = static_cast<std::uint32_t>(::syscall(SYS_gettid));  // one system call per thread
+  return id;
 #else
   return static_cast<std::uint32_t>(std::hash<std::thread::id>{}(std::this_thread::get_id()));
 #endif
@@ -255,34 +331,43 @@ struct TMyLogManager::Impl {
         if (k == key) return w.get();
       return nullptr;
     };
-    for (;;) {
-      Message m = queue.Wait();
-      try {
-        if (m.kind == MsgKind::Stop) break;
-        if (m.kind == MsgKind::Flush) {
-          // Each writer confirms that what it got before this point is written.
-          for (auto& [k, w] : writers) {
-            Message f;
-            f.kind = MsgKind::Flush;
-            f.done = std::make_shared<std::promise<void>>();
-            auto fut = f.done->get_future();
-            if (w->Post(std::move(f))) fut.wait();
+    std::deque<Message> batch;
+    bool stop = false;
+    while (!stop) {
+      queue.WaitAll(batch);
+      for (Message& m : batch) {
+        if (stop) break;
+        try {
+          if (m.kind == MsgKind::Stop) {
+            stop = true;
+            continue;
           }
-          if (m.done) m.done->set_value();
-          continue;
+          if (m.kind == MsgKind::Flush) {
+            // Each writer confirms that what it got before this point is written.
+            for (auto& [k, w] : writers) {
+              Message f;
+              f.kind = MsgKind::Flush;
+              f.done = std::make_shared<std::promise<void>>();
+              auto fut = f.done->get_future();
+              if (w->Post(std::move(f))) fut.wait();
+            }
+            if (m.done) m.done->set_value();
+            continue;
+          }
+          if (!m.record) continue;
+          Writer* w = find(m.record->LogFileType);
+          if (!w) {
+            writers.emplace_back(m.record->LogFileType,
+                                 std::make_unique<Writer>(m.record->LogFileName, options.MaxBytes));
+            w = writers.back().second.get();
+          }
+          w->Post(std::move(m));  // a failed post drops the entry
+        } catch (const std::exception& e) {
+          AppendErrorLine(options.SenderErrorFolder / "LogSenderError.txt", "DoWork", options.Name, e.what());
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        if (!m.record) continue;
-        Writer* w = find(m.record->LogFileType);
-        if (!w) {
-          writers.emplace_back(m.record->LogFileType,
-                               std::make_unique<Writer>(m.record->LogFileName, options.MaxBytes));
-          w = writers.back().second.get();
-        }
-        w->Post(std::move(m));  // a failed post drops the entry
-      } catch (const std::exception& e) {
-        AppendErrorLine(options.SenderErrorFolder / "LogSenderError.txt", "DoWork", options.Name, e.what());
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
       }
+      batch.clear();
     }
     queue.Close();
     writers.clear();  // each writer drains its queue and closes its file
@@ -291,6 +376,7 @@ struct TMyLogManager::Impl {
 
 TMyLogManager::TMyLogManager(LogOptions options) : options_(std::move(options)) {
   if (options_.SenderErrorFolder.empty()) options_.SenderErrorFolder = options_.Folder;
+  logFile_ = options_.Folder / (options_.Name + ".txt");
   impl_ = std::make_unique<Impl>(options_);
 }
 

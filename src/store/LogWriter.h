@@ -48,11 +48,12 @@ class TMyLogManager {
   void Stop();
 
   const LogOptions& Options() const { return options_; }
-  fs::path LogFile() const { return options_.Folder / (options_.Name + ".txt"); }
+  const fs::path& LogFile() const { return logFile_; }
 
  private:
   struct Impl;
   LogOptions options_;
+  fs::path logFile_;
   std::unique_ptr<Impl> impl_;
 };
 

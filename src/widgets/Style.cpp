@@ -21,6 +21,10 @@ void ApplyDersovaStyle(QApplication& app) {
   p.setColor(QPalette::AlternateBase, QColor(0xEA, 0xEB, 0xEC));
   p.setColor(QPalette::Text, text);
   p.setColor(QPalette::Button, button);
+  p.setColor(QPalette::Light, QColor(0xFB, 0xFB, 0xFC));
+  p.setColor(QPalette::Midlight, QColor(0xEC, 0xED, 0xEF));
+  p.setColor(QPalette::Mid, QColor(0xA3, 0xA8, 0xB0));
+  p.setColor(QPalette::Dark, QColor(0x7A, 0x80, 0x88));
   p.setColor(QPalette::ButtonText, text);
   p.setColor(QPalette::Highlight, QColor(0x5B, 0x6B, 0x7E));
   p.setColor(QPalette::HighlightedText, Qt::white);

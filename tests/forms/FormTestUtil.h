@@ -54,14 +54,17 @@ class ModalScript : public QObject {
  private:
   void Poll() {
     auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    // A step may open a dialog of its own; the dialogs being handled are skipped.
     if (!d || std::find(handling_.begin(), handling_.end(), d) != handling_.end()) return;
     handling_.push_back(d);
     seen_.push_back(d->windowTitle());
-    if (next_ < steps_.size()) steps_[next_++](d);
-    else ++next_;
-    if (d->isVisible()) d->reject();
-    handling_.pop_back();
+    const size_t index = next_++;
+    // Run outside the polling timer's slot: Qt does not fire a timer again while its slot runs,
+    // and a step may open a dialog of its own that the script must answer too.
+    QTimer::singleShot(0, this, [this, d, index] {
+      if (index < steps_.size()) steps_[index](d);
+      if (d->isVisible()) d->reject();
+      handling_.erase(std::find(handling_.begin(), handling_.end(), d));
+    });
   }
   std::vector<Step> steps_;
   std::vector<QString> seen_;

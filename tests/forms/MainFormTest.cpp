@@ -202,6 +202,9 @@ void MainFormTest::clicksAndClosedFormsAreLoggedWithoutSecrets() {
     // A click on a button opens its dialog; the script cancels it.
     QTest::mouseClick(w.ButtonNamed("btnAyarlar"), Qt::LeftButton);
     QCOMPARE(script.Seen().back(), QString("AYARLAR"));
+    // A click on a tile's picture is the tile's click, logged once as it travels up.
+    QTest::mouseClick(w.TileNamed("tileOgretmenler")->findChild<QLabel*>(), Qt::LeftButton);
+    QTest::mouseRelease(w.TitleLine(), Qt::XButton1);  // the "back" button of a mouse
     w.close();
   }
   qApp->removeEventFilter(&filter);
@@ -211,6 +214,11 @@ void MainFormTest::clicksAndClosedFormsAreLoggedWithoutSecrets() {
            log.c_str());
   QVERIFY(log.find(";TMainForm.appEvntMsg;Clicked Tamam (btnOk) button on form EnPassForm;") != std::string::npos);
   QVERIFY(log.find(";TMainForm.appEvntCloseMsg;AYARLAR(OptionForm) form is closed;") != std::string::npos);
+  const std::string tileClick = ";Clicked Öğretmenler (tileOgretmenler) button on form MainForm;";
+  const size_t first = log.find(tileClick);
+  QVERIFY(first != std::string::npos);
+  QVERIFY(log.find(tileClick, first + 1) == std::string::npos);
+  QVERIFY(log.find(";TMainForm.appEvntMsg;Dersova clicked on form MainForm;") != std::string::npos);
   QVERIFY(log.find(";TMainForm.appEvntMsg;Clicked  (edPassword) button on form EnPassForm;") != std::string::npos);
   QVERIFY2(log.find("ABC") == std::string::npos, "a password field's text never reaches the log");
   QVERIFY(log.find("-------Stop---------") != std::string::npos);

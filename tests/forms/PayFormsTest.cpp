@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+#include <cstring>
 #include <memory>
 
 #include "FormTestUtil.h"
@@ -17,6 +18,10 @@
 #include "engine/forms/GlbOptionForms.h"
 #include "engine/forms/HesapForms.h"
 #include "engine/forms/PlDefForms.h"
+#include "refdata/forms/ConnectRefdata.h"
+#include "refdata/forms/PayCodeForms.h"
+#include "refdata/forms/TeacherForms.h"
+#include "workspace/forms/ConnectWorkspace.h"
 #include "shell/forms/MainForm.h"
 #include "store/Calendar.h"
 #include "store/TermCalendar.h"
@@ -87,14 +92,6 @@ ModalScript::Step Warned(QString* text) {
   };
 }
 
-// Runs action while its own script answers the dialogs the action opens (a script's
-// timer does not fire again while one of its steps runs).
-void Nested(std::vector<ModalScript::Step> steps, const std::function<void()>& action) {
-  ModalScript inner(std::move(steps));
-  action();
-  QCOMPARE(inner.Handled() > 0, true);
-}
-
 void DoubleClickCell(QTableView* g, int row, int col) {
   const QRect r = g->visualRect(g->model()->index(row, col));
   QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
@@ -113,6 +110,7 @@ class PayFormsTest : public QObject {
   void receivers();
   void calculationSettings();
   void workspaceButtons();
+  void teacherListAndCodeForms();
 };
 
 void PayFormsTest::definitionListSwitchesTotalsAndSave() {
@@ -177,7 +175,7 @@ void PayFormsTest::definitionPropertiesRefuseBadMatrah() {
                           f.cbKind->setCurrentIndex(2);  // "HESAP ALANI"
                           f.edName1->setText("Takviye Kursu");
                           f.edMatrah->setText("300");  // pasted past the key filter
-                          Nested({Warned(&warning)}, [&] { f.btnOk->click(); });  // refused, the dialog stays
+                          f.btnOk->click();  // refused, the dialog stays
                           QVERIFY(f.isVisible());
                           QVERIFY(std::memcmp(&before, &s.io.Options, sizeof before) == 0);
                           f.edMatrah->setText("");
@@ -185,8 +183,10 @@ void PayFormsTest::definitionPropertiesRefuseBadMatrah() {
                           QCOMPARE(f.edMatrah->text(), QString("12"));
                           f.cbSumDay->setCurrentIndex(5);
                           f.btnOk->click();
-                        }});
+                        },
+                        Warned(&warning)});
     QVERIFY(f.Run(s.io.Options, 22));
+    QCOMPARE(script.Handled(), size_t(2));
     QVERIFY(warning.contains("Matrah"));
     const PayDefEntry& e = s.io.Options.PayDef(22);
     QCOMPARE(int(e.IsCalculated), 1);
@@ -321,7 +321,7 @@ void PayFormsTest::calculationSettings() {
     g->edPlanningWeight->setText("2");
     g->edMin->setText("x");  // pasted past the key filter
     const OptionRecord before = s.io.Options;
-    Nested({Warned(&warning)}, [&] { g->btnOk->click(); });
+    g->btnOk->click();
     QVERIFY(g->isVisible());
     QVERIFY(std::memcmp(&before, &s.io.Options, sizeof before) == 0);
     QCOMPARE(g->edMin->maxLength(), 1);
@@ -345,12 +345,14 @@ void PayFormsTest::calculationSettings() {
     Shot(&f, "genel_ayarlar");
     QVERIFY(f.rbEvenly->isChecked());
     f.rbLastDays->click();
-    Nested({guidance}, [&] { f.btnGuidance->click(); });
+    f.btnGuidance->click();
     QVERIFY(f.cbPlanningOnFriday->isChecked());  // stored by the guidance dialog
-    Nested({club}, [&] { f.btnClub->click(); });
+    f.btnClub->click();
     f.btnOk->click();
-  }});
+  },
+                      guidance, Warned(&warning), club});
   QVERIFY(f.Run(s.io.Options));
+  QCOMPARE(script.Handled(), size_t(4));
   QVERIFY(warning.contains("En az ders"));
   CalcSettings c(s.io.Options);
   QCOMPARE(c.Distribution(), int(kGatherOnLastDays));
@@ -444,6 +446,38 @@ void PayFormsTest::workspaceButtons() {
   }});
   main.Actions.at("tileUcretTanimlari")();
   QCOMPARE(script4.Seen().at(0), QString("PUANTAJ GÖRÜNÜMÜ"));
+}
+
+// The teacher list opens the settings from week 1; the pay forms open the KBS code forms.
+void PayFormsTest::teacherListAndCodeForms() {
+  School s;
+  const int a = s.Add("AYŞE KAYA");
+  TMainForm main(s.io, ShellHooks{});
+  ConnectPayForms(main, *ConnectWorkspace(main, s.e), s.e);
+  const RefdataForms refdata = ConnectRefdata(main);
+  JoinPayFormsWithRefdata(refdata, s.e);
+  QVERIFY(refdata.teachers->onSettings);
+  {
+    ModalScript script({[&](QDialog* d) {
+      auto* f = qobject_cast<THesapForm*>(d);
+      QVERIFY(f);
+      QCOMPARE(f->Session().mode, 1);
+      QCOMPARE(f->Session().week, 1);
+      QCOMPARE(f->SelectedTeacher(), a);
+      f->btnCodes->click();  // "Yüksek Lisans - Doktora"
+      f->btnClose->click();
+    },
+                        [&](QDialog* d) { QCOMPARE(d, static_cast<QDialog*>(refdata.kbs)); }});
+    refdata.teachers->onSettings(a);
+    QCOMPARE(script.Handled(), size_t(2));
+  }
+  {
+    TPlDefListForm list(s.io);
+    ModalScript script({[&](QDialog*) { list.btnCodes->click(); },
+                        [&](QDialog* d) { QCOMPARE(d, static_cast<QDialog*>(refdata.kbs->InfoForm())); }});
+    list.Open();
+    QCOMPARE(script.Handled(), size_t(2));
+  }
 }
 
 QTEST_MAIN(PayFormsTest)

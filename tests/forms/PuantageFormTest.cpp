@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "FormTestUtil.h"
+#include "common/OctoberSchool.h"
 #include "engine/Timesheet.h"
 #include "store/Calendar.h"
 #include "store/TermCalendar.h"
@@ -19,34 +20,7 @@ using namespace formtest;
 
 namespace {
 
-// A 2024 term with October as the current month and a few teachers.
-struct School {
-  TempDrive drive;
-  TIOObj io{drive.path()};
-  Engine e{io};
-  explicit School(int teachers) {
-    io.OpenTerm(MakeDate(2024, 10, 1));
-    MonthType m;
-    NewRecord(io.Months, m);
-    m.Name.Set("EKİM");
-    m.Current = 1;
-    for (int f = 0; f < kPayDefs; ++f) {
-      m.pl_d1[f] = MakeDate(2024, 10, 1);
-      m.pl_d2[f] = MakeDate(2024, 10, 31);
-    }
-    io.Months.AddRecord(m);
-    DetermineCurrentMonth(io);
-    for (int i = 0; i < teachers; ++i) Add("ÖĞRETMEN " + std::to_string(i + 1));
-  }
-  int Add(const std::string& name) {
-    auto t = std::make_unique<TeacherType>();
-    NewRecord(io.Teachers, *t);
-    t->Name.Set(name);
-    return io.Teachers.AddOwned(std::move(t)).No;
-  }
-  TeacherType& T(int no) { return *io.Teachers.Find(no); }
-  int Day(int m, int d) const { return DateToTermDay(io.TermBaseDate, MakeDate(m >= 9 ? 2024 : 2025, m, d)); }
-};
+using School = test::OctoberSchool;
 
 // Puts the week grid's current cell on (weekday, hour) and presses a key.
 void WeekKey(TPuantageForm& f, int weekday, int hour, int key, const QString& text = {}) {
@@ -154,7 +128,7 @@ void PuantageFormTest::lateTeacherGetsHolidays() {
   HolidayInput in;
   in.day = s.Day(10, 29);
   QVERIFY(GiveHoliday(s.e, in).no == 1);
-  const int late = s.Add("YENİ ÖĞRETMEN");
+  const int late = s.AddTeacher("YENİ ÖĞRETMEN");
   TPuantageForm f(s.e);
   QVERIFY(f.Prepare());
   QCOMPARE(int(s.T(late).Day(in.day).DayHoliday), 1);
@@ -166,7 +140,7 @@ void PuantageFormTest::lateTeacherGetsHolidays() {
 void PuantageFormTest::searchBoxAndScreenshot() {
   School s(0);
   const char* names[] = {"AYŞE KAYA", "ÇAĞRI ÖZ", "İSMAİL ŞEN", "MEHMET YILMAZ"};
-  for (const char* n : names) s.Add(n);
+  for (const char* n : names) s.AddTeacher(n);
   for (int no = 1; no <= 4; ++no)
     for (int d = s.Day(10, 1); d <= s.Day(10, 31); ++d)
       if (DayWeekday(d) <= 5)

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/PaySettings.h"
 #include "shell/Activation.h"
 #include "shell/Password.h"
 #include "shell/Settings.h"
@@ -130,19 +131,11 @@ TEST_F(DriveTest, EngineStepsRunInOrderAndHolidayConversionOnlyOnAnEmptyList) {
   ShellHooks hooks = MakeShellHooks();
   hooks.NormaliseSumDay = [&](TIOObj& t) {
     steps.push_back("sumday");
-    NormalisePayDefSumDay(t);
+    NormaliseSumDay(t.Options);
   };
   hooks.ConvertOldHolidays = [&](TIOObj&) { steps.push_back("holidays"); };
   ASSERT_EQ(RunActivation(io, st, kSept2026, ui, hooks), ActivationResult::Ready);
   EXPECT_EQ(steps, (std::vector<std::string>{"sumday", "holidays"}));
-
-  io.Options.PayDef(1).SumDay = 1;
-  io.Options.PayDef(7).SumDay = 1;
-  NormalisePayDefSumDay(io);
-  for (int f = 1; f <= kPayDefs; ++f) EXPECT_EQ(io.Options.PayDef(f).SumDay, 0) << f;
-  io.Options.PayDef(7).SumDay = 1;  // definition 1 not set: nothing changes
-  NormalisePayDefSumDay(io);
-  EXPECT_EQ(io.Options.PayDef(7).SumDay, 1);
 }
 
 TEST_F(DriveTest, ClosingReportsAFailedSave) {

@@ -6,6 +6,7 @@
 #include "engine/Timesheet.h"
 #include "store/Calendar.h"
 #include "store/TermCalendar.h"
+#include "common/OctoberSchool.h"
 #include "workspace/Workspace.h"
 
 using namespace dersova;
@@ -13,44 +14,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A term of 2024 with one pay month (October) and a few teachers.
-struct Term {
-  fs::path dir;
-  TIOObj io;
-  Engine e{io};
-  explicit Term(int teachers = 2) : dir(MakeDir()), io(dir) {
-    io.OpenTerm(MakeDate(2024, 10, 1));
-    MonthType m;
-    NewRecord(io.Months, m);
-    m.Name.Set("EKİM");
-    m.Current = 1;
-    for (int f = 0; f < kPayDefs; ++f) {
-      m.pl_d1[f] = MakeDate(2024, 10, 1);
-      m.pl_d2[f] = MakeDate(2024, 10, 31);
-    }
-    io.Months.AddRecord(m);
-    DetermineCurrentMonth(io);
-    for (int i = 0; i < teachers; ++i) AddTeacher("ÖĞRETMEN " + std::to_string(i + 1));
+// The October school with the switches the workspace sets when it opens.
+struct Term : test::OctoberSchool {
+  explicit Term(int teachers = 2) : OctoberSchool(teachers) {
     e.IgnorePeriods = true;
     e.RecalcWeeks = 5;
   }
-  ~Term() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  int AddTeacher(const std::string& name) {
-    auto t = std::make_unique<TeacherType>();
-    NewRecord(io.Teachers, *t);
-    t->Name.Set(name);
-    return io.Teachers.AddOwned(std::move(t)).No;
-  }
-  TeacherType& T(int no) { return *io.Teachers.Find(no); }
-  static fs::path MakeDir() {
-    std::string tmpl = (fs::temp_directory_path() / "dersova-ws-XXXXXX").string();
-    return mkdtemp(tmpl.data());
-  }
-  // Term day of a date in the 2024 term.
-  int Day(int y, int m, int d) const { return DateToTermDay(io.TermBaseDate, MakeDate(y, m, d)); }
 };
 
 // Counts of f per hour of a day, as "h:n" pairs.
@@ -69,7 +38,7 @@ TEST(WeekOps, SpreadOverWeekPattern) {
   for (int n = 0; n <= 7; ++n) EXPECT_EQ(SpreadShares(n), expected[n]) << n;
 
   Term term;
-  const int monday = term.Day(2024, 10, 7);
+  const int monday = term.Day(10, 7);
   term.T(1).Hour(monday + 1, 18).Counts[0] = 1;  // Tuesday's last hour is taken by a lesson
   SpreadOverWeek(term.e, 1, monday + 2, 23, 7);
   EXPECT_EQ(HoursOf(term.T(1), monday, 23), "18:2 ");
@@ -83,7 +52,7 @@ TEST(WeekOps, SpreadOverWeekPattern) {
 
 TEST(WeekOps, GiveToDay) {
   Term term;
-  const int d = term.Day(2024, 10, 8);
+  const int d = term.Day(10, 8);
   GiveToDay(term.e, 1, d, 23, 2);
   EXPECT_EQ(HoursOf(term.T(1), d, 23), "18:2 ");
   GiveToDay(term.e, 1, d, 23, 3);  // the hour holding it gets the new count
@@ -106,7 +75,7 @@ TEST(WeekOps, GiveToDay) {
 TEST(WeekOps, CopyWeekOnlyListedDefinitionsWithSwitchOn) {
   Term term;
   auto& o = term.io.Options;
-  const int s = term.Day(2024, 10, 7), g = s + 7;
+  const int s = term.Day(10, 7), g = s + 7;
   TeacherType& t = term.T(1);
   t.Hour(s, 1).Counts[0] = 1;
   t.Hour(s, 1).Counts[2] = 1;
@@ -132,7 +101,7 @@ TEST(WeekOps, CopyWeekOnlyListedDefinitionsWithSwitchOn) {
 TEST(WeekOps, ClearWeekWithLessonsAlsoClearsSalaryHours) {
   Term term;
   auto& o = term.io.Options;
-  const int m = term.Day(2024, 10, 14);
+  const int m = term.Day(10, 14);
   for (int no : {1, 2}) {
     SetHour(term.e, no, m, 1, 1, 1);
     SetHour(term.e, no, m + 1, 2, 23, 1);
@@ -150,7 +119,7 @@ TEST(WeekOps, ClearWeekWithLessonsAlsoClearsSalaryHours) {
 
 TEST(WeekOps, HolidaysLocksAndManualWeeks) {
   Term term;
-  const int d = term.Day(2024, 10, 29);
+  const int d = term.Day(10, 29);
   HolidayInput in;
   in.day = d;
   in.fullDay = false;  // half day with no hour chosen covers no hour
@@ -181,7 +150,7 @@ TEST(WeekOps, HolidaysLocksAndManualWeeks) {
 TEST(Workspace, OpeningKeysAndDoubleClick) {
   Term term(3);
   HolidayInput in;
-  in.day = term.Day(2024, 10, 29);
+  in.day = term.Day(10, 29);
   ASSERT_EQ(GiveHoliday(term.e, in).no, 1);
   const int late = term.AddTeacher("SONRADAN GELEN");  // added after the holiday was given
   Workspace ws(term.e);
@@ -189,14 +158,14 @@ TEST(Workspace, OpeningKeysAndDoubleClick) {
   // October 2024: Tuesday 1st .. Thursday 31st: five weeks from Monday 30 September.
   EXPECT_EQ(ws.period.WC, 5);
   EXPECT_EQ(ws.DayColumns(), 35);
-  EXPECT_EQ(ws.period.p_x1, term.Day(2024, 9, 30));
+  EXPECT_EQ(ws.period.p_x1, term.Day(9, 30));
   EXPECT_EQ(DayWeekday(ws.period.p_x1), 1);
   EXPECT_EQ(term.T(late).Day(in.day).DayHoliday, 1);
   EXPECT_TRUE(term.e.IgnorePeriods);
 
   // F9 on an empty hour gives a salary-paid lesson, again removes it.
   ws.Select(1, kFixedColumns + 7);  // Monday of week 2 of the month
-  EXPECT_EQ(ws.Index1, term.Day(2024, 10, 7));
+  EXPECT_EQ(ws.Index1, term.Day(10, 7));
   EXPECT_TRUE(ws.ToggleLesson(1, 3, 1));
   EXPECT_EQ(term.T(1).Hour(ws.Index1, 3).Counts[0], 1);
   EXPECT_EQ(term.T(1).Hour(ws.Index1, 3).Counts[2], 1);
@@ -243,7 +212,7 @@ TEST(Workspace, GridCellsCarryMeaning) {
   Term term(1);
   Workspace ws(term.e);
   ASSERT_TRUE(ws.Open());
-  const int mon = term.Day(2024, 10, 7);
+  const int mon = term.Day(10, 7);
   ws.Select(1, kFixedColumns + (mon - ws.period.p_x1));
   ws.ToggleLesson(1, 1, 1);
   SetDayAbsence(term.e, 1, mon + 1, 1);

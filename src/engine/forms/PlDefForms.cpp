@@ -72,7 +72,7 @@ TPlDefEditForm::TPlDefEditForm(QWidget* parent) : QDialog(parent) {
   Memo->setReadOnly(true);
   Memo->setFocusPolicy(Qt::NoFocus);
   QStringList lines;
-  for (const auto& l : KbsCodeLines()) lines << Q(l);
+  for (const auto& l : DefinitionCodeMemo()) lines << Q(l);
   Memo->setPlainText(lines.join('\n'));
   Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo->setFixedWidth(310);

@@ -72,6 +72,12 @@ bool DersovaApplication::notify(QObject* receiver, QEvent* event) {
   return false;
 }
 
+void ActionLogFilter::Remember(const QMouseEvent* me) {
+  lastStamp_ = me->timestamp();
+  lastPos_ = me->globalPosition();
+  lastType_ = me->type();
+}
+
 bool ActionLogFilter::eventFilter(QObject* obj, QEvent* ev) {
   try {
     if (!obj->isWidgetType()) return false;
@@ -79,19 +85,19 @@ bool ActionLogFilter::eventFilter(QObject* obj, QEvent* ev) {
     const QEvent::Type t = ev->type();
     if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease) {
       auto* me = static_cast<QMouseEvent*>(ev);
-      // A press travels up the parents as the same event: log it once.
-      if (ev == lastPress_ && me->timestamp() == lastStamp_) return false;
+      // A press travels up the parents as copies of one event: log it once.
+      if (me->timestamp() == lastStamp_ && me->globalPosition() == lastPos_ && t == lastType_) return false;
       const QWidget* form = w->window();
       if (t == QEvent::MouseButtonRelease && (me->button() == Qt::XButton1 || me->button() == Qt::XButton2)) {
-        lastPress_ = ev;
-        lastStamp_ = me->timestamp();
+        Remember(me);
         WriteLog(kMainFormClass, "appEvntMsg", ExtraButtonText(S(form->windowTitle()), S(form->objectName())));
       } else if (t == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
-        lastPress_ = ev;
-        lastStamp_ = me->timestamp();
+        Remember(me);
         // The control is the nearest widget with a name (a tile's caption label belongs to the tile).
         const QWidget* c = w;
-        while (c && c != form && c->objectName().isEmpty()) c = c->parentWidget();
+        // Qt's own inner widgets (a grid's viewport) are named "qt_...": they belong to their control.
+        while (c && c != form && (c->objectName().isEmpty() || c->objectName().startsWith("qt_")))
+          c = c->parentWidget();
         if (c && c != form)
           WriteLog(kMainFormClass, "appEvntMsg",
                    ClickedText(S(ControlText(c)), S(c->objectName()), S(form->objectName())));

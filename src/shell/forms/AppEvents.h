@@ -2,6 +2,7 @@
 // Application-wide events: every unhandled error is logged and shown, every click
 // on a control and every closed modal form is logged.
 #include <QApplication>
+#include <QMouseEvent>
 #include <functional>
 #include <string>
 
@@ -29,8 +30,10 @@ class ActionLogFilter : public QObject {
   bool eventFilter(QObject* obj, QEvent* ev) override;
 
  private:
-  const QEvent* lastPress_ = nullptr;
+  void Remember(const QMouseEvent* me);
   quint64 lastStamp_ = 0;
+  QPointF lastPos_;
+  QEvent::Type lastType_ = QEvent::None;
 };
 
 // Runs fn; an error it throws goes to ReportUnhandledError with the source's class.

@@ -64,6 +64,7 @@ TOptionForm::TOptionForm(QWidget* parent, TIOObj& io) : QDialog(parent), io_(io)
 
   btnOk = new QPushButton("Tamam", this);
   btnOk->setObjectName("btnOk");
+  btnOk->setDefault(true);  // Enter confirms, while the button is enabled
   btnCancel = new QPushButton("İptal", this);
   btnCancel->setObjectName("btnCancel");
   auto* buttons = new QHBoxLayout;
@@ -77,7 +78,7 @@ TOptionForm::TOptionForm(QWidget* parent, TIOObj& io) : QDialog(parent), io_(io)
   layout->addLayout(signers);
   layout->addStretch();
   layout->addLayout(buttons);
-  setFixedSize(520, 400);
+  setFixedSize(520, 355);
 
   connect(edKurumKodu, &QLineEdit::textChanged, this, [this] { ApplyOkRule(); });
   connect(btnOk, &QPushButton::clicked, this, [this] { Guarded(this, [this] { Store(); }); });

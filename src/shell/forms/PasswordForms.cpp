@@ -43,6 +43,7 @@ TEnPassEditForm::TEnPassEditForm(QWidget* parent, TIOObj& io) : QDialog(parent),
   edNew = PasswordField(this, "edNew");
   edRepeat = PasswordField(this, "edRepeat");
   btnOk = Button(this, "Tamam", "btnOk");
+  btnOk->setDefault(true);  // Enter confirms, while the button is enabled
   btnCancel = Button(this, "İptal", "btnCancel");
   auto* grid = new QGridLayout;
   grid->addWidget(new QLabel("Yeni Şifre", this), 0, 0);
@@ -130,8 +131,7 @@ void TEnPassForm::ApplyButtonRule() {
   const bool ok = PasswordMatches(io_.GlobalData, S(edPassword->text()));
   btnOk->setEnabled(ok);
   btnChange->setEnabled(ok);
-  // Enter signs in, but only through an enabled button.
-  btnOk->setDefault(ok);
+  btnOk->setDefault(true);  // Enter signs in, while the button is enabled
 }
 
 void TEnPassForm::ApplyInstructions() {

@@ -182,11 +182,13 @@ Tile::Tile(QWidget* parent, const QString& objectName, TilePicture picture, cons
 
 void Tile::enterEvent(QEnterEvent* e) {
   setFrameShadow(QFrame::Raised);
+  setBackgroundRole(QPalette::Midlight);  // a lighter face with the raised bevel
   QFrame::enterEvent(e);
 }
 
 void Tile::leaveEvent(QEvent* e) {
   setFrameShadow(QFrame::Plain);
+  setBackgroundRole(QPalette::Window);
   QFrame::leaveEvent(e);
 }
 

@@ -3,6 +3,9 @@
 #include "engine/forms/GlbOptionForms.h"
 #include "engine/forms/HesapForms.h"
 #include "engine/forms/PlDefForms.h"
+#include "refdata/forms/ConnectRefdata.h"
+#include "refdata/forms/PayCodeForms.h"
+#include "refdata/forms/TeacherForms.h"
 #include "shell/forms/MainForm.h"
 #include "store/Codes.h"
 #include "widgets/WarningDialog.h"
@@ -67,6 +70,17 @@ PayForms ConnectPayForms(TMainForm& main, TPuantageForm& ws, Engine& engine) {
     }
   };
   return {defList, defListWs, settings, general, months, view};
+}
+
+void JoinPayFormsWithRefdata(const RefdataForms& refdata, Engine& engine) {
+  if (refdata.teachers)
+    refdata.teachers->onSettings = [teachers = refdata.teachers, &engine](int no) {
+      RunTeacherPaySettings(teachers, engine, no, 1, 1);
+    };
+  if (TTeacherKbsForm* kbs = refdata.kbs) {
+    PayLinks().CodeDescriptions = [kbs](QWidget*) { kbs->InfoForm()->exec(); };
+    PayLinks().TeacherCodes = [kbs](QWidget*, int no) { kbs->Run(no); };
+  }
 }
 
 }  // namespace dersova

@@ -26,4 +26,10 @@ struct PayForms {
 
 PayForms ConnectPayForms(TMainForm& main, TPuantageForm& workspace, Engine& engine);
 
+struct RefdataForms;
+// The teacher list's "Öğretmen Ayarları" opens the pay settings (from the teacher
+// list, on week 1); "Kod Açıklamaları" and "Yüksek Lisans - Doktora" of the pay forms
+// open the reference-data forms of the KBS codes.
+void JoinPayFormsWithRefdata(const RefdataForms& refdata, Engine& engine);
+
 }  // namespace dersova

@@ -455,8 +455,12 @@ bool TPuantageForm::TeacherKey(QKeyEvent* e, bool fixedPart) {
       return true;
     }
   }
-  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ws_.DayColumnSelected()) {
-    RepeatExtraHours();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    // On a day: the last "Ek Ders Ver" again; elsewhere Enter opens the search like a typed key.
+    if (ws_.DayColumnSelected())
+      RepeatExtraHours();
+    else
+      OpenSearch(QString());
     return true;
   }
   // Arrows move the selection; the selection step follows.
@@ -538,9 +542,11 @@ void TPuantageForm::RepeatExtraHours() {
   Refresh();
 }
 
-void TPuantageForm::CopyWeekCmd(bool all) {
+// The week copy and clear commands: for one teacher, then a recalculation of that
+// teacher over the month; for all teachers, then all of them.
+void TPuantageForm::WeekCmd(bool all, const std::function<bool(int teacher)>& run) {
   if (all && !ws_.DayColumnSelected()) return;
-  if (copyWeek_->Run(e_, all ? 0 : ws_.TeacherNo, ws_.Index1)) {
+  if (run(all ? 0 : ws_.TeacherNo)) {
     if (all)
       ws_.RecalculateAll();
     else
@@ -550,16 +556,12 @@ void TPuantageForm::CopyWeekCmd(bool all) {
   Refresh();
 }
 
+void TPuantageForm::CopyWeekCmd(bool all) {
+  WeekCmd(all, [this](int t) { return copyWeek_->Run(e_, t, ws_.Index1); });
+}
+
 void TPuantageForm::ClearWeekCmd(bool all) {
-  if (all && !ws_.DayColumnSelected()) return;
-  if (clearWeek_->Run(e_, all ? 0 : ws_.TeacherNo, ws_.Index1)) {
-    if (all)
-      ws_.RecalculateAll();
-    else
-      e_.Calc.RecalculateFrom(ws_.TeacherNo, ws_.period.p_x1);
-  }
-  ws_.RebuildLists();
-  Refresh();
+  WeekCmd(all, [this](int t) { return clearWeek_->Run(e_, t, ws_.Index1); });
 }
 
 void TPuantageForm::LockCmd() {

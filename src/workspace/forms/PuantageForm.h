@@ -86,6 +86,7 @@ class TPuantageForm : public QDialog {
   void OpenSearch(const QString& first);
   void CloseSearch();
   void RunAction(const QString& name);
+  void WeekCmd(bool all, const std::function<bool(int teacher)>& run);
   void SaveQuietly();
 
   Engine& e_;

@@ -1,0 +1,147 @@
+// Pack and unpack of a large term beside gzip -9 and gzip -d of the same bytes, in the
+// same run. The term is written by gen_term (built beside this program);
+// DERSOVA_BENCH_TEACHERS sets the teacher count (default 2000, the largest list).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "backup/BackObj.h"
+#include "store/FileIo.h"
+#include "store/TermStore.h"
+
+namespace {
+
+using namespace dersova;
+
+struct Setup {
+  fs::path root;
+  std::unique_ptr<TIOObj> io;
+  fs::path content;  // the archive's uncompressed content as one plain file, for gzip
+  fs::path archive;
+  long long bytes = 0;
+
+  Setup() {
+    std::string tmpl = (fs::temp_directory_path() / "dersova-bench-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) std::abort();
+    root = tmpl;
+    const char* env = std::getenv("DERSOVA_BENCH_TEACHERS");
+    const int teachers = env ? std::atoi(env) : 2000;
+    fs::create_directory(root / "drive");
+    const fs::path gen = fs::read_symlink("/proc/self/exe").parent_path() / "gen_term";
+    const std::string cmd = "'" + gen.string() + "' --drive '" + (root / "drive").string() +
+                            "' --teachers " + std::to_string(teachers) + " >/dev/null";
+    if (std::system(cmd.c_str()) != 0) {
+      std::fprintf(stderr, "failed: %s\n", cmd.c_str());
+      std::exit(1);
+    }
+    io = std::make_unique<TIOObj>(root / "drive");
+    io->OpenTerm();
+    TBackObj b;
+    b.SetDataFiles(io->TermFolder);
+    b.WriteSizeTable();
+    archive = root / "term.zip";
+    b.Pack(archive);
+    content = root / "content.bin";
+    WriteFileAtomic(content, [&](const BlockSink& sink) {
+      for (const char* n : {"sizes.fr2", "option.fr2", "month.fr2", "teacher.fr2", "holiday.fr2"}) {
+        const std::string s = ReadWholeFile(io->TermFile(n));
+        sink(s.data(), s.size());
+        bytes += static_cast<long long>(s.size());
+      }
+    });
+    std::fprintf(stderr, "term: %d teachers, %lld bytes, archive %lld bytes\n", teachers, bytes,
+                 static_cast<long long>(fs::file_size(archive)));
+  }
+  ~Setup() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+};
+
+Setup& S() {
+  static Setup s;
+  return s;
+}
+
+void Shell(benchmark::State& state, const std::string& cmd) {
+  if (std::system(cmd.c_str()) != 0) state.SkipWithError(("failed: " + cmd).c_str());
+}
+
+void BM_Pack(benchmark::State& state) {
+  for (auto _ : state) {
+    TBackObj b;
+    b.SetDataFiles(S().io->TermFolder);
+    b.WriteSizeTable();
+    b.Pack(S().root / "pack.zip");
+  }
+  state.SetBytesProcessed(state.iterations() * S().bytes);
+}
+
+void BM_Gzip9(benchmark::State& state) {
+  const std::string cmd = "gzip -9 -c '" + S().content.string() + "' > '" + (S().root / "content.gz").string() + "'";
+  for (auto _ : state) Shell(state, cmd);
+  state.SetBytesProcessed(state.iterations() * S().bytes);
+}
+
+void BM_Unpack(benchmark::State& state) {
+  for (auto _ : state) {
+    TBackObj b;
+    b.SetDataFiles(S().io->TermFolder);
+    b.Unpack(S().archive);
+  }
+  state.SetBytesProcessed(state.iterations() * S().bytes);
+}
+
+void BM_GzipD(benchmark::State& state) {
+  const std::string gz = (S().root / "content.gz").string();
+  Shell(state, "gzip -9 -c '" + S().content.string() + "' > '" + gz + "'");
+  const std::string cmd = "gzip -d -c '" + gz + "' > '" + (S().root / "content.out").string() + "'";
+  for (auto _ : state) Shell(state, cmd);
+  state.SetBytesProcessed(state.iterations() * S().bytes);
+}
+
+BENCHMARK(BM_Pack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_Gzip9)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_Unpack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_GzipD)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// Prints the ratios to the gzip baselines after the usual table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) seconds_[r.benchmark_name()] = r.GetAdjustedRealTime();
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    auto ratio = [&](const char* a, const char* b) {
+      const auto x = Find(a), y = Find(b);
+      if (x > 0 && y > 0) std::printf("%s / %s = %.2f\n", a, b, x / y);
+    };
+    ratio("BM_Pack", "BM_Gzip9");
+    ratio("BM_Unpack", "BM_GzipD");
+  }
+
+ private:
+  double Find(const std::string& prefix) const {
+    for (const auto& [name, t] : seconds_)
+      if (name.rfind(prefix + "/", 0) == 0 || name == prefix) return t;
+    return 0;
+  }
+  std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  S();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,369 @@
+#include "backup/BackObj.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "store/FileIo.h"
+
+namespace dersova {
+
+namespace {
+
+constexpr size_t kCopyBuffer = 1048576;
+// Deflate cannot expand data by more than about 1032:1; a table promising more than
+// that from the archive's size describes a stream that is not there.
+constexpr long long kMaxInflateRatio = 1032;
+
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(Fd&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+  Fd& operator=(Fd&& o) noexcept {
+    std::swap(fd_, o.fd_);
+    return *this;
+  }
+  int get() const { return fd_; }
+  int release() {
+    const int f = fd_;
+    fd_ = -1;
+    return f;
+  }
+
+ private:
+  int fd_;
+};
+
+Fd OpenForReading(const fs::path& path) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) throw MakeIoError("Dosya açılamadı", path.string(), errno);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode))
+    throw MakeIoError("Dosya açılamadı", path.string(), EISDIR);
+  return fd;
+}
+
+long long SizeOf(int fd, const fs::path& path) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) throw MakeIoError("Dosya okunamadı", path.string(), errno);
+  return st.st_size;
+}
+
+// Reads up to size bytes; fewer only at end of file.
+size_t ReadSome(int fd, void* buf, size_t size, const fs::path& path) {
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, static_cast<char*>(buf) + got, size - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw MakeIoError("Dosya okunamadı", path.string(), errno);
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got;
+}
+
+void WriteAll(int fd, const void* data, size_t size, const fs::path& path) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, p, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw MakeIoError("Dosyaya yazılamadı", path.string(), errno);
+    }
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+void SyncFolder(const fs::path& dir) {
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);  // makes the renames durable; a failure here does not undo them
+    ::close(fd);
+  }
+}
+
+// A new content for a file, written beside it and put in its place only by Commit.
+// Dropped uncommitted, the temporary file is removed and the old file stays.
+class StagedFile {
+ public:
+  explicit StagedFile(fs::path target) : target_(std::move(target)) {
+    static std::atomic<unsigned> counter{0};
+    std::random_device rd;
+    temp_ = target_.string() + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++) +
+            "_" + std::to_string(rd() & 0xFFFF);
+    fd_ = Fd(::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (fd_.get() < 0) throw MakeIoError("Dosya oluşturulamadı", target_.string(), errno);
+  }
+  ~StagedFile() {
+    if (!committed_) ::unlink(temp_.c_str());
+  }
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+
+  void Write(const void* data, size_t size) { WriteAll(fd_.get(), data, size, target_); }
+  void Finish() {
+    if (::fsync(fd_.get()) != 0) throw MakeIoError("Dosya diske yazılamadı", target_.string(), errno);
+    if (::close(fd_.release()) != 0) throw MakeIoError("Dosya kapatılamadı", target_.string(), errno);
+  }
+  void Commit() {
+    if (::rename(temp_.c_str(), target_.c_str()) != 0)
+      throw MakeIoError("Dosya yerine konamadı", target_.string(), errno);
+    committed_ = true;
+  }
+  const fs::path& Target() const { return target_; }
+
+ private:
+  fs::path target_;
+  std::string temp_;
+  Fd fd_;
+  bool committed_ = false;
+};
+
+// Reads the uncompressed content of an archive in exact amounts.
+class InflateReader {
+ public:
+  InflateReader(int fd, fs::path archive) : fd_(fd), archive_(std::move(archive)), in_(kCopyBuffer) {
+    if (inflateInit(&zs_) != Z_OK) throw ArchiveError("Sıkıştırma kitaplığı başlatılamadı");
+  }
+  ~InflateReader() { inflateEnd(&zs_); }
+  InflateReader(const InflateReader&) = delete;
+  InflateReader& operator=(const InflateReader&) = delete;
+
+  // Fills exactly size bytes, or throws when the stream is damaged or ends first.
+  void Read(void* out, size_t size) {
+    zs_.next_out = static_cast<Bytef*>(out);
+    zs_.avail_out = static_cast<uInt>(size);
+    while (zs_.avail_out > 0) {
+      if (ended_) Fail("veri beklenenden önce bitiyor");
+      Step();
+    }
+  }
+
+  // The content must end here: the stream's end with its Adler-32 checked, and no
+  // further byte in the file.
+  void ExpectEnd() {
+    unsigned char probe;
+    while (!ended_) {
+      zs_.next_out = &probe;
+      zs_.avail_out = 1;
+      Step();
+      if (zs_.avail_out == 0) Fail("boyut tablosunda yazılı olandan fazla veri var");
+    }
+    if (zs_.avail_in > 0 || ReadSome(fd_, in_.data(), 1, archive_) > 0)
+      Fail("sıkıştırılmış akışın ardında fazladan veri var");
+  }
+
+  [[noreturn]] void Fail(const std::string& why) const {
+    throw ArchiveError("Yedek dosyası bozuk veya eksik, hiçbir dosya değiştirilmedi: " + archive_.string() +
+                       " (" + why + ")");
+  }
+
+ private:
+  void Step() {
+    if (zs_.avail_in == 0) {
+      const size_t n = ReadSome(fd_, in_.data(), in_.size(), archive_);
+      if (n == 0) Fail("dosya yarıda kesilmiş");
+      zs_.next_in = in_.data();
+      zs_.avail_in = static_cast<uInt>(n);
+    }
+    const int rc = inflate(&zs_, Z_NO_FLUSH);
+    if (rc == Z_STREAM_END) {
+      ended_ = true;  // zlib has checked the Adler-32 of the whole content
+    } else if (rc == Z_DATA_ERROR) {
+      Fail(std::string("sıkıştırılmış veri hatalı: ") + (zs_.msg ? zs_.msg : "?"));
+    } else if (rc == Z_MEM_ERROR) {
+      Fail("bellek yetersiz");
+    } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
+      Fail("açma hatası " + std::to_string(rc));
+    }
+  }
+
+  int fd_;
+  fs::path archive_;
+  std::vector<Bytef> in_;
+  z_stream zs_{};
+  bool ended_ = false;
+};
+
+// Finds an existing file whatever the case of its name; a missing one gets the given spelling.
+fs::path CaselessPath(const fs::path& folder, const std::string& name) {
+  std::error_code ec;
+  if (fs::exists(folder / name, ec)) return folder / name;
+  auto lower = [](std::string s) {
+    for (auto& c : s)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+  };
+  const std::string want = lower(name);
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (lower(it->path().filename().string()) == want) return it->path();
+  return folder / name;
+}
+
+}  // namespace
+
+void TBackObj::SetDataFiles(const fs::path& folder) {
+  static const char* kNames[] = {"sizes.fr2", "option.fr2", "month.fr2", "teacher.fr2", "holiday.fr2"};
+  FileNames = {};
+  FileCount = 5;
+  for (int k = 0; k < FileCount; ++k) FileNames[k] = folder / kNames[k];
+}
+
+void TBackObj::SetCompanionFiles(const fs::path& folder) {
+  static const char* kNames[] = {"sizes.prg", "option.prg", "lesson.prg", "clss.prg",
+                                 "room.prg",  "teacher.prg", "common.prg", "duty.prg"};
+  FileNames = {};
+  FileCount = 8;
+  for (int k = 0; k < FileCount; ++k) FileNames[k] = CaselessPath(folder, kNames[k]);
+}
+
+void TBackObj::WriteSizeTable() {
+  SizeTable.sizes[0] = sizeof(dersova::SizeTable);
+  for (int k = 2; k <= FileCount; ++k) {
+    std::error_code ec;
+    const auto size = fs::file_size(FileNames[k - 1], ec);
+    if (ec) {
+      SizeTable.sizes[k - 1] = -1;
+    } else if (size > static_cast<std::uintmax_t>(kMaxArchivedFileSize)) {
+      throw IoError("Dosya yedeklenemeyecek kadar büyük: " + FileNames[k - 1].string());
+    } else {
+      SizeTable.sizes[k - 1] = static_cast<Integer>(size);
+    }
+  }
+  WriteFileAtomic(FileNames[0], std::string_view(reinterpret_cast<const char*>(&SizeTable), sizeof SizeTable));
+}
+
+void TBackObj::ReadSizeTable() {
+  Fd fd = OpenForReading(FileNames[0]);
+  dersova::SizeTable t{};
+  if (ReadSome(fd.get(), &t, sizeof t, FileNames[0]) != sizeof t)
+    throw IoError("Boyut tablosu okunamadı (80 bayttan kısa): " + FileNames[0].string());
+  SizeTable = t;
+}
+
+void TBackObj::Pack(const fs::path& archive) {
+  if (FileCount < 1 || FileCount > 20) throw IoError("Yedeklenecek dosya kümesi tanımsız");
+  // The archive must not take the place of a file it packs.
+  for (int k = 1; k <= FileCount; ++k) {
+    std::error_code ec;
+    if (fs::weakly_canonical(archive, ec) == fs::weakly_canonical(FileNames[k - 1], ec) && !ec)
+      throw IoError("Yedek dosyası yedeklenen dosyalardan birinin yerine yazılamaz: " + archive.string());
+  }
+  // Every file is opened before the archive is touched, so a missing one fails first.
+  std::vector<Fd> files;
+  for (int k = 1; k <= FileCount; ++k) files.push_back(OpenForReading(FileNames[k - 1]));
+
+  // The archive carries the table as its first 80 bytes and the files as the table says.
+  dersova::SizeTable table{};
+  if (ReadSome(files[0].get(), &table, sizeof table, FileNames[0]) != sizeof table)
+    throw IoError("Boyut tablosu okunamadı (80 bayttan kısa): " + FileNames[0].string());
+  for (int k = 2; k <= FileCount; ++k) {
+    const long long actual = SizeOf(files[k - 1].get(), FileNames[k - 1]);
+    if (actual != table.sizes[k - 1])
+      throw IoError("Boyut tablosu dosyayla uyuşmuyor, yedek alınmadı: " + FileNames[k - 1].string() + " (" +
+                    std::to_string(actual) + " bayt, tabloda " + std::to_string(table.sizes[k - 1]) + ")");
+  }
+  SizeTable = table;
+
+  z_stream zs{};
+  if (deflateInit(&zs, Z_BEST_COMPRESSION) != Z_OK) throw IoError("Sıkıştırma kitaplığı başlatılamadı");
+  std::unique_ptr<z_stream, int (*)(z_streamp)> guard(&zs, deflateEnd);
+  std::vector<Bytef> in(kCopyBuffer), out(kCopyBuffer);
+
+  WriteFileAtomic(archive, [&](const BlockSink& sink) {
+    auto feed = [&](const Bytef* data, size_t size, int flush) {
+      zs.next_in = const_cast<Bytef*>(data);
+      zs.avail_in = static_cast<uInt>(size);
+      do {
+        zs.next_out = out.data();
+        zs.avail_out = static_cast<uInt>(out.size());
+        const int rc = deflate(&zs, flush);
+        if (rc == Z_STREAM_ERROR) throw IoError("Sıkıştırma hatası: " + archive.string());
+        const size_t have = out.size() - zs.avail_out;
+        if (have > 0) sink(out.data(), have);
+      } while (zs.avail_out == 0 || (flush == Z_FINISH && zs.avail_in > 0));
+    };
+    feed(reinterpret_cast<const Bytef*>(&table), sizeof table, Z_NO_FLUSH);
+    for (int k = 2; k <= FileCount; ++k) {
+      long long left = table.sizes[k - 1];
+      while (left > 0) {
+        const size_t want = left < static_cast<long long>(in.size()) ? static_cast<size_t>(left) : in.size();
+        const size_t got = ReadSome(files[k - 1].get(), in.data(), want, FileNames[k - 1]);
+        if (got == 0)
+          throw IoError("Dosya yedekleme sırasında kısaldı, yedek alınmadı: " + FileNames[k - 1].string());
+        feed(in.data(), got, Z_NO_FLUSH);
+        left -= static_cast<long long>(got);
+      }
+    }
+    feed(nullptr, 0, Z_FINISH);
+  });
+}
+
+void TBackObj::Unpack(const fs::path& archive) {
+  if (FileCount < 1 || FileCount > 20) throw IoError("Geri yüklenecek dosya kümesi tanımsız");
+  Fd fd = OpenForReading(archive);
+  const long long archiveSize = SizeOf(fd.get(), archive);
+  InflateReader reader(fd.get(), archive);
+
+  dersova::SizeTable table{};
+  reader.Read(&table, sizeof table);
+  // Sizes are checked before anything is written, so a forged table costs nothing.
+  long long total = sizeof table;
+  for (int k = 2; k <= FileCount; ++k) {
+    const long long s = table.sizes[k - 1];
+    if (s < -1 || s > kMaxArchivedFileSize)
+      reader.Fail("boyut tablosunda olamayacak bir değer var: " + std::to_string(s));
+    if (s > 0) total += s;
+  }
+  if (total > archiveSize * kMaxInflateRatio + 1024)
+    reader.Fail("boyut tablosu dosyanın taşıyabileceğinden fazla veri gösteriyor");
+
+  std::vector<std::unique_ptr<StagedFile>> staged;
+  staged.push_back(std::make_unique<StagedFile>(FileNames[0]));
+  staged.back()->Write(&table, sizeof table);
+  std::vector<char> piece(kUnpackPiece);
+  for (int k = 2; k <= FileCount; ++k) {
+    staged.push_back(std::make_unique<StagedFile>(FileNames[k - 1]));
+    const long long s = table.sizes[k - 1];
+    const long long count = s <= 0 ? 0 : s / kUnpackPiece + (s % kUnpackPiece > 0 ? 1 : 0);
+    for (long long c = 1; c <= count; ++c) {
+      const size_t n = c < count ? kUnpackPiece : static_cast<size_t>(s - (count - 1) * kUnpackPiece);
+      reader.Read(piece.data(), n);
+      staged.back()->Write(piece.data(), n);
+    }
+  }
+  reader.ExpectEnd();
+
+  // The whole stream is sound: now, and only now, the files change, each one atomically.
+  for (auto& f : staged) f->Finish();
+  // A rename cannot replace a folder; found now, it fails before the first file changes.
+  for (auto& f : staged) {
+    std::error_code ec;
+    if (fs::is_directory(f->Target(), ec))
+      throw MakeIoError("Dosya yerine konamadı", f->Target().string(), EISDIR);
+  }
+  for (auto& f : staged) f->Commit();
+  std::set<fs::path> folders;
+  for (auto& f : staged) folders.insert(f->Target().parent_path());
+  for (const auto& dir : folders) SyncFolder(dir);
+  SizeTable = table;
+}
+
+}  // namespace dersova

@@ -1,0 +1,57 @@
+#pragma once
+// The archive that packs a set of files into one file: a single zlib stream written
+// at the highest compression level, whose content is the set's 80-byte size table
+// (file 1) followed by files 2..n byte for byte. Names come from the set the caller
+// chose, sizes from the table; the archive holds nothing else.
+#include <array>
+#include <filesystem>
+
+#include "store/IoError.h"
+#include "store/Records.h"
+
+namespace dersova {
+
+namespace fs = std::filesystem;
+
+using TFileArray = std::array<fs::path, 20>;
+
+// An archive that cannot be unpacked whole: damaged, truncated, trailing data, or a
+// size table that cannot be. Nothing on disk was changed when this is thrown.
+class ArchiveError : public IoError {
+ public:
+  using IoError::IoError;
+};
+
+// The largest file any set holds: a full teacher list. A size entry above it cannot be.
+constexpr long long kMaxArchivedFileSize = static_cast<long long>(kMaxRecords) * sizeof(TeacherType);
+// Pieces in which unpacked files are written.
+constexpr int kUnpackPiece = 1000000;
+
+class TBackObj {
+ public:
+  Byte FileCount = 0;
+  dersova::SizeTable SizeTable{};
+  TFileArray FileNames;
+
+  // The term data set: sizes.fr2, option.fr2, month.fr2, teacher.fr2, holiday.fr2.
+  void SetDataFiles(const fs::path& folder);
+  // The companion program's set of eight; existing files are found whatever the case of their names.
+  void SetCompanionFiles(const fs::path& folder);
+
+  // Entry k-1 = size of file k on disk (-1 when missing), entry 0 = 80, then file 1 is rewritten.
+  void WriteSizeTable();
+  // The first 80-byte record of file 1 into SizeTable.
+  void ReadSizeTable();
+
+  // Packs the set into the archive. The sizes in file 1 must match the files, else an
+  // archive that can never be restored would be written; the old archive of that name
+  // is replaced only when the new one is complete.
+  void Pack(const fs::path& archive);
+
+  // Unpacks into temporary files beside the set's files, checks the whole stream
+  // (size table, data, Adler-32, end of stream, nothing after it) and only then puts
+  // each file in place atomically. On any fault nothing of the set is changed.
+  void Unpack(const fs::path& archive);
+};
+
+}  // namespace dersova

@@ -1,0 +1,135 @@
+#include "backup/Backup.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+#include "backup/BackObj.h"
+#include "store/Calendar.h"
+#include "store/FileIo.h"
+#include "store/Text.h"
+
+namespace dersova {
+
+char32_t BackupNameKey(char32_t c) {
+  if (c == kBackspace || c == U'-' || (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z')) return c;
+  if (c >= U'a' && c <= U'z') return c - U'a' + U'A';  // ASCII only, so "i" becomes "I"
+  return 0;
+}
+
+std::string FilterBackupName(std::string_view utf8) {
+  std::string out;
+  // Every accepted key is ASCII, so any byte of a multi-byte character is refused as well.
+  for (const char ch : utf8) {
+    const char32_t k = BackupNameKey(static_cast<unsigned char>(ch));
+    if (k == 0 || k == kBackspace) continue;
+    if (out.size() >= static_cast<size_t>(kBackupNameMax)) break;
+    out += static_cast<char>(k);
+  }
+  return out;
+}
+
+bool ValidBackupName(std::string_view name) {
+  if (name.empty() || name.size() > static_cast<size_t>(kBackupNameMax)) return false;
+  return std::all_of(name.begin(), name.end(), [](char ch) {
+    const char32_t c = static_cast<unsigned char>(ch);
+    return c != kBackspace && BackupNameKey(c) != 0;
+  });
+}
+
+fs::path BackupPath(const fs::path& folder, std::string_view name) {
+  return folder / (std::string(name) + ".zip");
+}
+
+std::string DailyBackupName(int date) {
+  int y;
+  unsigned m, d;
+  SplitDate(date, y, m, d);
+  return ZeroPad(y, 4) + "x" + ZeroPad(m, 2) + "x" + ZeroPad(d, 2) + ".zip";
+}
+
+fs::path DailyBackupPath(const TIOObj& io, int date) { return io.BackupFolder() / DailyBackupName(date); }
+
+std::vector<std::string> ListBackupFiles(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code fec;
+    if (!it->is_regular_file(fec)) continue;
+    std::string name = it->path().filename().string();
+    if (name.size() < 4) continue;
+    std::string ext = name.substr(name.size() - 4);
+    for (auto& c : ext)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (ext == ".zip") names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+namespace {
+// Without an open term the set's names would fall back to the working folder.
+void RequireOpenTerm(const TIOObj& io) {
+  if (io.TermFolder.empty()) throw IoError("Açık dönem yok: yedekleme yapılamaz");
+}
+}  // namespace
+
+void BackupTermTo(const TIOObj& io, const fs::path& archive) {
+  RequireOpenTerm(io);
+  TBackObj b;
+  b.SetDataFiles(io.TermFolder);
+  b.WriteSizeTable();
+  b.Pack(archive);
+}
+
+void BackupTerm(const TIOObj& io, const fs::path& folder, std::string_view name) {
+  if (!ValidBackupName(name))
+    throw IoError("Geçersiz yedek adı: \"" + std::string(name) +
+                  "\" (yalnızca harf, rakam ve \"-\", en çok 30 karakter)");
+  BackupTermTo(io, BackupPath(folder, name));
+}
+
+void RestoreTerm(const TIOObj& io, const fs::path& archive) {
+  RequireOpenTerm(io);
+  TBackObj b;
+  b.SetDataFiles(io.TermFolder);
+  b.Unpack(archive);
+}
+
+void DeleteBackup(const fs::path& archive) {
+  std::error_code ec;
+  if (!fs::remove(archive, ec)) throw MakeIoError("Yedek silinemedi", archive.string(), ec ? ec.value() : ENOENT);
+}
+
+fs::path DailyBackup(const TIOObj& io, int today) {
+  if (io.TermFolder.empty()) return {};  // the program closes before a term was opened
+  CreateFolderQuietly(io.BackupFolder());
+  const fs::path archive = DailyBackupPath(io, today);
+  BackupTermTo(io, archive);
+  return archive;
+}
+
+fs::path DailyBackup(const TIOObj& io) { return DailyBackup(io, TodayDate()); }
+
+namespace {
+std::string Quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
+}  // namespace
+
+std::string BackupStartLogLine(const fs::path& archive) {
+  return "Veriler " + Quoted(archive) + " konumuna yedeklenecek!";
+}
+std::string RestoreStartLogLine(const fs::path& archive) {
+  return "Veriler " + Quoted(archive) + " konumundan geri yüklenecek!";
+}
+std::string DeleteBackupQuestion(const fs::path& archive) {
+  return Quoted(archive) + " konumundaki yedek silinecek!\n\nDevam etmek istiyormusunuz?";
+}
+std::string DeleteBackupLogLine(const fs::path& archive) {
+  return Quoted(archive) + " konumundaki yedek silinecek!";
+}
+
+BackupButtons BackupButtonsEnabled(std::string_view name, bool fileSelected) {
+  return {!name.empty(), fileSelected, fileSelected};
+}
+
+}  // namespace dersova

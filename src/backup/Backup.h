@@ -1,0 +1,63 @@
+#pragma once
+// Local backup and restore of the open term's data set, the daily backup written at
+// close, and the texts and input rules of the backup form.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/TermStore.h"
+
+namespace dersova {
+
+namespace fs = std::filesystem;
+
+constexpr int kBackupNameMax = 30;
+
+// The key typed into the name field as it is kept: letters upper-cased, digits, "-"
+// and backspace as they are; 0 for a refused key.
+char32_t BackupNameKey(char32_t c);
+// A whole text (pasted, or from a script) through the same rule, cut to 30 characters.
+std::string FilterBackupName(std::string_view utf8);
+// A name BackupTerm takes: 1..30 of A-Z, a-z, 0-9, "-" (nothing that leaves the folder).
+bool ValidBackupName(std::string_view name);
+
+fs::path BackupPath(const fs::path& folder, std::string_view name);  // folder/name.zip
+std::string DailyBackupName(int date);                                // yyyyxmmxdd.zip
+fs::path DailyBackupPath(const TIOObj& io, int date);
+
+// The ".zip" files of a folder (any case of the extension), sorted by name.
+std::vector<std::string> ListBackupFiles(const fs::path& folder);
+
+// Packs the term's five data files into the archive (the size table written first).
+void BackupTermTo(const TIOObj& io, const fs::path& archive);
+// As above into folder/name.zip; a name that ValidBackupName refuses throws IoError.
+void BackupTerm(const TIOObj& io, const fs::path& folder, std::string_view name);
+// Replaces the term's five data files with those of the archive, all or none.
+// The caller reloads the term afterwards.
+void RestoreTerm(const TIOObj& io, const fs::path& archive);
+void DeleteBackup(const fs::path& archive);
+// The backup of the day into the term's "yedekler" folder; a second one the same day
+// replaces the first. Returns the archive's path; nothing (and an empty path) before a
+// term was opened.
+fs::path DailyBackup(const TIOObj& io, int today);
+fs::path DailyBackup(const TIOObj& io);
+
+// Texts of the backup form; paths appear between quotation marks.
+std::string BackupStartLogLine(const fs::path& archive);
+std::string RestoreStartLogLine(const fs::path& archive);
+std::string DeleteBackupQuestion(const fs::path& archive);
+std::string DeleteBackupLogLine(const fs::path& archive);
+inline constexpr const char* kBackupDoneLogLine = "Veriler yedeklendi.";
+inline constexpr const char* kRestoreDoneLogLine = "Veriler geri yüklendi.";
+inline constexpr const char* kDeleteDoneLogLine = "Yedek silindi.";
+inline constexpr const char* kRestoreDoneText = "Geri alma işlemi tamamlanmıştır.";
+inline constexpr const char* kBackupFormHint = "Yedekleme yapmak için dosya adını yazıp Kaydet'e tıklayın";
+
+// Which buttons of the backup form are enabled.
+struct BackupButtons {
+  bool save, undo, del;
+};
+BackupButtons BackupButtonsEnabled(std::string_view name, bool fileSelected);
+
+}  // namespace dersova

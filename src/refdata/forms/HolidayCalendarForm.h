@@ -1,0 +1,30 @@
+#pragma once
+// "RESMİ BAYRAM VE TATİLLER": the school year as a calendar coloured by holiday
+// kind, beside the legend of the holiday kinds. It only reads.
+#include <QDialog>
+
+#include "refdata/HolidayCalendar.h"
+
+namespace dersova {
+
+class ContentGrid;
+class ViewGrid;
+
+class THolidayCalendarForm : public QDialog {
+  Q_OBJECT
+ public:
+  THolidayCalendarForm(TIOObj& io, QWidget* parent = nullptr);
+  void Open();
+  int exec() override;
+  ContentGrid* Calendar() const { return calendar_; }
+  ViewGrid* Legend() const { return legend_; }
+
+ private:
+  TIOObj& io_;
+  HolidayDays days_{};
+  TViewObj legendView_{};
+  ContentGrid* calendar_;
+  ViewGrid* legend_;
+};
+
+}  // namespace dersova

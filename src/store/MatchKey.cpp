@@ -1,0 +1,25 @@
+#include "store/MatchKey.h"
+
+#include "store/Cp1254.h"
+
+namespace dersova {
+
+std::string TeacherMatchKey(std::string_view name) {
+  std::string out;
+  for (char32_t c : Utf8ToU32(name)) {
+    switch (c) {
+      case U' ': case U'.': continue;
+      case U'Ş': c = U'S'; break;
+      case U'Ç': c = U'C'; break;
+      case U'İ': c = U'I'; break;
+      case U'Ü': c = U'U'; break;
+      case U'Ğ': c = U'G'; break;
+      case U'Ö': c = U'O'; break;
+      default: break;
+    }
+    AppendUtf8(out, c);
+  }
+  return out;
+}
+
+}  // namespace dersova

@@ -1,0 +1,329 @@
+// The archive: byte-exact round trips, the layout another zlib reads, and damaged
+// archives that must leave the set's files exactly as they were.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+
+#include "TestFolder.h"
+#include "backup/BackObj.h"
+
+namespace dersova {
+namespace {
+
+using testing::FolderNames;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+const char* kDataNames[] = {"sizes.fr2", "option.fr2", "month.fr2", "teacher.fr2", "holiday.fr2"};
+
+std::string RandomBytes(size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string s(n, '\0');
+  // Mostly zeros with some noise, like the records.
+  for (size_t i = 0; i < n; i += 1 + rng() % 64) s[i] = static_cast<char>(rng());
+  return s;
+}
+
+std::string Deflate(const std::string& content, int level = 9) {
+  uLongf n = compressBound(content.size());
+  std::string out(n, '\0');
+  EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(content.data()),
+                      content.size(), level),
+            Z_OK);
+  out.resize(n);
+  return out;
+}
+
+std::string Inflate(const std::string& archive, size_t expected) {
+  std::string out(expected + 1, '\0');
+  uLongf n = out.size();
+  EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(archive.data()),
+                       archive.size()),
+            Z_OK);
+  out.resize(n);
+  return out;
+}
+
+std::string TableBytes(std::initializer_list<Integer> entries) {
+  SizeTable t{};
+  int k = 0;
+  for (Integer e : entries) t.sizes[k++] = e;
+  return std::string(reinterpret_cast<const char*>(&t), sizeof t);
+}
+
+class BackObjTest : public ::testing::Test {
+ protected:
+  // Writes the four data files of the term set and returns them by name.
+  std::map<std::string, std::string> WriteSet(const std::vector<std::string>& contents) {
+    std::map<std::string, std::string> files;
+    for (size_t k = 0; k < contents.size(); ++k) {
+      WriteFile(dir / kDataNames[k + 1], contents[k]);
+      files[kDataNames[k + 1]] = contents[k];
+    }
+    return files;
+  }
+  std::map<std::string, std::string> ReadSet() {
+    std::map<std::string, std::string> files;
+    for (const char* n : kDataNames)
+      if (fs::is_regular_file(dir / n)) files[n] = ReadFile(dir / n);
+    return files;
+  }
+  fs::path PackSet(const std::string& name = "a.zip") {
+    TBackObj b;
+    b.SetDataFiles(dir.path());
+    b.WriteSizeTable();
+    b.Pack(dir / name);
+    return dir / name;
+  }
+
+  TempFolder dir;
+};
+
+TEST_F(BackObjTest, RoundTripsSetsByteForByte) {
+  struct Case {
+    const char* what;
+    std::vector<size_t> sizes;
+  };
+  const Case cases[] = {
+      {"all empty", {0, 0, 0, 0}},
+      {"piece boundaries", {1000000, 1000001, 0, 1}},
+      {"term-like", {6744, 276 * 10, 282320 * 3, 96 * 12}},
+  };
+  unsigned seed = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> contents;
+    for (size_t s : c.sizes) contents.push_back(RandomBytes(s, seed++));
+    auto written = WriteSet(contents);
+    const fs::path archive = PackSet();
+    written["sizes.fr2"] = ReadFile(dir / "sizes.fr2");
+
+    // The size table is the first 80 bytes of the content and equals sizes.fr2.
+    const std::string packed = ReadFile(archive);
+    const std::string content = Inflate(packed, 80 + c.sizes[0] + c.sizes[1] + c.sizes[2] + c.sizes[3]);
+    EXPECT_EQ(content.substr(0, 80), written["sizes.fr2"]);
+    EXPECT_EQ(content.substr(0, 80),
+              TableBytes({80, Integer(c.sizes[0]), Integer(c.sizes[1]), Integer(c.sizes[2]), Integer(c.sizes[3])}));
+    // Highest level: zlib header with the maximum-compression mark.
+    ASSERT_GE(packed.size(), 6u);
+    EXPECT_EQ(static_cast<unsigned char>(packed[0]), 0x78);
+    EXPECT_EQ(static_cast<unsigned char>(packed[1]) >> 6, 3);
+
+    // Other data in place; the archive brings the packed set back.
+    WriteSet({"x", std::string(5000, 'y'), "", "zz"});
+    WriteFile(dir / "sizes.fr2", std::string(80, '\1'));
+    TBackObj b;
+    b.SetDataFiles(dir.path());
+    b.Unpack(archive);
+    EXPECT_EQ(ReadSet(), written);
+    EXPECT_EQ(std::memcmp(&b.SizeTable, written["sizes.fr2"].data(), 80), 0);
+
+    // Packing the unchanged set again gives the same content.
+    EXPECT_EQ(Inflate(ReadFile(PackSet("b.zip")), content.size()), content);
+  }
+  EXPECT_EQ(FolderNames(dir.path()), (std::vector<std::string>{"a.zip", "b.zip", "holiday.fr2", "month.fr2",
+                                                                "option.fr2", "sizes.fr2", "teacher.fr2"}));
+}
+
+TEST_F(BackObjTest, SizeTableMarksMissingFilesAndKeepsHigherEntries) {
+  WriteSet({"abc", "", "0123456789"});  // holiday.fr2 missing
+  TBackObj b;
+  b.SizeTable.sizes[7] = 1234;
+  b.SetDataFiles(dir.path());
+  b.WriteSizeTable();
+  EXPECT_EQ(ReadFile(dir / "sizes.fr2"), TableBytes({80, 3, 0, 10, -1, 0, 0, 1234}));
+  TBackObj r;
+  r.SetDataFiles(dir.path());
+  r.ReadSizeTable();
+  EXPECT_EQ(r.SizeTable.sizes[4], -1);
+  EXPECT_EQ(r.SizeTable.sizes[7], 1234);
+
+  // A missing file fails before the archive is touched: the old archive stays.
+  WriteFile(dir / "a.zip", "old archive");
+  EXPECT_THROW(b.Pack(dir / "a.zip"), IoError);
+  EXPECT_EQ(ReadFile(dir / "a.zip"), "old archive");
+}
+
+TEST_F(BackObjTest, PackRefusesArchivesThatWouldHurt) {
+  WriteSet({"abc", "", "0123456789", "h"});
+  TBackObj b;
+  b.SetDataFiles(dir.path());
+  b.WriteSizeTable();
+  WriteFile(dir / "teacher.fr2", "grown since the table was written");
+  WriteFile(dir / "a.zip", "old archive");
+  EXPECT_THROW(b.Pack(dir / "a.zip"), IoError);
+  EXPECT_EQ(ReadFile(dir / "a.zip"), "old archive");
+  EXPECT_EQ(FolderNames(dir.path()).size(), 6u);  // no temporary file left
+
+  // An archive named like a file of the set would replace that file.
+  b.WriteSizeTable();
+  const std::string teacher = ReadFile(dir / "teacher.fr2");
+  EXPECT_THROW(b.Pack(dir / "." / "teacher.fr2"), IoError);
+  EXPECT_EQ(ReadFile(dir / "teacher.fr2"), teacher);
+}
+
+TEST_F(BackObjTest, CompanionSetFindsFilesWhateverTheirCase) {
+  for (const char* n : {"SIZES.PRG", "Option.prg", "lesson.prg", "Clss.prg", "room.prg", "TEACHER.prg"})
+    WriteFile(dir / n, std::string(n));
+  TBackObj b;
+  b.SetCompanionFiles(dir.path());
+  ASSERT_EQ(b.FileCount, 8);
+  EXPECT_EQ(b.FileNames[0], dir / "SIZES.PRG");
+  EXPECT_EQ(b.FileNames[5], dir / "TEACHER.prg");
+  EXPECT_EQ(b.FileNames[6], dir / "common.prg");  // missing: the documented spelling
+  EXPECT_TRUE(b.FileNames[8].empty());
+}
+
+// Python's zlib module, a separate reader of the stream, splits the content by the table.
+TEST_F(BackObjTest, AnotherZlibReaderGetsTableAndFiles) {
+  auto written = WriteSet({RandomBytes(6744, 7), RandomBytes(2760, 8), RandomBytes(1000001, 9), ""});
+  const fs::path archive = PackSet();
+  const fs::path out = dir / "py";
+  fs::create_directory(out);
+  const std::string script =
+      "import struct,sys,zlib\n"
+      "d=zlib.decompress(open(sys.argv[1],'rb').read())\n"
+      "t=struct.unpack('<20i',d[:80])\n"
+      "open(sys.argv[2]+'/0','wb').write(d[:80])\n"
+      "p=80\n"
+      "for k in range(1,5):\n"
+      "  s=max(t[k],0); open(sys.argv[2]+'/'+str(k),'wb').write(d[p:p+s]); p+=s\n"
+      "assert t[0]==80 and p==len(d), (t, p, len(d))\n";
+  WriteFile(dir / "read.py", script);
+  const std::string cmd =
+      "/usr/bin/python3 '" + (dir / "read.py").string() + "' '" + archive.string() + "' '" + out.string() + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  EXPECT_EQ(ReadFile(out / "0"), ReadFile(dir / "sizes.fr2"));
+  for (int k = 1; k <= 4; ++k) EXPECT_EQ(ReadFile(out / std::to_string(k)), written[kDataNames[k]]) << k;
+}
+
+// Every archive here is refused with ArchiveError, and the set is left exactly as it was.
+TEST_F(BackObjTest, DamagedArchivesChangeNothing) {
+  WriteSet({RandomBytes(6744, 1), RandomBytes(2760, 2), RandomBytes(300000, 3), RandomBytes(1152, 4)});
+  const std::string good = ReadFile(PackSet("good.zip"));
+  const auto before = ReadSet();
+  const std::string content = Inflate(good, 80 + 6744 + 2760 + 300000 + 1152);
+
+  auto withTable = [&](std::initializer_list<Integer> t, const std::string& rest) {
+    return Deflate(TableBytes(t) + rest);
+  };
+  std::string flipped = good;
+  flipped[good.size() / 2] ^= 0x10;
+  std::string badAdler = good;
+  badAdler[good.size() - 1] ^= 0x01;
+  std::string badHeader = good;
+  badHeader[0] = 0x1f;
+
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"empty file", ""},
+      {"header only", good.substr(0, 2)},
+      {"cut in the middle", good.substr(0, good.size() / 2)},
+      {"Adler-32 missing", good.substr(0, good.size() - 4)},
+      {"last byte missing", good.substr(0, good.size() - 1)},
+      {"flipped bit in the data", flipped},
+      {"wrong Adler-32", badAdler},
+      {"not a zlib stream", badHeader},
+      {"trailing byte", good + "x"},
+      {"second stream appended", good + good},
+      {"more content than the table says", Deflate(content + "extra")},
+      {"less content than the table says", Deflate(content.substr(0, content.size() - 10))},
+      {"table shorter than 80 bytes", Deflate(content.substr(0, 50))},
+      {"negative size other than -1", withTable({80, -2, 0, 0, 0}, "")},
+      {"size larger than any real file", withTable({80, 0, 0, 564640001, 0}, "")},
+      {"huge sizes from a tiny archive", withTable({80, 400000000, 400000000, 400000000, 400000000}, "")},
+      {"size beyond 2 GiB read as negative", withTable({80, INT32_MIN, 0, 0, 0}, "")},
+      {"raw deflate without zlib header", Deflate(content).substr(2)},
+  };
+  for (const auto& [what, bytes] : cases) {
+    SCOPED_TRACE(what);
+    WriteFile(dir / "bad.zip", bytes);
+    TBackObj b;
+    b.SetDataFiles(dir.path());
+    try {
+      b.Unpack(dir / "bad.zip");
+      ADD_FAILURE() << "unpacked";
+    } catch (const ArchiveError& e) {
+      EXPECT_NE(std::string(e.what()).find("hiçbir dosya değiştirilmedi"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadSet(), before);
+    EXPECT_EQ(FolderNames(dir.path()).size(), 7u);  // the set, good.zip, bad.zip: no temporary files
+  }
+
+  // A missing archive is a plain open error, before any file is touched.
+  TBackObj b;
+  b.SetDataFiles(dir.path());
+  EXPECT_THROW(b.Unpack(dir / "none.zip"), IoError);
+  EXPECT_EQ(ReadSet(), before);
+}
+
+// -1 in the table (a file missing when packed) and 0 both give an empty file.
+TEST_F(BackObjTest, MissingMarkUnpacksAsEmptyFile) {
+  WriteSet({"opt", "mon", "tea", "hol"});
+  WriteFile(dir / "a.zip", Deflate(TableBytes({80, -1, 0, 4, -1}) + "TEAC"));
+  TBackObj b;
+  b.SetDataFiles(dir.path());
+  b.Unpack(dir / "a.zip");
+  auto files = ReadSet();
+  EXPECT_EQ(files["option.fr2"], "");
+  EXPECT_EQ(files["month.fr2"], "");
+  EXPECT_EQ(files["teacher.fr2"], "TEAC");
+  EXPECT_EQ(files["holiday.fr2"], "");
+}
+
+// A file of the set that cannot be replaced is found before the first one changes.
+TEST_F(BackObjTest, UnreplaceableFileStopsUnpackBeforeAnyChange) {
+  WriteSet({"opt", "mon", "tea", "hol"});
+  WriteFile(dir / "a.zip", Deflate(TableBytes({80, 1, 1, 1, 1}) + "OMTH"));
+  fs::remove(dir / "holiday.fr2");
+  fs::create_directory(dir / "holiday.fr2");
+  const auto before = ReadSet();
+  TBackObj b;
+  b.SetDataFiles(dir.path());
+  EXPECT_THROW(b.Unpack(dir / "a.zip"), IoError);
+  EXPECT_EQ(ReadSet(), before);
+  EXPECT_EQ(FolderNames(dir.path()).size(), 5u);  // four files and the archive: no temporary files
+}
+
+// Random mutations of a valid archive: Unpack either brings back the packed set or
+// refuses with ArchiveError, never crashes, never leaves the set half replaced.
+TEST_F(BackObjTest, FuzzedArchivesNeverHurtTheSet) {
+  WriteSet({RandomBytes(700, 11), RandomBytes(300, 12), RandomBytes(5000, 13), RandomBytes(100, 14)});
+  const std::string good = ReadFile(PackSet("good.zip"));
+  const auto before = ReadSet();  // the set equals the archive's content, so success changes nothing either
+  std::mt19937 rng(20261212);
+  int refused = 0;
+  for (int i = 0; i < 600; ++i) {
+    std::string m = good;
+    const int edits = 1 + rng() % 4;
+    for (int e = 0; e < edits; ++e) {
+      const size_t at = rng() % m.size();
+      switch (rng() % 5) {
+        case 0: m[at] ^= static_cast<char>(1u << (rng() % 8)); break;
+        case 1: m[at] = static_cast<char>(rng()); break;
+        case 2: m.erase(at, 1 + rng() % 8); break;
+        case 3: m.insert(at, std::string(1 + rng() % 8, static_cast<char>(rng()))); break;
+        case 4: m.resize(at); break;
+      }
+      if (m.empty()) m = "\x78";
+    }
+    WriteFile(dir / "bad.zip", m);
+    TBackObj b;
+    b.SetDataFiles(dir.path());
+    try {
+      b.Unpack(dir / "bad.zip");
+    } catch (const ArchiveError&) {
+      ++refused;
+    }
+    ASSERT_EQ(ReadSet(), before) << "mutation " << i;
+  }
+  EXPECT_GT(refused, 550);
+  EXPECT_EQ(FolderNames(dir.path()).size(), 7u);
+}
+
+}  // namespace
+}  // namespace dersova

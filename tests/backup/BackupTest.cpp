@@ -1,0 +1,171 @@
+// Local backup and restore of a real term, the daily backup, maintenance and the
+// command line, on term folders made by the data store itself.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <map>
+
+#include "TestFolder.h"
+#include "backup/BackObj.h"
+#include "backup/Backup.h"
+#include "backup/Maintenance.h"
+#include "store/Calendar.h"
+#include "store/Lists.h"
+
+namespace dersova {
+namespace {
+
+using testing::FolderNames;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+std::map<std::string, std::string> TermFiles(const TIOObj& io) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(io.TermFolder))
+    if (e.is_regular_file()) files[e.path().filename().string()] = ReadFile(e.path());
+  return files;
+}
+
+class BackupTest : public ::testing::Test {
+ protected:
+  // Three teachers, ten months and the official holidays, written by the data generator.
+  void SetUp() override {
+    const std::string cmd = std::string(DERSOVA_BINARY_DIR) + "/gen_term --teachers 3 --drive '" +
+                            drive.path().string() + "' >/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    io.OpenTerm();
+  }
+  void AddTeacher(const char* name) {
+    TeacherType t;
+    NewRecord(io.Teachers, t);
+    t.Name.Set(name);
+    io.Teachers.AddRecord(t);
+    io.SaveAll();
+  }
+
+  TempFolder drive;
+  TIOObj io{drive.path()};
+};
+
+TEST_F(BackupTest, RestoreBringsBackTheBackedUpTermByteForByte) {
+  BackupTerm(io, io.TermFolder, "YEDEK-1");
+  const auto backedUp = TermFiles(io);
+
+  AddTeacher("YENİ ÖĞRETMEN");
+  io.Months.DeleteRecord(1);
+  io.Options.Heading1.Set("DEĞİŞTİ");
+  io.SaveAll();
+  io.SaveOptions();
+  ASSERT_NE(TermFiles(io), backedUp);
+
+  RestoreTerm(io, BackupPath(io.TermFolder, "YEDEK-1"));
+  EXPECT_EQ(TermFiles(io), backedUp);
+  io.OpenTerm();
+  EXPECT_EQ(io.Teachers.Count(), 3);
+  EXPECT_EQ(io.Months.Count(), 10);
+  EXPECT_EQ(io.Options.Heading1.Get(), "T.C.");
+}
+
+TEST_F(BackupTest, RestoreOfDamagedBackupLeavesTheTerm) {
+  BackupTerm(io, drive.path(), "B");
+  std::string bytes = ReadFile(drive / "B.zip");
+  WriteFile(drive / "B.zip", bytes.substr(0, bytes.size() - 100));
+  AddTeacher("SONRADAN EKLENEN");
+  const auto before = TermFiles(io);
+  EXPECT_THROW(RestoreTerm(io, drive / "B.zip"), ArchiveError);
+  EXPECT_EQ(TermFiles(io), before);
+}
+
+TEST_F(BackupTest, DailyBackupIsOneFilePerDay) {
+  fs::remove_all(io.BackupFolder());  // created again when missing
+  const int day = MakeDate(2024, 3, 7);
+  EXPECT_EQ(DailyBackup(io, day), io.TermFolder / "yedekler" / "2024x03x07.zip");
+  AddTeacher("ÖĞLEDEN SONRA");
+  DailyBackup(io, day);
+  EXPECT_EQ(FolderNames(io.BackupFolder()), std::vector<std::string>{"2024x03x07.zip"});
+
+  // The second backup of the day is the one kept.
+  const auto now = TermFiles(io);
+  io.Teachers.Clear();
+  io.SaveAll();
+  RestoreTerm(io, io.BackupFolder() / "2024x03x07.zip");
+  EXPECT_EQ(TermFiles(io), now);
+
+  DailyBackup(io, MakeDate(2024, 12, 31));
+  EXPECT_EQ(FolderNames(io.BackupFolder()), (std::vector<std::string>{"2024x03x07.zip", "2024x12x31.zip"}));
+}
+
+TEST_F(BackupTest, BackupNamesCannotLeaveTheFolder) {
+  for (const char* bad : {"", "../X", "A/B", "..", "A B", "YEDEĞİM", "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(BackupTerm(io, io.TermFolder, bad), IoError);
+  }
+  EXPECT_TRUE(ListBackupFiles(io.TermFolder).empty());
+  EXPECT_TRUE(ListBackupFiles(io.DataRoot).empty());
+}
+
+TEST(BackupName, TypedKeysAndFilter) {
+  struct Case {
+    char32_t key, kept;
+  };
+  for (const Case c : {Case{U'a', U'A'}, {U'i', U'I'}, {U'Z', U'Z'}, {U'7', U'7'}, {U'-', U'-'}, {8, 8},
+                       {U' ', 0}, {U'ş', 0}, {U'ı', 0}, {U'İ', 0}, {U'.', 0}, {U'/', 0}, {U'_', 0}})
+    EXPECT_EQ(BackupNameKey(c.key), c.kept) << static_cast<unsigned>(c.key);
+  EXPECT_EQ(FilterBackupName("yedek mart 2024"), "YEDEKMART2024");
+  EXPECT_EQ(FilterBackupName("şubat-yedeği"), "UBAT-YEDEI");
+  EXPECT_EQ(FilterBackupName(std::string(40, 'a')), std::string(30, 'A'));
+  EXPECT_EQ(DailyBackupName(MakeDate(2025, 1, 2)), "2025x01x02.zip");
+}
+
+TEST_F(BackupTest, ListsAndDeletesBackups) {
+  for (const char* n : {"b.zip", "A.ZIP", "c.zip.txt", "notes.txt", "zip"}) WriteFile(drive / n, "x");
+  fs::create_directory(drive / "d.zip");
+  EXPECT_EQ(ListBackupFiles(drive.path()), (std::vector<std::string>{"A.ZIP", "b.zip"}));
+  DeleteBackup(drive / "b.zip");
+  EXPECT_EQ(ListBackupFiles(drive.path()), std::vector<std::string>{"A.ZIP"});
+  EXPECT_THROW(DeleteBackup(drive / "b.zip"), IoError);
+}
+
+TEST_F(BackupTest, ClearTermDataEmptiesTeachersMonthsHolidaysOnly) {
+  const auto before = TermFiles(io);
+  const std::string global = ReadFile(io.GlobalFile);
+  ClearTermData(io);
+  const auto after = TermFiles(io);
+  EXPECT_EQ(after.at("teacher.fr2"), "");
+  EXPECT_EQ(after.at("month.fr2"), "");
+  EXPECT_EQ(after.at("holiday.fr2"), "");
+  EXPECT_EQ(after.at("option.fr2"), before.at("option.fr2"));
+  EXPECT_EQ(after.at("macro.fr2"), before.at("macro.fr2"));
+  EXPECT_EQ(ReadFile(io.GlobalFile), global);
+  io.OpenTerm();
+  EXPECT_EQ(io.Teachers.Count() + io.Months.Count() + io.Holidays.Count(), 0);
+}
+
+int RunCli(const fs::path& drive, const std::string& args) {
+  const std::string cmd = std::string(DERSOVA_BINARY_DIR) + "/dersova-cli --drive '" + drive.string() + "' " +
+                          args + " >/dev/null 2>&1";
+  const int rc = std::system(cmd.c_str());
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+TEST_F(BackupTest, CommandLineBacksUpAndRestores) {
+  const fs::path archive = drive / "cron.zip";
+  ASSERT_EQ(RunCli(drive.path(), "backup '" + archive.string() + "'"), 0);
+  const auto backedUp = TermFiles(io);
+  AddTeacher("CRON SONRASI");
+  ASSERT_EQ(RunCli(drive.path(), "restore '" + archive.string() + "'"), 0);
+  EXPECT_EQ(TermFiles(io), backedUp);
+
+  std::string bytes = ReadFile(archive);
+  bytes[bytes.size() / 2] ^= 0x55;
+  WriteFile(archive, bytes);
+  AddTeacher("BOZUK YEDEK ÖNCESİ");
+  const auto before = TermFiles(io);
+  EXPECT_EQ(RunCli(drive.path(), "restore '" + archive.string() + "'"), 1);
+  EXPECT_EQ(TermFiles(io), before);
+  EXPECT_EQ(RunCli(drive.path(), "backup"), 2);
+}
+
+}  // namespace
+}  // namespace dersova
