@@ -145,7 +145,7 @@ void THesapAlanForm::Run(TIOObj& io, int teacherNo) {
 THesapForm::THesapForm(QWidget* parent) : QDialog(parent) {
   setObjectName("THesapForm");
   setWindowTitle("HESAP AYARLARI");
-  setFixedSize(900, 620);
+  setFixedSize(960, 620);
   Grid = new ViewGrid(this);
   Grid->setObjectName("Grid");
   Grid->installEventFilter(this);
@@ -346,7 +346,7 @@ int THesapForm::Run(TIOObj& io, int teacherNo, int week, int monthFirstDay, int 
   btnReceivers->setVisible(fromWorkspace);
   view_ = TeacherSettingsView(io.Teachers);
   Grid->SetView(&view_, io_, kTeacherSettingsColumns);
-  const int widths[kTeacherSettingsColumns] = {34, 140, 200, 80, 34, 34, 50};
+  const int widths[kTeacherSettingsColumns] = {34, 190, 200, 80, 34, 34, 50};
   for (int c = 0; c < kTeacherSettingsColumns; ++c) Grid->setColumnWidth(c, widths[c]);
   connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { Fill(); });
   Grid->SetCurrentGridRow(1);
