@@ -25,16 +25,22 @@ int TPuanObj::HourSum(int kind, const TeacherType& t, int d, int f) {
 }
 
 int TPuanObj::DayValuePuan(int kind, const TeacherType& t, int d, int f) {
+  // Lessons, guidance lessons and salary hours always come from the hours.
+  const bool frozen = f > 3 && t.Lk[d - 1];
   if (const int s = c_.SumDayOf(f); s != 0) {
     if (DayWeekday(d) != s) return 0;
+    // A locked day's frozen value is what the day showed: the whole week on the
+    // report weekday, 0 on the others. Adding it to the week's hours would count
+    // the week twice (and again at every re-lock); a locked other day would
+    // drop its hours. So the report weekday alone decides, as in the report
+    // evaluator.
+    if (frozen) return t.Locked(d, f);
     int sum = 0;
     const int monday = MondayOf(d);
-    for (int day = monday; day < monday + 7; ++day)
-      sum += t.Lk[day - 1] ? t.Locked(day, f) : HourSum(kind, t, day, f);
+    for (int day = monday; day < monday + 7; ++day) sum += HourSum(kind, t, day, f);
     return sum;
   }
-  // Lessons, guidance lessons and salary hours always come from the hours.
-  if (f > 3 && t.Lk[d - 1]) return t.Locked(d, f);
+  if (frozen) return t.Locked(d, f);
   return HourSum(kind, t, d, f);
 }
 

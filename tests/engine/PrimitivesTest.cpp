@@ -196,6 +196,38 @@ TEST_F(PrimitivesTest, LockDayFreezesValues) {
   EXPECT_EQ(e.Puan.DayValuePuan(kPaidHours, t, 3, 23), 5);
 }
 
+// "Aşağıdaki güne topla" = Cuma for definition 23: 2 hours on Monday, 1 on Wednesday,
+// so Friday shows 3. Locking Friday freezes those 3; locking it again must not add
+// the week once more, and locking only Monday must not drop Monday's hours (its own
+// frozen value is 0, as Monday shows nothing for this definition).
+TEST_F(PrimitivesTest, LockingAReportWeekdayKeepsTheWeekOnce) {
+  io.Options.PayDef(23).SumDay = 5;
+  SetPeriods(1, 420);
+  auto fri = [&](int t) { return e.Puan.DayValuePuan(kPaidHours, t, 5, 23); };
+  const int t = AddTeacher();
+  SetHour(e, t, 1, 9, 23, 2);
+  SetHour(e, t, 3, 9, 23, 1);
+  ASSERT_EQ(fri(t), 3);
+  LockDay(e, t, 5, true);
+  EXPECT_EQ(T(t).Locked(5, 23), 3);
+  EXPECT_EQ(fri(t), 3);
+  EXPECT_EQ(e.Puan.DefDayValue(kPaidHours, t, 5, 30), 3);  // "Genel Toplam"
+  LockDay(e, t, 5, true);
+  EXPECT_EQ(T(t).Locked(5, 23), 3);
+  EXPECT_EQ(e.Val.DayValue(1, kPaidHours, t, 5, 23), 3);
+  SetHour(e, t, 1, 9, 23, 4);  // a later change of the week stays out while Friday is locked
+  EXPECT_EQ(fri(t), 3);
+
+  const int u = AddTeacher();
+  SetHour(e, u, 1, 9, 23, 2);
+  SetHour(e, u, 3, 9, 23, 1);
+  LockDay(e, u, 1, true);
+  EXPECT_EQ(T(u).Locked(1, 23), 0);
+  EXPECT_EQ(fri(u), 3);
+  EXPECT_EQ(e.Val.DayValue(1, kPaidHours, u, 5, 23), 3);
+  EXPECT_EQ(e.Puan.DayValuePuan(kPaidHours, u, 1, 23), 0);
+}
+
 TEST_F(PrimitivesTest, HourText) {
   struct Case {
     const char* name;
