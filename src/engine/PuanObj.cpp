@@ -52,9 +52,8 @@ int TPuanObj::DayValuePuan(int kind, int t, int d, int f) {
 int TPuanObj::DefDayValue(int kind, const TeacherType& t, int d, int f) {
   if (!c_.IsTotal(f)) return val_.DefValue(0, kPaidHours, t, d, f);
   int sum = 0;
-  const PayDefEntry& def = c_.Def(f);
   for (int m = 1; m <= kPayDefs; ++m)
-    if (def.Members[m - 1]) sum += DayValuePuan(kind, t, d, m);
+    if (c_.AddsTo(f, m)) sum += DayValuePuan(kind, t, d, m);
   return sum;
 }
 
@@ -103,9 +102,8 @@ int TPuanObj::UnpaidDay(const TeacherType& t, int d, int f, int depth) {
   // A total may list itself (a definition turned into a total keeps its own
   // mark); one level of members is all a total can mean.
   if (c_.IsTotal(f) && depth == 0) {
-    const PayDefEntry& def = c_.Def(f);
     for (int m = 1; m <= kPayDefs; ++m)
-      if (def.Members[m - 1]) sum += UnpaidDay(t, d, m, m == f ? 1 : depth + 1);
+      if (c_.AddsTo(f, m)) sum += UnpaidDay(t, d, m, m == f ? 1 : depth + 1);
     return sum;
   }
   for (int h = 1; h <= kDayHours; ++h) {

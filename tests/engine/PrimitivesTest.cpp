@@ -96,6 +96,33 @@ TEST_F(PrimitivesTest, TotalsFollowMembersAndAbsences) {
   EXPECT_EQ(Count(t, 2, 5, 10), 3);
 }
 
+// Definition 22 turned into a total keeps its own member mark and stays a member of
+// "Genel Toplam"; 23 is added to it. A total's hour count is derived from other
+// hours, so it is never a member's value: one "Nöbet" hour stays one hour in both
+// totals however often the hour's absence is set again.
+TEST_F(PrimitivesTest, ATotalIsNeverCountedAsAMember) {
+  PayDefEntry& d = io.Options.PayDef(22);
+  d.IsLesson = 0;
+  d.IsTotal = 1;
+  d.Member(23) = 1;
+  ASSERT_EQ(d.Member(22), 1);
+  ASSERT_EQ(io.Options.PayDef(30).Member(22), 1);
+  const int t = AddTeacher();
+  SetHour(e, t, 3, 9, 23, 1);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    SetHourAbsence(e, t, 3, 9, 4);  // "Görev": not deducted
+    EXPECT_EQ(Count(t, 3, 9, 22), 1);
+    EXPECT_EQ(Count(t, 3, 9, 30), 1);
+    for (int f : {22, 30}) {
+      EXPECT_EQ(e.Val.DefValue(0, kPaidHours, t, 3, f), 1);
+      EXPECT_EQ(e.Puan.DefDayValue(kPaidHours, t, 3, f), 1);
+    }
+  }
+  SetDayAbsence(e, t, 3, 5);  // "Rapor", deducted; the hour keeps its stored totals
+  EXPECT_EQ(e.Puan.UnpaidDay(t, 3, 30), 1);
+}
+
 // The no-deduction switch is copied when a mark is set; later changes of the kind
 // do not reach marks already set.
 TEST_F(PrimitivesTest, AbsenceMarksCopyTheKindsSwitch) {
