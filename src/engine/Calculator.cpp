@@ -73,7 +73,10 @@ int TCalculator::ReaderHour(int d, int h, int def) const {
 }
 
 int TCalculator::ReaderDay(int d, int def) const {
-  if (Locked(d)) return t_->Locked(d, def);
+  // A locked day's frozen value of a definition reported on one weekday is the
+  // whole week (that weekday) or 0 (the others), not the day's own hours; the
+  // calculation never changes a locked day, so its own hours are still in the grid.
+  if (Locked(d) && c_.SumDayOf(def) == 0) return t_->Locked(d, def);
   int sum = 0;
   for (int h = 1; h <= kDayHours; ++h) sum += ReaderHour(d, h, def);
   return sum;

@@ -41,6 +41,11 @@ class EngineCore {
   const PayDefEntry& Def(int f) const { return io.Options.PayDefs[f - 1]; }
   bool IsTotal(int f) const { return Def(f).IsTotal != 0; }
   bool IsCalculated(int f) const { return Def(f).IsCalculated != 0; }
+  // Whether m adds to total T. A total never does, itself included: its hour
+  // count is derived from other hours (a definition turned into a total keeps its
+  // own mark and its place in other totals), and adding it would count those
+  // hours again, more at every recomputation.
+  bool AddsTo(int T, int m) const { return Def(T).Members[m - 1] != 0 && !IsTotal(m); }
   // Report weekday 1..7 of f, 0 for none. A damaged byte outside 1..7 counts as
   // none, so the week's hours are never lost to a weekday that does not exist.
   int SumDayOf(int f) const {

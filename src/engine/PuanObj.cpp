@@ -25,16 +25,22 @@ int TPuanObj::HourSum(int kind, const TeacherType& t, int d, int f) {
 }
 
 int TPuanObj::DayValuePuan(int kind, const TeacherType& t, int d, int f) {
+  // Lessons, guidance lessons and salary hours always come from the hours.
+  const bool frozen = f > 3 && t.Lk[d - 1];
   if (const int s = c_.SumDayOf(f); s != 0) {
     if (DayWeekday(d) != s) return 0;
+    // A locked day's frozen value is what the day showed: the whole week on the
+    // report weekday, 0 on the others. Adding it to the week's hours would count
+    // the week twice (and again at every re-lock); a locked other day would
+    // drop its hours. So the report weekday alone decides, as in the report
+    // evaluator.
+    if (frozen) return t.Locked(d, f);
     int sum = 0;
     const int monday = MondayOf(d);
-    for (int day = monday; day < monday + 7; ++day)
-      sum += t.Lk[day - 1] ? t.Locked(day, f) : HourSum(kind, t, day, f);
+    for (int day = monday; day < monday + 7; ++day) sum += HourSum(kind, t, day, f);
     return sum;
   }
-  // Lessons, guidance lessons and salary hours always come from the hours.
-  if (f > 3 && t.Lk[d - 1]) return t.Locked(d, f);
+  if (frozen) return t.Locked(d, f);
   return HourSum(kind, t, d, f);
 }
 
@@ -46,9 +52,8 @@ int TPuanObj::DayValuePuan(int kind, int t, int d, int f) {
 int TPuanObj::DefDayValue(int kind, const TeacherType& t, int d, int f) {
   if (!c_.IsTotal(f)) return val_.DefValue(0, kPaidHours, t, d, f);
   int sum = 0;
-  const PayDefEntry& def = c_.Def(f);
   for (int m = 1; m <= kPayDefs; ++m)
-    if (def.Members[m - 1]) sum += DayValuePuan(kind, t, d, m);
+    if (c_.AddsTo(f, m)) sum += DayValuePuan(kind, t, d, m);
   return sum;
 }
 
@@ -97,9 +102,8 @@ int TPuanObj::UnpaidDay(const TeacherType& t, int d, int f, int depth) {
   // A total may list itself (a definition turned into a total keeps its own
   // mark); one level of members is all a total can mean.
   if (c_.IsTotal(f) && depth == 0) {
-    const PayDefEntry& def = c_.Def(f);
     for (int m = 1; m <= kPayDefs; ++m)
-      if (def.Members[m - 1]) sum += UnpaidDay(t, d, m, m == f ? 1 : depth + 1);
+      if (c_.AddsTo(f, m)) sum += UnpaidDay(t, d, m, m == f ? 1 : depth + 1);
     return sum;
   }
   for (int h = 1; h <= kDayHours; ++h) {

@@ -69,7 +69,7 @@ void RecomputeTotals(Engine& e, int t, int d, int h) {
     if (!e.IsTotal(T)) continue;
     int sum = 0;
     for (int m = 1; m <= kPayDefs; ++m)
-      if (e.Def(T).Members[m - 1]) sum += e.Puan.HourValuePuan(kPaidHours, *r, d, h, m);
+      if (e.AddsTo(T, m)) sum += e.Puan.HourValuePuan(kPaidHours, *r, d, h, m);
     // Saturate rather than wrap: a wrapped total would show a small wrong number.
     r->Hour(d, h).Counts[T - 1] = static_cast<Byte>(sum > 255 ? 255 : sum);
   }

@@ -59,9 +59,8 @@ int TValObj::DayValue(int mode, int kind, int t, int d, int f) {
 int TValObj::DefValue(int mode, int kind, const TeacherType& t, int d, int f) {
   if (!c_.IsTotal(f)) return DayValue(mode, kind, t, d, f);
   int sum = 0;
-  const PayDefEntry& def = c_.Def(f);
   for (int m = 1; m <= kPayDefs; ++m)
-    if (def.Members[m - 1]) sum += DayValue(mode, kind, t, d, m);
+    if (c_.AddsTo(f, m)) sum += DayValue(mode, kind, t, d, m);
   return sum;
 }
 

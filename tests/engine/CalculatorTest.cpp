@@ -104,6 +104,26 @@ TEST_F(CalculatorTest, LockedDayKeepsItsHoursAndCountsThem) {
   EXPECT_EQ(T(t).f_top[0], 0);
 }
 
+// "Ücret Karşılığı" reported on Friday: a locked day's frozen value is then the
+// whole week (Friday) or 0 (other days), so the hours present on a locked day are
+// its own hours. 20 lessons still give exactly 5 paid hours whichever day is locked.
+TEST_F(CalculatorTest, LockedDayOfAReportWeekdayReceiver) {
+  io.Options.PayDef(4).SumDay = 5;
+  for (int locked : {kMon, kFri}) {
+    SCOPED_TRACE(locked);
+    const int t = AddTeacher();
+    WeekOfLessons(t, 1, 4);
+    Calc(t);
+    ASSERT_EQ(WeekCount(t, 1, 4), 5);
+    LockDay(e, t, Day(1, locked), true);
+    Calc(t);
+    EXPECT_EQ(e.Calc.CurPaid, DayCount(t, Day(1, locked), 4));
+    EXPECT_EQ(WeekCount(t, 1, 4), 5);
+    EXPECT_EQ(e.Val.DayValue(0, kPaidHours, t, Day(1, kFri), 4), 5);
+    EXPECT_EQ(T(t).f_top[0], 0);
+  }
+}
+
 // A manual week keeps every byte and its balance; the next week starts from it.
 TEST_F(CalculatorTest, ManualWeekKeepsHoursAndPassesItsBalanceOn) {
   struct Case {

@@ -96,6 +96,33 @@ TEST_F(PrimitivesTest, TotalsFollowMembersAndAbsences) {
   EXPECT_EQ(Count(t, 2, 5, 10), 3);
 }
 
+// Definition 22 turned into a total keeps its own member mark and stays a member of
+// "Genel Toplam"; 23 is added to it. A total's hour count is derived from other
+// hours, so it is never a member's value: one "Nöbet" hour stays one hour in both
+// totals however often the hour's absence is set again.
+TEST_F(PrimitivesTest, ATotalIsNeverCountedAsAMember) {
+  PayDefEntry& d = io.Options.PayDef(22);
+  d.IsLesson = 0;
+  d.IsTotal = 1;
+  d.Member(23) = 1;
+  ASSERT_EQ(d.Member(22), 1);
+  ASSERT_EQ(io.Options.PayDef(30).Member(22), 1);
+  const int t = AddTeacher();
+  SetHour(e, t, 3, 9, 23, 1);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    SetHourAbsence(e, t, 3, 9, 4);  // "Görev": not deducted
+    EXPECT_EQ(Count(t, 3, 9, 22), 1);
+    EXPECT_EQ(Count(t, 3, 9, 30), 1);
+    for (int f : {22, 30}) {
+      EXPECT_EQ(e.Val.DefValue(0, kPaidHours, t, 3, f), 1);
+      EXPECT_EQ(e.Puan.DefDayValue(kPaidHours, t, 3, f), 1);
+    }
+  }
+  SetDayAbsence(e, t, 3, 5);  // "Rapor", deducted; the hour keeps its stored totals
+  EXPECT_EQ(e.Puan.UnpaidDay(t, 3, 30), 1);
+}
+
 // The no-deduction switch is copied when a mark is set; later changes of the kind
 // do not reach marks already set.
 TEST_F(PrimitivesTest, AbsenceMarksCopyTheKindsSwitch) {
@@ -194,6 +221,38 @@ TEST_F(PrimitivesTest, LockDayFreezesValues) {
   EXPECT_EQ(T(t).Locked(3, 1), 2);
   EXPECT_EQ(T(t).Locked(3, 23), 2);
   EXPECT_EQ(e.Puan.DayValuePuan(kPaidHours, t, 3, 23), 5);
+}
+
+// "Aşağıdaki güne topla" = Cuma for definition 23: 2 hours on Monday, 1 on Wednesday,
+// so Friday shows 3. Locking Friday freezes those 3; locking it again must not add
+// the week once more, and locking only Monday must not drop Monday's hours (its own
+// frozen value is 0, as Monday shows nothing for this definition).
+TEST_F(PrimitivesTest, LockingAReportWeekdayKeepsTheWeekOnce) {
+  io.Options.PayDef(23).SumDay = 5;
+  SetPeriods(1, 420);
+  auto fri = [&](int t) { return e.Puan.DayValuePuan(kPaidHours, t, 5, 23); };
+  const int t = AddTeacher();
+  SetHour(e, t, 1, 9, 23, 2);
+  SetHour(e, t, 3, 9, 23, 1);
+  ASSERT_EQ(fri(t), 3);
+  LockDay(e, t, 5, true);
+  EXPECT_EQ(T(t).Locked(5, 23), 3);
+  EXPECT_EQ(fri(t), 3);
+  EXPECT_EQ(e.Puan.DefDayValue(kPaidHours, t, 5, 30), 3);  // "Genel Toplam"
+  LockDay(e, t, 5, true);
+  EXPECT_EQ(T(t).Locked(5, 23), 3);
+  EXPECT_EQ(e.Val.DayValue(1, kPaidHours, t, 5, 23), 3);
+  SetHour(e, t, 1, 9, 23, 4);  // a later change of the week stays out while Friday is locked
+  EXPECT_EQ(fri(t), 3);
+
+  const int u = AddTeacher();
+  SetHour(e, u, 1, 9, 23, 2);
+  SetHour(e, u, 3, 9, 23, 1);
+  LockDay(e, u, 1, true);
+  EXPECT_EQ(T(u).Locked(1, 23), 0);
+  EXPECT_EQ(fri(u), 3);
+  EXPECT_EQ(e.Val.DayValue(1, kPaidHours, u, 5, 23), 3);
+  EXPECT_EQ(e.Puan.DayValuePuan(kPaidHours, u, 1, 23), 0);
 }
 
 TEST_F(PrimitivesTest, HourText) {
