@@ -147,6 +147,25 @@ TEST(WeekOps, HolidaysLocksAndManualWeeks) {
   EXPECT_EQ(term.T(1).ot[WeekOf(d) - 1], 1);
 }
 
+TEST(WeekOps, AHolidaysPaidChoiceHoldsInBothEvaluatorsAndWhenLocked) {
+  Term term(1);
+  HolidayInput first;
+  first.day = term.Day(10, 28);
+  ASSERT_EQ(GiveHoliday(term.e, first).no, 1);
+  // The second holiday keeps duty 23 paid.
+  const int d = term.Day(10, 29);
+  SetHour(term.e, 1, d, 9, 23, 1);
+  HolidayInput second;
+  second.day = d;
+  second.paid[22] = 1;
+  ASSERT_EQ(GiveHoliday(term.e, second).no, 2);
+  EXPECT_EQ(term.io.Options.HolidayKind(2).Paid[22], 1);
+  EXPECT_EQ(term.e.Val.DefValue(1, 0, 1, d, 23), 1);
+  EXPECT_EQ(term.e.Puan.DayValuePuan(0, 1, d, 23), 1);
+  LockDay(term.e, 1, d, true);
+  EXPECT_EQ(term.e.Val.DefValue(1, 0, 1, d, 23), 1);  // locking does not change pay
+}
+
 TEST(Workspace, OpeningKeysAndDoubleClick) {
   Term term(3);
   HolidayInput in;
