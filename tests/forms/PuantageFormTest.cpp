@@ -1,6 +1,7 @@
 // The timesheet workspace: the key paths a user takes every month.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -39,6 +40,7 @@ class PuantageFormTest : public QObject {
   void doubleClickManualWeek();
   void lateTeacherGetsHolidays();
   void searchBoxAndScreenshot();
+  void contextMenuActsOnClickedCell();
 };
 
 void PuantageFormTest::lessonKeysAndDuty() {
@@ -164,6 +166,28 @@ void PuantageFormTest::searchBoxAndScreenshot() {
   QVERIFY(!f.edSearch->isVisible());
   if (const QByteArray dir = qgetenv("DERSOVA_SHOT_DIR"); !dir.isEmpty())
     f.grab().save(QString::fromUtf8(dir) + "/puantaj.png");
+}
+
+// A right click moves the grid's framed cell; the workspace selection must follow it
+// before the menu opens, or "Ek Ders Ver" acts on a teacher the user did not point at.
+void PuantageFormTest::contextMenuActsOnClickedCell() {
+  School s(3);
+  TPuantageForm f(s.e);
+  QVERIFY(f.Prepare());
+  f.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  const int wed = s.Day(10, 9);
+  const QModelIndex cell = f.TeacherDays->Model()->index(2, wed - f.Ws().period.p_x1);
+  f.TeacherDays->scrollTo(cell);
+  const QPoint at = f.TeacherDays->visualRect(cell).center();
+  QTest::mousePress(f.TeacherDays->viewport(), Qt::RightButton, {}, at);
+  QTest::mouseRelease(f.TeacherDays->viewport(), Qt::RightButton, {}, at);
+  emit f.TeacherDays->customContextMenuRequested(at);
+  QCOMPARE(f.Ws().TeacherNo, 3);
+  QCOMPARE(f.Ws().dy_ix, wed);
+  QVERIFY(f.GridMenu->isVisible());
+  QVERIFY(f.GridMenu->actions().at(0)->isEnabled());
+  f.GridMenu->hide();
 }
 
 QTEST_MAIN(PuantageFormTest)

@@ -253,6 +253,9 @@ void TPuantageForm::BuildUi() {
   for (CellGrid* g : {TeacherFixed, TeacherDays}) {
     g->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(g, &QWidget::customContextMenuRequested, this, [this, g](const QPoint& p) {
+      // The right click has moved the framed cell: the menu acts on that cell.
+      if (const QModelIndex i = g->indexAt(p); i.isValid())
+        SelectCell(i.row() + 1, i.column() + g->Model()->ColOffset());
       const bool day = ws_.DayColumnSelected();
       for (QAction* a : GridMenu->actions()) a->setEnabled(day);
       if (day) GridMenu->actions().at(4)->setEnabled(ws_.ClassTeacherAllowed());
