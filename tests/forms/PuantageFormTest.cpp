@@ -41,6 +41,7 @@ class PuantageFormTest : public QObject {
   void lateTeacherGetsHolidays();
   void searchBoxAndScreenshot();
   void contextMenuActsOnClickedCell();
+  void tabLeavesGridsAndLists();
 };
 
 void PuantageFormTest::lessonKeysAndDuty() {
@@ -188,6 +189,36 @@ void PuantageFormTest::contextMenuActsOnClickedCell() {
   QVERIFY(f.GridMenu->isVisible());
   QVERIFY(f.GridMenu->actions().at(0)->isEnabled());
   f.GridMenu->hide();
+}
+
+// Tab never moves a grid's framed cell behind the workspace's back, and in "EK DERS
+// VER" it leads from the list to "Sayısı": a choice, Tab, a count and Enter give the hours.
+void PuantageFormTest::tabLeavesGridsAndLists() {
+  School s(2);
+  TPuantageForm f(s.e);
+  QVERIFY(f.Prepare());
+  f.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  const int wed = s.Day(10, 9);
+  f.SelectCell(1, kFixedColumns + (wed - f.Ws().period.p_x1));
+  f.TeacherDays->setFocus();
+  QTest::keyClick(f.TeacherDays, Qt::Key_Tab);
+  const QModelIndex framed = f.TeacherDays->currentIndex();
+  QCOMPARE(framed.row() + 1, f.Ws().Row);
+  QCOMPARE(framed.column() + kFixedColumns, f.Ws().Col);
+
+  ModalScript script({[](QDialog* d) {
+    auto* ek = qobject_cast<TEkDersForm*>(d);
+    QVERIFY(ek);
+    ek->List->setFocus();
+    while (ek->List->item(ek->List->currentRow(), 0)->text() != "23") QTest::keyClick(ek->List, Qt::Key_Down);
+    QTest::keyClick(ek->List, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ek->edCount));
+    QTest::keyClicks(ek->edCount, "3");
+    QTest::keyClick(ek->edCount, Qt::Key_Return);
+  }});
+  f.ExtraHours();
+  QCOMPARE(int(s.T(1).Hour(wed, 18).Counts[22]), 3);
 }
 
 QTEST_MAIN(PuantageFormTest)

@@ -30,6 +30,7 @@ QTableWidget* MakeList(QWidget* parent, const QStringList& headers) {
   t->setSelectionBehavior(QAbstractItemView::SelectRows);
   t->setSelectionMode(QAbstractItemView::SingleSelection);
   t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  t->setTabKeyNavigation(false);  // Tab goes on to the count and the buttons
   t->horizontalHeader()->setStretchLastSection(true);
   t->verticalHeader()->setDefaultSectionSize(20);
   return t;
