@@ -1,5 +1,6 @@
 // The timesheet workspace: the key paths a user takes every month.
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include "engine/Timesheet.h"
 #include "store/Calendar.h"
 #include "store/TermCalendar.h"
+#include "widgets/QtText.h"
 #include "workspace/forms/CellGrid.h"
 #include "workspace/forms/PuantageForm.h"
 #include "workspace/forms/WeekDialogs.h"
@@ -42,6 +44,7 @@ class PuantageFormTest : public QObject {
   void searchBoxAndScreenshot();
   void contextMenuActsOnClickedCell();
   void tabLeavesGridsAndLists();
+  void enterConfirmsCopyAndHoliday();
 };
 
 void PuantageFormTest::lessonKeysAndDuty() {
@@ -219,6 +222,45 @@ void PuantageFormTest::tabLeavesGridsAndLists() {
   }});
   f.ExtraHours();
   QCOMPARE(int(s.T(1).Hour(wed, 18).Counts[22]), 3);
+}
+
+// Enter confirms "HAFTA KOPYALA" and "TATİL VER" (typing the holiday's name and
+// pressing Enter gives it); it never moves the source week or flips the switches.
+void PuantageFormTest::enterConfirmsCopyAndHoliday() {
+  School s(1);
+  TPuantageForm f(s.e);
+  QVERIFY(f.Prepare());
+  f.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  const int mon = s.Day(10, 14);
+  SetHour(s.e, 1, mon - 7, 18, 23, 2);
+  f.SelectCell(1, kFixedColumns + (mon - f.Ws().period.p_x1));
+  QString source;
+  {
+    ModalScript copy({[&source](QDialog* d) {
+      auto* c = qobject_cast<THaftaKopyalaForm*>(d);
+      QVERIFY(c);
+      source = c->lbSource->text();
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_Return);
+    }});
+    f.CopyWeekCmd(false);
+  }
+  QCOMPARE(int(s.T(1).Hour(mon, 18).Counts[22]), 2);
+  QVERIFY(source.startsWith(Q(DayToDate(TermDayToDate(s.io.TermBaseDate, mon - 7)))));
+
+  for (Byte& paid : s.io.Options.HolidayKind(1).Paid) paid = 1;  // last choice: "Hiçbirini Kesme"
+  const int day = s.Day(10, 16);
+  f.SelectCell(1, kFixedColumns + (day - f.Ws().period.p_x1));
+  ModalScript holiday({[](QDialog* d) {
+    auto* h = qobject_cast<TTatilVerForm*>(d);
+    QVERIFY(h);
+    h->edName->setFocus();
+    TypeText(h->edName, "ÖĞRETMENLER GÜNÜ");
+    QTest::keyClick(h->edName, Qt::Key_Return);
+  }});
+  f.HolidayGiveCmd();
+  QCOMPARE(int(s.T(1).Day(day).DayHoliday), 1);
+  for (Byte paid : s.io.Options.HolidayKind(1).Paid) QCOMPARE(int(paid), 1);
 }
 
 QTEST_MAIN(PuantageFormTest)
