@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QtTest>
 #include <memory>
@@ -45,6 +46,7 @@ class PuantageFormTest : public QObject {
   void contextMenuActsOnClickedCell();
   void tabLeavesGridsAndLists();
   void enterConfirmsCopyAndHoliday();
+  void namesStayBesideTheirRows();
 };
 
 void PuantageFormTest::lessonKeysAndDuty() {
@@ -261,6 +263,24 @@ void PuantageFormTest::enterConfirmsCopyAndHoliday() {
   f.HolidayGiveCmd();
   QCOMPARE(int(s.T(1).Day(day).DayHoliday), 1);
   for (Byte paid : s.io.Options.HolidayKind(1).Paid) QCOMPARE(int(paid), 1);
+}
+
+// Scrolled to the bottom, the last teacher's row is whole in both parts of the grid
+// and the names stay level with their figures: the day part's horizontal scroll bar
+// must not make the two parts scroll differently.
+void PuantageFormTest::namesStayBesideTheirRows() {
+  School s(60);
+  TPuantageForm f(s.e);
+  QVERIFY(f.Prepare());
+  f.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  f.TeacherDays->verticalScrollBar()->setValue(f.TeacherDays->verticalScrollBar()->maximum());
+  QApplication::processEvents();
+  auto lastBottom = [&f](CellGrid* g) {
+    return g->viewport()->mapTo(&f, g->visualRect(g->Model()->index(59, 0)).bottomLeft()).y();
+  };
+  QCOMPARE(lastBottom(f.TeacherFixed), lastBottom(f.TeacherDays));
+  QVERIFY(f.TeacherDays->visualRect(f.TeacherDays->Model()->index(59, 0)).bottom() < f.TeacherDays->viewport()->height());
 }
 
 QTEST_MAIN(PuantageFormTest)

@@ -209,9 +209,15 @@ void TPuantageForm::BuildUi() {
   edSearch = new QLineEdit(this);
   edSearch->setObjectName("edSearch");
   edSearch->hide();
+  // The names stand on a strip as high as the day part's scroll bar: with viewports of
+  // one height both parts scroll alike, and every name stays level with its figures.
+  auto* fixedColumn = new QVBoxLayout;
+  fixedColumn->setSpacing(0);
+  fixedColumn->addWidget(TeacherFixed, 1);
+  fixedColumn->addSpacing(TeacherDays->horizontalScrollBar()->sizeHint().height());
   auto* grid = new QHBoxLayout;
   grid->setSpacing(0);
-  grid->addWidget(TeacherFixed);
+  grid->addLayout(fixedColumn);
   grid->addWidget(TeacherDays, 1);
   root->addLayout(grid, 1);
 
