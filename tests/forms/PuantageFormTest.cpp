@@ -1,7 +1,10 @@
 // The timesheet workspace: the key paths a user takes every month.
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QtTest>
 #include <memory>
@@ -11,6 +14,7 @@
 #include "engine/Timesheet.h"
 #include "store/Calendar.h"
 #include "store/TermCalendar.h"
+#include "widgets/QtText.h"
 #include "workspace/forms/CellGrid.h"
 #include "workspace/forms/PuantageForm.h"
 #include "workspace/forms/WeekDialogs.h"
@@ -39,6 +43,10 @@ class PuantageFormTest : public QObject {
   void doubleClickManualWeek();
   void lateTeacherGetsHolidays();
   void searchBoxAndScreenshot();
+  void contextMenuActsOnClickedCell();
+  void tabLeavesGridsAndLists();
+  void enterConfirmsCopyAndHoliday();
+  void namesStayBesideTheirRows();
 };
 
 void PuantageFormTest::lessonKeysAndDuty() {
@@ -164,6 +172,115 @@ void PuantageFormTest::searchBoxAndScreenshot() {
   QVERIFY(!f.edSearch->isVisible());
   if (const QByteArray dir = qgetenv("DERSOVA_SHOT_DIR"); !dir.isEmpty())
     f.grab().save(QString::fromUtf8(dir) + "/puantaj.png");
+}
+
+// A right click moves the grid's framed cell; the workspace selection must follow it
+// before the menu opens, or "Ek Ders Ver" acts on a teacher the user did not point at.
+void PuantageFormTest::contextMenuActsOnClickedCell() {
+  School s(3);
+  TPuantageForm f(s.e);
+  QVERIFY(f.Prepare());
+  f.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  const int wed = s.Day(10, 9);
+  const QModelIndex cell = f.TeacherDays->Model()->index(2, wed - f.Ws().period.p_x1);
+  f.TeacherDays->scrollTo(cell);
+  const QPoint at = f.TeacherDays->visualRect(cell).center();
+  QTest::mousePress(f.TeacherDays->viewport(), Qt::RightButton, {}, at);
+  QTest::mouseRelease(f.TeacherDays->viewport(), Qt::RightButton, {}, at);
+  emit f.TeacherDays->customContextMenuRequested(at);
+  QCOMPARE(f.Ws().TeacherNo, 3);
+  QCOMPARE(f.Ws().dy_ix, wed);
+  QVERIFY(f.GridMenu->isVisible());
+  QVERIFY(f.GridMenu->actions().at(0)->isEnabled());
+  f.GridMenu->hide();
+}
+
+// Tab never moves a grid's framed cell behind the workspace's back, and in "EK DERS
+// VER" it leads from the list to "Sayısı": a choice, Tab, a count and Enter give the hours.
+void PuantageFormTest::tabLeavesGridsAndLists() {
+  School s(2);
+  TPuantageForm f(s.e);
+  QVERIFY(f.Prepare());
+  f.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  const int wed = s.Day(10, 9);
+  f.SelectCell(1, kFixedColumns + (wed - f.Ws().period.p_x1));
+  f.TeacherDays->setFocus();
+  QTest::keyClick(f.TeacherDays, Qt::Key_Tab);
+  const QModelIndex framed = f.TeacherDays->currentIndex();
+  QCOMPARE(framed.row() + 1, f.Ws().Row);
+  QCOMPARE(framed.column() + kFixedColumns, f.Ws().Col);
+
+  ModalScript script({[](QDialog* d) {
+    auto* ek = qobject_cast<TEkDersForm*>(d);
+    QVERIFY(ek);
+    ek->List->setFocus();
+    while (ek->List->item(ek->List->currentRow(), 0)->text() != "23") QTest::keyClick(ek->List, Qt::Key_Down);
+    QTest::keyClick(ek->List, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ek->edCount));
+    QTest::keyClicks(ek->edCount, "3");
+    QTest::keyClick(ek->edCount, Qt::Key_Return);
+  }});
+  f.ExtraHours();
+  QCOMPARE(int(s.T(1).Hour(wed, 18).Counts[22]), 3);
+}
+
+// Enter confirms "HAFTA KOPYALA" and "TATİL VER" (typing the holiday's name and
+// pressing Enter gives it); it never moves the source week or flips the switches.
+void PuantageFormTest::enterConfirmsCopyAndHoliday() {
+  School s(1);
+  TPuantageForm f(s.e);
+  QVERIFY(f.Prepare());
+  f.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  const int mon = s.Day(10, 14);
+  SetHour(s.e, 1, mon - 7, 18, 23, 2);
+  f.SelectCell(1, kFixedColumns + (mon - f.Ws().period.p_x1));
+  QString source;
+  {
+    ModalScript copy({[&source](QDialog* d) {
+      auto* c = qobject_cast<THaftaKopyalaForm*>(d);
+      QVERIFY(c);
+      source = c->lbSource->text();
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_Return);
+    }});
+    f.CopyWeekCmd(false);
+  }
+  QCOMPARE(int(s.T(1).Hour(mon, 18).Counts[22]), 2);
+  QVERIFY(source.startsWith(Q(DayToDate(TermDayToDate(s.io.TermBaseDate, mon - 7)))));
+
+  for (Byte& paid : s.io.Options.HolidayKind(1).Paid) paid = 1;  // last choice: "Hiçbirini Kesme"
+  const int day = s.Day(10, 16);
+  f.SelectCell(1, kFixedColumns + (day - f.Ws().period.p_x1));
+  ModalScript holiday({[](QDialog* d) {
+    auto* h = qobject_cast<TTatilVerForm*>(d);
+    QVERIFY(h);
+    h->edName->setFocus();
+    TypeText(h->edName, "ÖĞRETMENLER GÜNÜ");
+    QTest::keyClick(h->edName, Qt::Key_Return);
+  }});
+  f.HolidayGiveCmd();
+  QCOMPARE(int(s.T(1).Day(day).DayHoliday), 1);
+  for (Byte paid : s.io.Options.HolidayKind(1).Paid) QCOMPARE(int(paid), 1);
+}
+
+// Scrolled to the bottom, the last teacher's row is whole in both parts of the grid
+// and the names stay level with their figures: the day part's horizontal scroll bar
+// must not make the two parts scroll differently.
+void PuantageFormTest::namesStayBesideTheirRows() {
+  School s(60);
+  TPuantageForm f(s.e);
+  QVERIFY(f.Prepare());
+  f.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  f.TeacherDays->verticalScrollBar()->setValue(f.TeacherDays->verticalScrollBar()->maximum());
+  QApplication::processEvents();
+  auto lastBottom = [&f](CellGrid* g) {
+    return g->viewport()->mapTo(&f, g->visualRect(g->Model()->index(59, 0)).bottomLeft()).y();
+  };
+  QCOMPARE(lastBottom(f.TeacherFixed), lastBottom(f.TeacherDays));
+  QVERIFY(f.TeacherDays->visualRect(f.TeacherDays->Model()->index(59, 0)).bottom() < f.TeacherDays->viewport()->height());
 }
 
 QTEST_MAIN(PuantageFormTest)

@@ -102,6 +102,8 @@ CellGrid::CellGrid(QWidget* parent) : QTableView(parent), model_(new CellGridMod
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectItems);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab leaves the grid: moving the framed cell would bypass the owner's selection step.
+  setTabKeyNavigation(false);
   setWordWrap(false);
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);

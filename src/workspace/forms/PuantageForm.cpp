@@ -209,9 +209,15 @@ void TPuantageForm::BuildUi() {
   edSearch = new QLineEdit(this);
   edSearch->setObjectName("edSearch");
   edSearch->hide();
+  // The names stand on a strip as high as the day part's scroll bar: with viewports of
+  // one height both parts scroll alike, and every name stays level with its figures.
+  auto* fixedColumn = new QVBoxLayout;
+  fixedColumn->setSpacing(0);
+  fixedColumn->addWidget(TeacherFixed, 1);
+  fixedColumn->addSpacing(TeacherDays->horizontalScrollBar()->sizeHint().height());
   auto* grid = new QHBoxLayout;
   grid->setSpacing(0);
-  grid->addWidget(TeacherFixed);
+  grid->addLayout(fixedColumn);
   grid->addWidget(TeacherDays, 1);
   root->addLayout(grid, 1);
 
@@ -253,6 +259,9 @@ void TPuantageForm::BuildUi() {
   for (CellGrid* g : {TeacherFixed, TeacherDays}) {
     g->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(g, &QWidget::customContextMenuRequested, this, [this, g](const QPoint& p) {
+      // The right click has moved the framed cell: the menu acts on that cell.
+      if (const QModelIndex i = g->indexAt(p); i.isValid())
+        SelectCell(i.row() + 1, i.column() + g->Model()->ColOffset());
       const bool day = ws_.DayColumnSelected();
       for (QAction* a : GridMenu->actions()) a->setEnabled(day);
       if (day) GridMenu->actions().at(4)->setEnabled(ws_.ClassTeacherAllowed());

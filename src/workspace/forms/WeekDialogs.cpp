@@ -30,6 +30,7 @@ QTableWidget* MakeList(QWidget* parent, const QStringList& headers) {
   t->setSelectionBehavior(QAbstractItemView::SelectRows);
   t->setSelectionMode(QAbstractItemView::SingleSelection);
   t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  t->setTabKeyNavigation(false);  // Tab goes on to the count and the buttons
   t->horizontalHeader()->setStretchLastSection(true);
   t->verticalHeader()->setDefaultSectionSize(20);
   return t;
@@ -152,6 +153,10 @@ THaftaKopyalaForm::THaftaKopyalaForm(QWidget* parent) : QDialog(parent) {
   btnOk->setObjectName("btnOk");
   btnCancel = new QPushButton("İptal", this);
   btnCancel->setObjectName("btnCancel");
+  // Enter copies; it must not move the source week.
+  btnBack->setAutoDefault(false);
+  btnForward->setAutoDefault(false);
+  btnOk->setDefault(true);
   auto* grid = new QGridLayout;
   grid->addWidget(new QLabel("Bu Hafta", this), 0, 0);
   grid->addWidget(btnBack, 0, 1);
@@ -384,6 +389,10 @@ TTatilVerForm::TTatilVerForm(QWidget* parent) : QDialog(parent) {
   btnOk = new QPushButton("Tamam", this);
   btnOk->setObjectName("btnOk");
   auto* cancel = new QPushButton("İptal", this);
+  // Enter after the name gives the holiday; it must not flip every switch.
+  btnCutAll->setAutoDefault(false);
+  btnCutNone->setAutoDefault(false);
+  btnOk->setDefault(true);
   auto* top = new QHBoxLayout;
   top->addWidget(lbDate);
   top->addWidget(new QLabel("Açıklama", this));
