@@ -7,6 +7,7 @@
 
 #include "engine/DefLists.h"
 #include "engine/Engine.h"
+#include "store/GridCell.h"
 #include "workspace/WeekOps.h"
 
 namespace dersova {
@@ -83,19 +84,6 @@ class Workspace {
  private:
   TeacherType* Current() { return e_.Teacher(TeacherNo); }
   Engine& e_;
-};
-
-// Cell content of the grids; the forms only paint it.
-struct GridLine {
-  std::string text;
-  Integer color = 0;  // text colour, BGR
-};
-struct GridCell {
-  std::vector<GridLine> lines;  // one per line, top to bottom
-  Integer back = 0xFFFFFF;
-  bool rightAligned = false;
-  bool bold = false;
-  bool header = false;
 };
 
 constexpr Integer kColorSelectedWeek = 0xECFFD6;
