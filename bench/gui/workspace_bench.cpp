@@ -12,7 +12,7 @@
 #include "engine/Engine.h"
 #include "engine/Timesheet.h"
 #include "common/OctoberSchool.h"
-#include "workspace/forms/CellGrid.h"
+#include "widgets/CellGrid.h"
 #include "workspace/forms/PuantageForm.h"
 
 using namespace dersova;

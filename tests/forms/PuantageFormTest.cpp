@@ -14,8 +14,8 @@
 #include "engine/Timesheet.h"
 #include "store/Calendar.h"
 #include "store/TermCalendar.h"
+#include "widgets/CellGrid.h"
 #include "widgets/QtText.h"
-#include "workspace/forms/CellGrid.h"
 #include "workspace/forms/PuantageForm.h"
 #include "workspace/forms/WeekDialogs.h"
 

@@ -10,11 +10,11 @@
 #include <QVBoxLayout>
 
 #include "store/Calendar.h"
+#include "widgets/CellGrid.h"
 #include "widgets/KeyFilters.h"
 #include "widgets/QtText.h"
 #include "widgets/ViewGrid.h"
 #include "widgets/WarningDialog.h"
-#include "workspace/forms/CellGrid.h"
 
 namespace dersova {
 

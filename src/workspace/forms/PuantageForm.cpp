@@ -19,10 +19,10 @@
 #include "store/Calendar.h"
 #include "store/Codes.h"
 #include "store/Text.h"
+#include "widgets/CellGrid.h"
 #include "widgets/KeyFilters.h"
 #include "widgets/QtText.h"
 #include "widgets/WarningDialog.h"
-#include "workspace/forms/CellGrid.h"
 #include "workspace/forms/WeekDialogs.h"
 
 namespace dersova {

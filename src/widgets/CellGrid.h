@@ -8,7 +8,7 @@
 #include <QTableView>
 #include <functional>
 
-#include "workspace/Workspace.h"
+#include "store/GridCell.h"
 
 namespace dersova {
 

@@ -1,4 +1,4 @@
-#include "workspace/forms/CellGrid.h"
+#include "widgets/CellGrid.h"
 
 #include <QKeyEvent>
 #include <QPainter>
