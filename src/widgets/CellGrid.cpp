@@ -1,5 +1,6 @@
 #include "widgets/CellGrid.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -10,13 +11,15 @@ namespace dersova {
 
 QVariant CellGridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) return {};
+  if (HasContent()) return Q(Content(GridRow(index.row()), index.column(), false, false).text);
   QStringList lines;
   for (const auto& l : Cell(index.row() + 1, index.column()).lines) lines << Q(l.text);
   return lines.join('\n');
 }
 
 QVariant CellGridModel::headerData(int section, Qt::Orientation o, int role) const {
-  if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  if (o != Qt::Horizontal || role != Qt::DisplayRole || !headerRow_) return {};
+  if (HasContent()) return Q(Content(0, section, false, false).text);
   QStringList lines;
   for (const auto& l : Cell(0, section).lines) lines << Q(l.text);
   return lines.join('\n');
@@ -28,6 +31,18 @@ void CellGridModel::Set(int rows, int cols, int colOffset, CellFunction cell) {
   cols_ = cols;
   colOffset_ = colOffset;
   cell_ = std::move(cell);
+  endResetModel();
+}
+
+void CellGridModel::SetContent(int rows, int cols, ContentFunction cell) {
+  content_ = std::move(cell);
+  SetSize(rows, cols);
+}
+
+void CellGridModel::SetSize(int rows, int cols) {
+  beginResetModel();
+  rows_ = rows;
+  cols_ = cols;
   endResetModel();
 }
 
@@ -60,9 +75,33 @@ void PaintGridCell(QPainter* p, const QRect& rect, const GridCell& c, const QFon
   p->restore();
 }
 
+namespace {
+
+// A CellContent cell: the core decides selection colours, unless the grid frames its selection.
+void PaintContent(const CellGrid& grid, QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) {
+  const bool focused = grid.hasFocus();
+  const bool selected = (option.state & QStyle::State_Selected) != 0;
+  const int row = grid.Model()->GridRow(index.row());
+  const CellContent c = grid.Cell(row, index.column(), selected && !grid.FrameSelection(), focused);
+  p->setFont(option.font);
+  PaintContentCell(p, option.rect, c);
+  if (selected && grid.FrameSelection()) {
+    p->save();
+    p->setPen(QPen(ColorOf(grid.FrameColor()), 2));
+    p->drawRect(option.rect.adjusted(1, 1, -1, -1));
+    p->restore();
+  }
+}
+
+}  // namespace
+
 void CellGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const auto* model = qobject_cast<const CellGridModel*>(index.model());
   if (!model) return;
+  if (model->HasContent()) {
+    if (const auto* grid = qobject_cast<const CellGrid*>(option.widget)) PaintContent(*grid, p, option, index);
+    return;
+  }
   const GridCell c = model->Cell(index.row() + 1, index.column());
   PaintGridCell(p, option.rect, c, option.font);
   const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
@@ -81,9 +120,14 @@ void CellGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
 void CellGridHeader::paintSection(QPainter* p, const QRect& rect, int logicalIndex) const {
   const auto* m = qobject_cast<const CellGridModel*>(model());
   if (!m) return;
-  GridCell c = m->Cell(0, logicalIndex);
-  c.header = true;
-  PaintGridCell(p, rect, c, font());
+  if (m->HasContent()) {
+    p->setFont(font());
+    PaintContentCell(p, rect, m->Content(0, logicalIndex, false, false));
+  } else {
+    GridCell c = m->Cell(0, logicalIndex);
+    c.header = true;
+    PaintGridCell(p, rect, c, font());
+  }
   p->save();
   p->setPen(QColor(0x80, 0x80, 0x80));
   p->drawLine(rect.topRight(), rect.bottomRight());
@@ -91,7 +135,7 @@ void CellGridHeader::paintSection(QPainter* p, const QRect& rect, int logicalInd
   p->restore();
 }
 
-CellGrid::CellGrid(QWidget* parent) : QTableView(parent), model_(new CellGridModel(this)) {
+CellGrid::CellGrid(QWidget* parent) : QTableView(parent), model_(new CellGridModel(this, false, true)) {
   setModel(model_);
   setItemDelegate(new CellGridDelegate(this));
   setHorizontalHeader(new CellGridHeader(this));
@@ -111,6 +155,55 @@ CellGrid::CellGrid(QWidget* parent) : QTableView(parent), model_(new CellGridMod
   f.setPointSize(8);
   setFont(f);
   horizontalHeader()->setFont(f);
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& cur, const QModelIndex&) {
+            if (cur.isValid()) emit CurrentRowChanged(model_->GridRow(cur.row()));
+          });
+}
+
+CellGrid::CellGrid(QWidget* parent, Table table)
+    : QTableView(parent), model_(new CellGridModel(this, true, table == Table::WithHeader)) {
+  auto* header = new CellGridHeader(this);
+  header->setSectionsClickable(false);
+  header->setHighlightSections(false);
+  setHorizontalHeader(header);
+  setItemDelegate(new CellGridDelegate(this));
+  StyleGrid(this, 9);
+  if (!HasHeaderRow()) horizontalHeader()->hide();
+  setModel(model_);
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& cur, const QModelIndex&) {
+            if (cur.isValid()) emit CurrentRowChanged(model_->GridRow(cur.row()));
+          });
+}
+
+void CellGrid::SetCells(ContentFunction fn, int dataRows, const std::vector<int>& widths) {
+  model_->SetContent(HasHeaderRow() ? GridRowCount(dataRows) - 1 : dataRows, static_cast<int>(widths.size()),
+                     std::move(fn));
+  for (size_t c = 0; c < widths.size(); ++c) setColumnWidth(static_cast<int>(c), widths[c]);
+}
+
+void CellGrid::SetDataRows(int dataRows) {
+  const int row = CurrentGridRow(), col = CurrentColumn();
+  model_->SetSize(HasHeaderRow() ? GridRowCount(dataRows) - 1 : dataRows, model_->columnCount());
+  if (row > 0 || !HasHeaderRow()) SetCurrentCell(row, col);
+}
+
+void CellGrid::Refresh() { viewport()->update(); }
+
+int CellGrid::CurrentGridRow() const {
+  const QModelIndex i = currentIndex();
+  return i.isValid() ? model_->GridRow(i.row()) : 0;
+}
+
+int CellGrid::CurrentColumn() const { return currentIndex().isValid() ? currentIndex().column() : 0; }
+
+void CellGrid::SetCurrentGridRow(int row) { SetCurrentCell(row, CurrentColumn()); }
+
+void CellGrid::SetCurrentCell(int row, int col) {
+  const int modelRow = HasHeaderRow() ? row - 1 : row;
+  if (modelRow < 0 || modelRow >= model_->rowCount() || col < 0 || col >= model_->columnCount()) return;
+  setCurrentIndex(model_->index(modelRow, col));
 }
 
 void CellGrid::keyPressEvent(QKeyEvent* e) {
@@ -119,6 +212,17 @@ void CellGrid::keyPressEvent(QKeyEvent* e) {
     return;
   }
   QTableView::keyPressEvent(e);
+}
+
+// Table cells show whether the grid has the focus.
+void CellGrid::focusInEvent(QFocusEvent* e) {
+  QTableView::focusInEvent(e);
+  if (model_->HasContent()) viewport()->update();
+}
+
+void CellGrid::focusOutEvent(QFocusEvent* e) {
+  QTableView::focusOutEvent(e);
+  if (model_->HasContent()) viewport()->update();
 }
 
 }  // namespace dersova

@@ -41,9 +41,7 @@ void ViewGridModel::SetColumns(int columns) {
   endResetModel();
 }
 
-namespace {
-
-void DrawContent(QPainter* p, const QRect& rect, const CellContent& c) {
+void PaintContentCell(QPainter* p, const QRect& rect, const CellContent& c) {
   p->save();
   p->fillRect(rect, ColorOf(c.back));
   if (!c.text.empty()) {
@@ -57,8 +55,6 @@ void DrawContent(QPainter* p, const QRect& rect, const CellContent& c) {
   p->restore();
 }
 
-}  // namespace
-
 void ViewGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const auto* model = qobject_cast<const ViewGridModel*>(index.model());
   if (!model || !model->View() || !model->Store()) return;
@@ -67,7 +63,7 @@ void ViewGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
   const bool focused = view && view->hasFocus();
   const CellContent c = ViewCell(*model->View(), *model->Store(), index.row() + 1, index.column(), selected, focused);
   p->setFont(option.font);
-  DrawContent(p, option.rect, c);
+  PaintContentCell(p, option.rect, c);
   if ((option.state & QStyle::State_HasFocus) && focused) {
     QPen pen(ColorOf(c.fore), 1, Qt::DotLine);
     p->save();
@@ -87,7 +83,7 @@ void ViewGridHeader::paintSection(QPainter* p, const QRect& rect, int logicalInd
   if (!m || !m->View() || !m->Store()) return;
   const CellContent c = ViewCell(*m->View(), *m->Store(), 0, logicalIndex, false, false);
   p->setFont(font());
-  DrawContent(p, rect, c);
+  PaintContentCell(p, rect, c);
   // The grid line of the fixed row.
   p->save();
   p->setPen(QColor(0x80, 0x80, 0x80));

@@ -11,6 +11,8 @@
 namespace dersova {
 
 QColor ColorOf(Integer bgr);  // 0x00BBGGRR
+// A CellContent cell: its back colour, then its text at the core's offsets.
+void PaintContentCell(QPainter* p, const QRect& rect, const CellContent& c);
 
 class ViewGridModel : public QAbstractTableModel {
   Q_OBJECT

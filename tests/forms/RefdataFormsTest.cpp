@@ -16,7 +16,6 @@
 #include "refdata/Teachers.h"
 #include "refdata/forms/AbsenceKindsForm.h"
 #include "refdata/forms/ConnectRefdata.h"
-#include "refdata/forms/ContentGrid.h"
 #include "refdata/forms/HolidayCalendarForm.h"
 #include "refdata/forms/MonthForms.h"
 #include "refdata/forms/PayCodeForms.h"
@@ -25,6 +24,7 @@
 #include "shell/forms/MainForm.h"
 #include "shell/forms/Tile.h"
 #include "store/Calendar.h"
+#include "widgets/CellGrid.h"
 #include "widgets/Style.h"
 #include "widgets/ViewGrid.h"
 #include "widgets/WarningDialog.h"
@@ -428,7 +428,7 @@ class RefdataFormsTest : public QObject {
     FillSchool(t.io);
     THolidayCalendarForm f(t.io);
     f.Open();
-    ContentGrid* c = f.Calendar();
+    CellGrid* c = f.Calendar();
     QCOMPARE(c->model()->rowCount(), 32);
     QCOMPARE(c->model()->columnCount(), 12);
     QCOMPARE(c->Cell(0, 1, false, false).text, std::string("Ekim"));

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "refdata/forms/ContentGrid.h"
 #include "refdata/forms/FormParts.h"
+#include "widgets/CellGrid.h"
 #include "widgets/ViewGrid.h"
 
 namespace dersova {
@@ -17,7 +17,7 @@ THolidayCalendarForm::THolidayCalendarForm(TIOObj& io, QWidget* parent) : QDialo
   setWindowTitle("RESMİ BAYRAM VE TATİLLER");
 
   // Month names are row 0 of the calendar itself, so the grid has no header row.
-  calendar_ = new ContentGrid(this, false);
+  calendar_ = new CellGrid(this, CellGrid::Table::WithoutHeader);
   calendar_->setObjectName("CalendarGrid");
   calendar_->setSelectionBehavior(QAbstractItemView::SelectItems);
   calendar_->SetFrameSelection(kCalendarRed);

@@ -7,7 +7,7 @@
 
 namespace dersova {
 
-class ContentGrid;
+class CellGrid;
 class ViewGrid;
 
 class THolidayCalendarForm : public QDialog {
@@ -16,14 +16,14 @@ class THolidayCalendarForm : public QDialog {
   THolidayCalendarForm(TIOObj& io, QWidget* parent = nullptr);
   void Open();
   int exec() override;
-  ContentGrid* Calendar() const { return calendar_; }
+  CellGrid* Calendar() const { return calendar_; }
   ViewGrid* Legend() const { return legend_; }
 
  private:
   TIOObj& io_;
   HolidayDays days_{};
   TViewObj legendView_{};
-  ContentGrid* calendar_;
+  CellGrid* calendar_;
   ViewGrid* legend_;
 };
 

@@ -6,10 +6,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "refdata/forms/ContentGrid.h"
 #include "refdata/forms/FormParts.h"
 #include "store/Calendar.h"
 #include "store/TermCalendar.h"
+#include "widgets/CellGrid.h"
 #include "widgets/KeyFilters.h"
 #include "widgets/QtText.h"
 #include "widgets/ViewGrid.h"
@@ -127,7 +127,7 @@ TMonthDefsForm::TMonthDefsForm(TIOObj& io, QWidget* parent) : QDialog(parent), i
   setWindowTitle("AYLAR [DÜZELT]");
   name_ = MakeEdit(this, "edName", 20);
   InstallTurkishUpper(name_);
-  grid_ = new ContentGrid(this, true);
+  grid_ = new CellGrid(this, CellGrid::Table::WithHeader);
   grid_->setObjectName("DefGrid");
   grid_->setMinimumWidth(GridWidth(kMonthDefGridWidths, kMonthDefGridColumns));
   setDates_ = MakeButton(this, "btnSetDates", "Tarih Belirle");

@@ -10,7 +10,7 @@ class QPushButton;
 
 namespace dersova {
 
-class ContentGrid;
+class CellGrid;
 class ViewGrid;
 
 // Two date fields whose "Tamam" is enabled only for a valid period.
@@ -60,7 +60,7 @@ class TMonthDefsForm : public QDialog {
   bool Prepare(int monthNo);
   int Run(int monthNo);
   QLineEdit* NameEdit() const { return name_; }
-  ContentGrid* Grid() const { return grid_; }
+  CellGrid* Grid() const { return grid_; }
   TPeriodForm* PeriodForm() const { return period_; }
   QPushButton* PeriodButton() const { return setDates_; }
   int SelectedDefinition() const;
@@ -74,7 +74,7 @@ class TMonthDefsForm : public QDialog {
   int monthNo_ = 0;
   TViewObj view_{};
   QLineEdit* name_;
-  ContentGrid* grid_;
+  CellGrid* grid_;
   QPushButton *setDates_, *close_;
   TPeriodForm* period_;
 };

@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "refdata/PayCodes.h"
-#include "refdata/forms/ContentGrid.h"
 #include "refdata/forms/FormParts.h"
+#include "widgets/CellGrid.h"
 #include "widgets/KeyFilters.h"
 #include "widgets/QtText.h"
 
@@ -43,7 +43,7 @@ TTeacherKbsForm::TTeacherKbsForm(TIOObj& io, QWidget* parent) : QDialog(parent),
   bold.setBold(true);
   name_->setFont(bold);
 
-  grid_ = new ContentGrid(this, true);
+  grid_ = new CellGrid(this, CellGrid::Table::WithHeader);
   grid_->setObjectName("KbsGrid");
   grid_->setMinimumWidth(GridWidth(kPayCodeGridWidths, kPayCodeGridColumns));
 
@@ -73,7 +73,7 @@ TTeacherKbsForm::TTeacherKbsForm(TIOObj& io, QWidget* parent) : QDialog(parent),
   layout->addLayout(body, 1);
   resize(640, 520);
 
-  connect(grid_, &ContentGrid::CurrentRowChanged, this, [this](int) { ShowCode(); });
+  connect(grid_, &CellGrid::CurrentRowChanged, this, [this](int) { ShowCode(); });
   connect(code_, &QLineEdit::textChanged, this, [this](const QString& t) {
     TeacherType* teacher = Teacher();
     const int f = SelectedDefinition();

@@ -11,7 +11,7 @@ class QPushButton;
 
 namespace dersova {
 
-class ContentGrid;
+class CellGrid;
 
 class TKbsInfoForm : public QDialog {
   Q_OBJECT
@@ -30,7 +30,7 @@ class TTeacherKbsForm : public QDialog {
   // Opens the form for one teacher; changes stay in the teacher list in memory.
   int Run(int teacherNo);
 
-  ContentGrid* Grid() const { return grid_; }
+  CellGrid* Grid() const { return grid_; }
   QLineEdit* CodeEdit() const { return code_; }
   QLabel* NameLabel() const { return name_; }
   QPushButton* BachelorButton() const { return bachelor_; }
@@ -46,7 +46,7 @@ class TTeacherKbsForm : public QDialog {
   int teacherNo_ = 0;
   TViewObj view_{};
   QLabel* name_;
-  ContentGrid* grid_;
+  CellGrid* grid_;
   QLineEdit* code_;
   QPushButton *bachelor_, *master_, *codes_, *close_;
   TKbsInfoForm* info_;
