@@ -18,6 +18,7 @@
 #include "engine/Engine.h"
 #include "engine/forms/PlDefForms.h"
 #include "store/Text.h"
+#include "widgets/FormHelpers.h"
 #include "widgets/KeyFilters.h"
 #include "widgets/QtText.h"
 #include "widgets/ViewGrid.h"
@@ -315,16 +316,7 @@ bool THesapForm::eventFilter(QObject* obj, QEvent* ev) {
   return QDialog::eventFilter(obj, ev);
 }
 
-void THesapForm::OpenSearch(const QString& first) {
-  const QRect r = Grid->geometry();
-  edSearch->setGeometry(r.left() + 4, r.top() + 28, 220, 24);
-  edSearch->show();
-  edSearch->raise();
-  edSearch->setFocus();
-  edSearch->setText(Q(TurkishUpper(S(first))));
-  edSearch->setCursorPosition(static_cast<int>(edSearch->text().size()));
-  emit edSearch->textEdited(edSearch->text());
-}
+void THesapForm::OpenSearch(const QString& first) { ShowSearchBox(edSearch, Grid, first); }
 
 void THesapForm::CloseSearch() {
   if (!edSearch->isVisible()) return;
@@ -364,11 +356,7 @@ void THesapForm::reject() {
   }
   if (io_) {
     if (session_.mode == 1) session_.ApplyToFollowingWeeks(io_->Teachers, session_.week + 1);
-    try {
-      io_->SaveAll();
-    } catch (const std::exception& ex) {
-      ShowWarning(std::string("Kayıt yapılamadı: ") + ex.what());
-    }
+    SaveAllOrWarn(*io_);
   }
   QDialog::reject();
 }

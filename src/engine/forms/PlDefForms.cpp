@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "widgets/FormHelpers.h"
 #include "widgets/KeyFilters.h"
 #include "widgets/QtText.h"
 #include "widgets/ViewGrid.h"
@@ -301,11 +302,7 @@ int TPlDefListForm::Open() {
 }
 
 void TPlDefListForm::reject() {
-  try {
-    io_.SaveAll();
-  } catch (const std::exception& ex) {
-    ShowWarning(std::string("Kayıt yapılamadı: ") + ex.what());
-  }
+  SaveAllOrWarn(io_);
   QDialog::reject();
 }
 

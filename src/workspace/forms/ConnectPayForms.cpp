@@ -8,6 +8,7 @@
 #include "refdata/forms/TeacherForms.h"
 #include "shell/forms/MainForm.h"
 #include "store/Codes.h"
+#include "widgets/FormHelpers.h"
 #include "widgets/WarningDialog.h"
 #include "workspace/forms/PuanViewForm.h"
 #include "workspace/forms/PuantageForm.h"
@@ -16,14 +17,6 @@ namespace dersova {
 
 namespace {
 
-// Files are written before another area's dialog opens; a failure is shown, the work goes on.
-void SaveQuietly(TIOObj& io) {
-  try {
-    io.SaveAll();
-  } catch (const std::exception& ex) {
-    ShowWarning(std::string("Kayıt yapılamadı: ") + ex.what());
-  }
-}
 
 }  // namespace
 
@@ -41,24 +34,24 @@ PayForms ConnectPayForms(TMainForm& main, TPuantageForm& ws, Engine& engine) {
   Workspace& w = ws.Ws();
 
   ws.Actions["btnTeacherSettings"] = [&io, &w, settings] {
-    SaveQuietly(io);
+    SaveAllOrWarn(io);
     settings->Run(io, w.TeacherNo, w.CurrentWeek, w.period.p_x1, 2);
     w.RecalculateAll();
     w.RebuildLists();
   };
   ws.Actions["btnExtraSettings"] = [&io, &w, general] {
-    SaveQuietly(io);
+    SaveAllOrWarn(io);
     general->Run(io.Options);
     w.RecalculateAll();
     w.RebuildLists();
   };
   ws.Actions["btnView"] = [&io, &w, defListWs] {
-    SaveQuietly(io);
+    SaveAllOrWarn(io);
     defListWs->Open();
     w.RebuildLists();
   };
   ws.Actions["btnPrint"] = [&io, &w, view] {
-    SaveQuietly(io);
+    SaveAllOrWarn(io);
     PruneOwnKbsCodes(io.Teachers, io.Options);
     view->Run(w);
   };

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "store/Calendar.h"
+#include "widgets/FormHelpers.h"
 #include "widgets/CellGrid.h"
 #include "widgets/KeyFilters.h"
 #include "widgets/QtText.h"
@@ -19,30 +20,6 @@
 namespace dersova {
 
 namespace {
-
-QPushButton* Button(QWidget* parent, const QString& text, const QString& name) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  return b;
-}
-
-QLineEdit* ReadOnly(QWidget* parent, const QString& name, int width) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  e->setReadOnly(true);
-  e->setFocusPolicy(Qt::NoFocus);
-  e->setFixedWidth(width);
-  return e;
-}
-
-void SaveQuietly(TIOObj& io) {
-  try {
-    io.SaveAll();
-  } catch (const std::exception& ex) {
-    ShowWarning(std::string("Kayıt yapılamadı: ") + ex.what());
-  }
-}
 
 }  // namespace
 
@@ -54,8 +31,8 @@ TMonthDlgForm::TMonthDlgForm(QWidget* parent) : QDialog(parent) {
   setFixedSize(420, 400);
   Grid = new ViewGrid(this);
   Grid->setObjectName("Grid");
-  btnOk = Button(this, "Tamam", "btnOk");
-  btnCancel = Button(this, "İptal", "btnCancel");
+  btnOk = NamedButton(this, "Tamam", "btnOk");
+  btnCancel = NamedButton(this, "İptal", "btnCancel");
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(btnOk);
@@ -119,20 +96,20 @@ TPuanViewForm::TPuanViewForm(Engine& e, QWidget* parent) : QDialog(parent), e_(e
     Rebuild();
   });
   top->addStretch();
-  edMonth = ReadOnly(this, "edMonth", 150);
-  edFirst = ReadOnly(this, "edFirst", 90);
-  edLast = ReadOnly(this, "edLast", 90);
+  edMonth = ReadOnlyField(this, "edMonth", 150);
+  edFirst = ReadOnlyField(this, "edFirst", 90);
+  edLast = ReadOnlyField(this, "edLast", 90);
   top->addWidget(edMonth);
   top->addWidget(edFirst);
   top->addWidget(edLast);
   top->addStretch();
   auto* bottom = new QHBoxLayout;
-  btnPrint = Button(this, "Yazdır", "btnPrint");
-  btnKbs = Button(this, "KBS", "btnKbs");
-  auto* filterBtn = Button(this, "Filtrele", "btnFilter");
-  auto* lookBtn = Button(this, "Görünüm", "btnLook");
-  auto* helpBtn = Button(this, "Yardım", "btnHelp");
-  btnClose = Button(this, "Kapat", "btnClose");
+  btnPrint = NamedButton(this, "Yazdır", "btnPrint");
+  btnKbs = NamedButton(this, "KBS", "btnKbs");
+  auto* filterBtn = NamedButton(this, "Filtrele", "btnFilter");
+  auto* lookBtn = NamedButton(this, "Görünüm", "btnLook");
+  auto* helpBtn = NamedButton(this, "Yardım", "btnHelp");
+  btnClose = NamedButton(this, "Kapat", "btnClose");
   for (auto* b : {btnPrint, btnKbs, filterBtn, lookBtn, helpBtn}) bottom->addWidget(b);
   bottom->addStretch();
   bottom->addWidget(btnClose);
@@ -169,7 +146,7 @@ TPuanViewForm::TPuanViewForm(Engine& e, QWidget* parent) : QDialog(parent), e_(e
   connect(Days->horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this](int c) { SelectColumn(c + kFixedColumns); });
   connect(btnPrint, &QPushButton::clicked, this, [this] {
-    SaveQuietly(e_.io);
+    SaveAllOrWarn(e_.io);
     if (PrintAction) PrintAction(this, view_.rows, view_.x1, view_.x2);
   });
   connect(btnKbs, &QPushButton::clicked, this, [this] {

@@ -19,6 +19,7 @@
 #include "store/Calendar.h"
 #include "store/Codes.h"
 #include "store/Text.h"
+#include "widgets/FormHelpers.h"
 #include "widgets/CellGrid.h"
 #include "widgets/KeyFilters.h"
 #include "widgets/QtText.h"
@@ -41,22 +42,6 @@ int AbsenceKindOfKey(int key) {
     case Qt::Key_F8: return 7;
     default: return -1;
   }
-}
-
-QPushButton* Button(QWidget* parent, const QString& text, const QString& name) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  return b;
-}
-
-QLineEdit* ReadOnly(QWidget* parent, const QString& name, int width) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  e->setReadOnly(true);
-  e->setFocusPolicy(Qt::NoFocus);
-  e->setFixedWidth(width);
-  return e;
 }
 
 }  // namespace
@@ -101,16 +86,16 @@ void TPuantageForm::BuildUi() {
   WeekPanel->setFocusPolicy(Qt::NoFocus);
 
   auto* right = new QVBoxLayout;
-  auto* monthBtn = Button(this, "Ay Seçimi", "btnMonth");
+  auto* monthBtn = NamedButton(this, "Ay Seçimi", "btnMonth");
   monthBtn->setToolTip("Puantaj Tarihi");
-  edMonth_ = ReadOnly(this, "edMonth", 200);
-  edFirst_ = ReadOnly(this, "edFirst", 95);
-  edLast_ = ReadOnly(this, "edLast", 95);
-  auto* lockBtn = Button(this, "Kilitle / Aç", "btnLock");
-  btnHolidayGive = Button(this, "Tatil Ver", "btnHolidayGive");
-  btnHolidayRemove = Button(this, "Tatil Sil", "btnHolidayRemove");
-  edFazla = ReadOnly(this, "edFazla", 60);
-  edEksik = ReadOnly(this, "edEksik", 60);
+  edMonth_ = ReadOnlyField(this, "edMonth", 200);
+  edFirst_ = ReadOnlyField(this, "edFirst", 95);
+  edLast_ = ReadOnlyField(this, "edLast", 95);
+  auto* lockBtn = NamedButton(this, "Kilitle / Aç", "btnLock");
+  btnHolidayGive = NamedButton(this, "Tatil Ver", "btnHolidayGive");
+  btnHolidayRemove = NamedButton(this, "Tatil Sil", "btnHolidayRemove");
+  edFazla = ReadOnlyField(this, "edFazla", 60);
+  edEksik = ReadOnlyField(this, "edEksik", 60);
   right->addWidget(monthBtn);
   right->addWidget(edMonth_);
   auto* dates = new QHBoxLayout;
@@ -148,8 +133,8 @@ void TPuantageForm::BuildUi() {
   InstallDigitsOnly(edPlanning);
   cbClub = new QCheckBox("Sosyal Kulüp", this);
   cbClub->setObjectName("cbClub");
-  auto* applyBtn = Button(this, "Bu ve sonraki haftalara uygula", "btnApply");
-  btnEkDers = Button(this, "Ek Ders Ver", "btnEkDers");
+  auto* applyBtn = NamedButton(this, "Bu ve sonraki haftalara uygula", "btnApply");
+  btnEkDers = NamedButton(this, "Ek Ders Ver", "btnEkDers");
   auto* strip1 = new QHBoxLayout;
   strip1->addWidget(new QLabel("Maaş Karşılığı", this));
   strip1->addWidget(edSalary);
@@ -173,11 +158,11 @@ void TPuantageForm::BuildUi() {
   lbLessons = new QLabel("25 ders + 1 rehberlik", this);
   lbLessons->setObjectName("lbLessons");
   lbLessons->setMinimumWidth(220);
-  auto* clearBtn = Button(this, " Haftayı Temizle (Bu Öğretmen)", "btnClearWeek");
-  auto* copyBtn = Button(this, " Hafta Kopyala (Bu Öğretmen)", "btnCopyWeek");
-  auto* kbsBtn = Button(this, "Lisans - Yüksek Lisans - Doktora", "btnKbs");
-  auto* specialBtn = Button(this, "Özel Ayarlar", "btnSpecial");
-  auto* programBtn = Button(this, " Program Al (Bu Öğretmen)", "btnProgram");
+  auto* clearBtn = NamedButton(this, " Haftayı Temizle (Bu Öğretmen)", "btnClearWeek");
+  auto* copyBtn = NamedButton(this, " Hafta Kopyala (Bu Öğretmen)", "btnCopyWeek");
+  auto* kbsBtn = NamedButton(this, "Lisans - Yüksek Lisans - Doktora", "btnKbs");
+  auto* specialBtn = NamedButton(this, "Özel Ayarlar", "btnSpecial");
+  auto* programBtn = NamedButton(this, " Program Al (Bu Öğretmen)", "btnProgram");
   auto* strip2 = new QHBoxLayout;
   strip2->addWidget(cbStatus);
   strip2->addWidget(lbName);
@@ -223,14 +208,14 @@ void TPuantageForm::BuildUi() {
 
   // Bottom buttons.
   auto* bottom = new QHBoxLayout;
-  auto* printBtn = Button(this, " Puantaj Yazdır", "btnPrint");
-  btnProgramAll = Button(this, " Program Al (Tüm Öğretmenler)", "btnProgramAll");
-  btnCopyAll = Button(this, " Hafta Kopyala (Tüm Öğretmenler)", "btnCopyAll");
-  btnClearAll = Button(this, " Haftayı Temizle (Tüm Öğretmenler)", "btnClearAll");
-  auto* teacherSettings = Button(this, "Öğretmen Ayarları", "btnTeacherSettings");
-  auto* extraSettings = Button(this, "Ek Ders Ayarları", "btnExtraSettings");
-  auto* viewBtn = Button(this, "Puantaj Görünümü", "btnView");
-  auto* closeBtn = Button(this, "Kapat", "btnClose");
+  auto* printBtn = NamedButton(this, " Puantaj Yazdır", "btnPrint");
+  btnProgramAll = NamedButton(this, " Program Al (Tüm Öğretmenler)", "btnProgramAll");
+  btnCopyAll = NamedButton(this, " Hafta Kopyala (Tüm Öğretmenler)", "btnCopyAll");
+  btnClearAll = NamedButton(this, " Haftayı Temizle (Tüm Öğretmenler)", "btnClearAll");
+  auto* teacherSettings = NamedButton(this, "Öğretmen Ayarları", "btnTeacherSettings");
+  auto* extraSettings = NamedButton(this, "Ek Ders Ayarları", "btnExtraSettings");
+  auto* viewBtn = NamedButton(this, "Puantaj Görünümü", "btnView");
+  auto* closeBtn = NamedButton(this, "Kapat", "btnClose");
   for (auto* b : {printBtn, btnProgramAll, btnCopyAll, btnClearAll, teacherSettings, extraSettings, viewBtn, closeBtn})
     bottom->addWidget(b);
   root->addLayout(bottom);
@@ -520,16 +505,7 @@ bool TPuantageForm::WeekKey(QKeyEvent* e) {
   return true;
 }
 
-void TPuantageForm::OpenSearch(const QString& first) {
-  const QRect r = TeacherDays->geometry();
-  edSearch->setGeometry(r.left() + 4, r.top() + 28, 220, 24);
-  edSearch->show();
-  edSearch->raise();
-  edSearch->setFocus();
-  edSearch->setText(Q(TurkishUpper(S(first))));
-  edSearch->setCursorPosition(static_cast<int>(edSearch->text().size()));
-  emit edSearch->textEdited(edSearch->text());
-}
+void TPuantageForm::OpenSearch(const QString& first) { ShowSearchBox(edSearch, TeacherDays, first); }
 
 void TPuantageForm::CloseSearch() {
   if (!edSearch->isVisible()) return;
@@ -608,20 +584,12 @@ void TPuantageForm::ClassTeacherCmd() {
   Refresh();
 }
 
-void TPuantageForm::SaveQuietly() {
-  try {
-    e_.io.SaveAll();
-  } catch (const std::exception& ex) {
-    ShowWarning(std::string("Kayıt yapılamadı: ") + ex.what());
-  }
-}
-
 void TPuantageForm::reject() {
   if (edSearch->isVisible()) {  // Esc in the search box only closes the box
     CloseSearch();
     return;
   }
-  SaveQuietly();
+  SaveAllOrWarn(e_.io);
   QDialog::reject();
 }
 

@@ -87,7 +87,6 @@ class TPuantageForm : public QDialog {
   void CloseSearch();
   void RunAction(const QString& name);
   void WeekCmd(bool all, const std::function<bool(int teacher)>& run);
-  void SaveQuietly();
 
   Engine& e_;
   Workspace ws_;
