@@ -51,6 +51,14 @@ const HeaderArray& HeaderSet(int viewKind) {
 
 void ClearRowTags(TViewObj& v) { v.RowTags.fill(0); }
 
+int NumberAtRow(const TViewObj& v, int row) { return row >= 1 && row <= v.RowCount ? v.Rows[row] : 0; }
+
+int RowOfNumber(const TViewObj& v, int n) {
+  for (int r = 1; r <= v.RowCount; ++r)
+    if (v.Rows[r] == n) return r;
+  return 0;
+}
+
 int HeaderXOffset(int colWidth, int textWidth) {
   return colWidth - textWidth < 3 ? 1 : (colWidth - textWidth) / 2;
 }

@@ -29,6 +29,10 @@ struct TViewObj {
 };
 
 void ClearRowTags(TViewObj& v);
+// The number grid row `row` shows, 0 outside the data rows.
+int NumberAtRow(const TViewObj& v, int row);
+// The grid row that shows number n, 0 when no row does.
+int RowOfNumber(const TViewObj& v, int n);
 // Row count a grid gets for n data rows: a header row, and one empty row for an empty list.
 inline int GridRowCount(int n) { return n == 0 ? 2 : n + 1; }
 

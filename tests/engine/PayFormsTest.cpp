@@ -104,7 +104,9 @@ TEST_F(PayFormsTest, SettingsDialogsStoreAllOrNothing) {
     g.minLessons = b.min;
     EXPECT_TRUE(StoreGuidance(io.Options, g).has_value()) << b.weight << " " << b.min;
     k.minLessons = b.min;
-    if (std::string(b.min) != "1") EXPECT_TRUE(StoreClub(io.Options, k).has_value()) << b.min;
+    if (std::string(b.min) != "1") {
+      EXPECT_TRUE(StoreClub(io.Options, k).has_value()) << b.min;
+    }
     EXPECT_EQ(std::memcmp(&before, &io.Options, sizeof before), 0);
   }
   g.planningWeight = "";  // empty stores 0

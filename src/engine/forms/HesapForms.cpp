@@ -261,13 +261,11 @@ THesapForm::THesapForm(QWidget* parent) : QDialog(parent) {
 }
 
 int THesapForm::SelectedTeacher() const {
-  const int row = Grid->CurrentGridRow();
-  return row >= 1 && row <= view_.RowCount ? view_.Rows[row] : 0;
+  return NumberAtRow(view_, Grid->CurrentGridRow());
 }
 
 void THesapForm::SelectTeacher(int no) {
-  for (int r = 1; r <= view_.RowCount; ++r)
-    if (view_.Rows[r] == no) Grid->SetCurrentGridRow(r);
+  if (const int r = RowOfNumber(view_, no)) Grid->SetCurrentGridRow(r);
   Fill();
 }
 

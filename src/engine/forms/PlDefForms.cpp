@@ -253,13 +253,11 @@ TPlDefListForm::TPlDefListForm(TIOObj& io, QWidget* parent) : QDialog(parent), i
 }
 
 int TPlDefListForm::SelectedDef() const {
-  const int row = Grid->CurrentGridRow();
-  return row >= 1 && row <= view_.RowCount ? view_.Rows[row] : 0;
+  return NumberAtRow(view_, Grid->CurrentGridRow());
 }
 
 void TPlDefListForm::SelectDef(int f) {
-  for (int r = 1; r <= view_.RowCount; ++r)
-    if (view_.Rows[r] == f) Grid->SetCurrentGridRow(r);
+  if (const int r = RowOfNumber(view_, f)) Grid->SetCurrentGridRow(r);
   Refresh();
 }
 

@@ -55,8 +55,7 @@ bool TMonthDlgForm::Run(TIOObj& io) {
   const int widths[] = {35, 150, 95, 95};
   for (int c = 0; c < kMonthChoiceColumns; ++c) Grid->setColumnWidth(c, widths[c]);
   Grid->SetCurrentGridRow(1);
-  for (int r = 1; r <= view_.RowCount; ++r)
-    if (view_.Rows[r] == io.CurrentMonthNo) Grid->SetCurrentGridRow(r);
+  if (const int r = RowOfNumber(view_, io.CurrentMonthNo)) Grid->SetCurrentGridRow(r);
   btnOk->setEnabled(view_.RowCount > 0);
   Grid->setFocus();
   const bool chosen = exec() == QDialog::Accepted;
