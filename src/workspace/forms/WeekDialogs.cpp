@@ -44,6 +44,30 @@ QString DateOf(const Engine& e, int day) { return Q(DayToDate(TermDayToDate(e.io
 
 QString Name(const Engine& e, int f) { return Q(e.Opt().PayDef(f).LongName.Get()); }
 
+// The definitions of "HAFTA KOPYALA" and "HAFTA TEMİZLE" with their remembered
+// switch ("Kopyala", "Sil") as the third column.
+void FillSwitchList(QTableWidget* list, const Engine& e, const std::vector<int>& defs, Byte PayDefEntry::*sw) {
+  list->setRowCount(static_cast<int>(defs.size()));
+  for (int i = 0; i < static_cast<int>(defs.size()); ++i)
+    SetRow(list, i, {QString::number(defs[i]), Name(e, defs[i]), Q(MarkText(e.Opt().PayDef(defs[i]).*sw))});
+}
+
+// A double-click flips the row's switch in the options, where it is kept for next time.
+void ToggleSwitchRow(QTableWidget* list, Engine* e, const std::vector<int>& defs, int row, Byte PayDefEntry::*sw) {
+  if (!e || row < 0 || row >= static_cast<int>(defs.size())) return;
+  Byte& b = e->io.Options.PayDef(defs[row]).*sw;
+  b = b ? 0 : 1;
+  list->setItem(row, 2, new QTableWidgetItem(Q(MarkText(b))));
+}
+
+QHBoxLayout* OkCancelRow(QPushButton* ok, QPushButton* cancel) {
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  return row;
+}
+
 }  // namespace
 
 // ---- EK DERS VER -------------------------------------------------------------
@@ -164,14 +188,10 @@ THaftaKopyalaForm::THaftaKopyalaForm(QWidget* parent) : QDialog(parent) {
   grid->addWidget(btnForward, 0, 3);
   grid->addWidget(new QLabel("Bu Haftaya Kopyalanacak", this), 1, 0);
   grid->addWidget(lbTarget, 1, 2);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnOk);
-  buttons->addWidget(btnCancel);
   auto* v = new QVBoxLayout(this);
   v->addLayout(grid);
   v->addWidget(List);
-  v->addLayout(buttons);
+  v->addLayout(OkCancelRow(btnOk, btnCancel));
   connect(btnBack, &QPushButton::clicked, this, [this] {
     if (CanMoveSourceBack(s_)) s_ -= 7;
     Rebuild();
@@ -180,12 +200,8 @@ THaftaKopyalaForm::THaftaKopyalaForm(QWidget* parent) : QDialog(parent) {
     if (CanMoveSourceForward(s_)) s_ += 7;
     Rebuild();
   });
-  connect(List, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-    if (!e_ || row < 0 || row >= static_cast<int>(defs_.size())) return;
-    Byte& sw = e_->io.Options.PayDef(defs_[row]).CopyWithWeek;
-    sw = sw ? 0 : 1;
-    List->setItem(row, 2, new QTableWidgetItem(Q(MarkText(sw))));
-  });
+  connect(List, &QTableWidget::cellDoubleClicked, this,
+          [this](int row, int) { ToggleSwitchRow(List, e_, defs_, row, &PayDefEntry::CopyWithWeek); });
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnOk, &QPushButton::clicked, this, [this] {
     CopyWeek(*e_, t_, s_, g_, defs_);
@@ -200,10 +216,7 @@ void THaftaKopyalaForm::Rebuild() {
   btnForward->setEnabled(CanMoveSourceForward(s_));
   btnOk->setEnabled(WeekOf(s_) != WeekOf(g_));
   defs_ = CopyWeekChoices(*e_, t_, s_, g_);
-  List->setRowCount(static_cast<int>(defs_.size()));
-  for (int i = 0; i < static_cast<int>(defs_.size()); ++i)
-    SetRow(List, i, {QString::number(defs_[i]), Name(*e_, defs_[i]),
-                     Q(MarkText(e_->Opt().PayDef(defs_[i]).CopyWithWeek))});
+  FillSwitchList(List, *e_, defs_, &PayDefEntry::CopyWithWeek);
 }
 
 bool THaftaKopyalaForm::Run(Engine& e, int t, int targetMonday) {
@@ -231,20 +244,12 @@ THaftaTemizleForm::THaftaTemizleForm(QWidget* parent) : QDialog(parent) {
   btnOk->setObjectName("btnOk");
   btnCancel = new QPushButton("İptal", this);
   btnCancel->setObjectName("btnCancel");
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnOk);
-  buttons->addWidget(btnCancel);
   auto* v = new QVBoxLayout(this);
   v->addWidget(lbMonday);
   v->addWidget(List);
-  v->addLayout(buttons);
-  connect(List, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-    if (!e_ || row < 0 || row >= static_cast<int>(defs_.size())) return;
-    Byte& sw = e_->io.Options.PayDef(defs_[row]).ClearWithWeek;
-    sw = sw ? 0 : 1;
-    List->setItem(row, 2, new QTableWidgetItem(Q(MarkText(sw))));
-  });
+  v->addLayout(OkCancelRow(btnOk, btnCancel));
+  connect(List, &QTableWidget::cellDoubleClicked, this,
+          [this](int row, int) { ToggleSwitchRow(List, e_, defs_, row, &PayDefEntry::ClearWithWeek); });
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnOk, &QPushButton::clicked, this, [this] {
     ClearWeek(*e_, t_, m_);
@@ -255,10 +260,7 @@ THaftaTemizleForm::THaftaTemizleForm(QWidget* parent) : QDialog(parent) {
 void THaftaTemizleForm::Rebuild() {
   lbMonday->setText(DateOf(*e_, m_));
   defs_ = ClearWeekChoices(*e_, t_, m_);
-  List->setRowCount(static_cast<int>(defs_.size()));
-  for (int i = 0; i < static_cast<int>(defs_.size()); ++i)
-    SetRow(List, i, {QString::number(defs_[i]), Name(*e_, defs_[i]),
-                     Q(MarkText(e_->Opt().PayDef(defs_[i]).ClearWithWeek))});
+  FillSwitchList(List, *e_, defs_, &PayDefEntry::ClearWithWeek);
 }
 
 bool THaftaTemizleForm::Run(Engine& e, int t, int monday) {
@@ -284,15 +286,11 @@ TKilitleForm::TKilitleForm(QWidget* parent) : QDialog(parent) {
   btnOk = new QPushButton("Tamam", this);
   btnOk->setObjectName("btnOk");
   auto* cancel = new QPushButton("İptal", this);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnOk);
-  buttons->addWidget(cancel);
   auto* v = new QVBoxLayout(this);
   v->addWidget(rbSelected);
   v->addWidget(rbAll);
   v->addWidget(cbLock);
-  v->addLayout(buttons);
+  v->addLayout(OkCancelRow(btnOk, cancel));
   connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -318,14 +316,10 @@ TWeekModeForm::TWeekModeForm(bool manual, QWidget* parent) : QDialog(parent), ma
   btnOk = new QPushButton("Tamam", this);
   btnOk->setObjectName("btnOk");
   auto* cancel = new QPushButton("İptal", this);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnOk);
-  buttons->addWidget(cancel);
   auto* v = new QVBoxLayout(this);
   v->addWidget(rbSelected);
   v->addWidget(rbAll);
-  v->addLayout(buttons);
+  v->addLayout(OkCancelRow(btnOk, cancel));
   auto enable = [this] { btnOk->setEnabled(rbSelected->isChecked() || rbAll->isChecked()); };
   connect(rbSelected, &QRadioButton::toggled, this, enable);
   connect(rbAll, &QRadioButton::toggled, this, enable);
