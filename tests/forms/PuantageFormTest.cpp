@@ -143,6 +143,11 @@ void PuantageFormTest::lateTeacherGetsHolidays() {
   f.SelectCell(1, kFixedColumns + (in.day - f.Ws().period.p_x1));
   QVERIFY(!f.btnHolidayGive->isEnabled());
   QVERIFY(f.btnHolidayRemove->isEnabled());
+  // A button no area has connected is not offered; once connected it is.
+  QVERIFY(!f.btnProgramAll->isEnabled());
+  f.Actions["btnProgramAll"] = [] {};
+  f.Refresh();
+  QVERIFY(f.btnProgramAll->isEnabled());
 }
 
 void PuantageFormTest::searchBoxAndScreenshot() {

@@ -249,6 +249,7 @@ void TPuantageForm::BuildUi() {
         SelectCell(i.row() + 1, i.column() + g->Model()->ColOffset());
       const bool day = ws_.DayColumnSelected();
       for (QAction* a : GridMenu->actions()) a->setEnabled(day);
+      if (day) GridMenu->actions().at(3)->setEnabled(HasAction("btnProgram"));
       if (day) GridMenu->actions().at(4)->setEnabled(ws_.ClassTeacherAllowed());
       GridMenu->popup(g->viewport()->mapToGlobal(p));
     });
@@ -327,6 +328,11 @@ void TPuantageForm::BuildUi() {
     SelectCell(ws_.Row, ws_.Col);
   });
   connect(edSearch, &QLineEdit::editingFinished, this, [this] { CloseSearch(); });
+}
+
+bool TPuantageForm::HasAction(const QString& name) const {
+  auto it = Actions.find(name);
+  return it != Actions.end() && it->second;
 }
 
 void TPuantageForm::RunAction(const QString& name) {
@@ -408,6 +414,10 @@ void TPuantageForm::Refresh() {
   filling_ = false;
   const bool day = ws_.DayColumnSelected();
   for (QWidget* w : dayOnly_) w->setEnabled(day);
+  // A button whose dialog no area has connected yet is shown but not offered.
+  for (const char* name : {"btnMonth", "btnKbs", "btnProgram", "btnProgramAll", "btnPrint", "btnTeacherSettings",
+                           "btnExtraSettings", "btnView"})
+    if (auto* b = findChild<QPushButton*>(name); b && !HasAction(name)) b->setEnabled(false);
   btnHolidayGive->setEnabled(ws_.HolidayGiveEnabled());
   btnHolidayRemove->setEnabled(ws_.HolidayRemoveEnabled());
 

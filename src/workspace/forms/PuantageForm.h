@@ -86,6 +86,7 @@ class TPuantageForm : public QDialog {
   void OpenSearch(const QString& first);
   void CloseSearch();
   void RunAction(const QString& name);
+  bool HasAction(const QString& name) const;
   void WeekCmd(bool all, const std::function<bool(int teacher)>& run);
 
   Engine& e_;
