@@ -32,20 +32,22 @@ class CharFilter : public QObject {
   CharRule rule_;
 };
 
-class UpperFilter : public QObject {
+// Replaces the typed text by what the mapping makes of it; an empty result drops the key.
+class KeyMapFilter : public QObject {
  public:
-  using QObject::QObject;
+  KeyMapFilter(QObject* parent, KeyMapping map) : QObject(parent), map_(std::move(map)) {}
 
  protected:
   bool eventFilter(QObject* obj, QEvent* ev) override {
     if (ev->type() != QEvent::KeyPress || resending_) return QObject::eventFilter(obj, ev);
     auto* key = static_cast<QKeyEvent*>(ev);
     const QString text = key->text();
-    if (text.isEmpty() || text.at(0).unicode() < 0x20) return false;
-    const QString upper = Q(TurkishUpper(S(text)));
-    if (upper == text) return false;
-    // The upper-cased key goes to the widget in place of the typed one.
-    QKeyEvent replaced(QEvent::KeyPress, key->key(), key->modifiers(), upper, key->isAutoRepeat(), key->count());
+    if (text.isEmpty() || text.at(0).unicode() < 0x20 || text.at(0).unicode() == 0x7F) return false;
+    const QString mapped = map_(text);
+    if (mapped.isEmpty()) return true;
+    if (mapped == text) return false;
+    // The mapped key goes to the widget in place of the typed one.
+    QKeyEvent replaced(QEvent::KeyPress, key->key(), key->modifiers(), mapped, key->isAutoRepeat(), key->count());
     resending_ = true;
     QCoreApplication::sendEvent(obj, &replaced);
     resending_ = false;
@@ -53,6 +55,7 @@ class UpperFilter : public QObject {
   }
 
  private:
+  KeyMapping map_;
   bool resending_ = false;
 };
 
@@ -69,6 +72,12 @@ void InstallDateKeys(QLineEdit* edit) {
   edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9.]*"), edit));
 }
 
-void InstallTurkishUpper(QWidget* widget) { widget->installEventFilter(new UpperFilter(widget)); }
+void InstallKeyMapping(QWidget* widget, KeyMapping map) {
+  widget->installEventFilter(new KeyMapFilter(widget, std::move(map)));
+}
+
+void InstallTurkishUpper(QWidget* widget) {
+  InstallKeyMapping(widget, [](const QString& text) { return Q(TurkishUpper(S(text))); });
+}
 
 }  // namespace dersova

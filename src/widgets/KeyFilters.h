@@ -1,5 +1,8 @@
 #pragma once
 // Typing rules of input fields, as event filters so that any form can reuse them.
+#include <QString>
+#include <functional>
+
 class QLineEdit;
 class QWidget;
 
@@ -11,5 +14,8 @@ void InstallDigitsOnly(QLineEdit* edit);
 void InstallDateKeys(QLineEdit* edit);
 // Every typed character upper-cased with the Turkish rules (ı → I, i → İ).
 void InstallTurkishUpper(QWidget* widget);
+// Every typed text replaced by map(text); an empty result drops the key. Control keys pass.
+using KeyMapping = std::function<QString(const QString&)>;
+void InstallKeyMapping(QWidget* widget, KeyMapping map);
 
 }  // namespace dersova

@@ -16,6 +16,7 @@
 #include "shell/forms/AppEvents.h"
 #include "store/LogWriter.h"
 #include "store/Text.h"
+#include "widgets/KeyFilters.h"
 #include "widgets/QtText.h"
 #include "widgets/WarningDialog.h"
 
@@ -24,33 +25,6 @@ namespace dersova {
 namespace {
 
 constexpr const char* kFormClass = "TBackupForm";
-
-// The name field keeps what BackupNameKey keeps: letters upper-cased, digits and "-".
-class NameKeyFilter : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* obj, QEvent* ev) override {
-    if (ev->type() != QEvent::KeyPress || resending_) return QObject::eventFilter(obj, ev);
-    auto* key = static_cast<QKeyEvent*>(ev);
-    const QString text = key->text();
-    if (text.isEmpty() || text.at(0).unicode() < 0x20 || text.at(0).unicode() == 0x7F) return false;
-    QString kept;
-    for (char32_t c : text.toUcs4())
-      if (const char32_t k = BackupNameKey(c); k != 0 && k != kBackspace) kept += QChar(static_cast<char16_t>(k));
-    if (kept.isEmpty()) return true;
-    if (kept == text) return false;
-    QKeyEvent replaced(QEvent::KeyPress, key->key(), key->modifiers(), kept, key->isAutoRepeat(), key->count());
-    resending_ = true;
-    QCoreApplication::sendEvent(obj, &replaced);
-    resending_ = false;
-    return true;
-  }
-
- private:
-  bool resending_ = false;
-};
 
 QPushButton* Button(QWidget* parent, const char* name, const char* text) {
   auto* b = new QPushButton(text, parent);
@@ -83,7 +57,13 @@ TBackupForm::TBackupForm(QWidget* parent, TIOObj& io) : QDialog(parent), io_(io)
   edName = new QLineEdit(this);
   edName->setObjectName("edName");
   edName->setMaxLength(kBackupNameMax);
-  edName->installEventFilter(new NameKeyFilter(edName));
+  // The name field keeps what BackupNameKey keeps: letters upper-cased, digits and "-".
+  InstallKeyMapping(edName, [](const QString& text) {
+    QString kept;
+    for (char32_t c : text.toUcs4())
+      if (const char32_t k = BackupNameKey(c); k != 0 && k != kBackspace) kept += QChar(static_cast<char16_t>(k));
+    return kept;
+  });
   lblHint = new QLabel(kBackupFormHint, this);
   lblHint->setObjectName("lblHint");
   btnSave = Button(this, "btnSave", "Kaydet");
