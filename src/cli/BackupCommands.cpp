@@ -1,19 +1,17 @@
-#include "cli/BackupCommands.h"
-
+// backup and restore of the open term's data files.
 #include <cstdio>
 
 #include "backup/Backup.h"
+#include "cli/Commands.h"
 
 namespace dersova::cli {
 
-int BackupCommand(TIOObj& io, const std::vector<std::string>& args, std::ostream& out) {
-  if (args.size() != 2 || args[1].empty()) {
-    std::fprintf(stderr,
-                 "Kullanım: dersova-cli [--drive KLASÖR] backup DOSYA\n"
-                 "          dersova-cli [--drive KLASÖR] restore DOSYA\n");
-    return 2;
-  }
-  const fs::path archive = args[1];
+namespace {
+
+int BackupCommand(TIOObj& io, const Args& args, std::ostream& out) {
+  const ParsedArgs p = ParseArgs(args, 1, 1, {}, {});
+  if (!p.ok || p.positional[0].empty()) return UsageOf(args[0]);
+  const fs::path archive = p.positional[0];
   io.OpenTerm();
   if (args[0] == "backup") {
     BackupTermTo(io, archive);
@@ -24,5 +22,11 @@ int BackupCommand(TIOObj& io, const std::vector<std::string>& args, std::ostream
   }
   return 0;
 }
+
+const Registrar kBackup({"backup", "DOSYA", "açık dönemin verilerini DOSYA'ya yedekler", false, BackupCommand});
+const Registrar kRestore({"restore", "DOSYA", "açık dönemin verilerini DOSYA'daki yedekten geri yükler", true,
+                          BackupCommand});
+
+}  // namespace
 
 }  // namespace dersova::cli

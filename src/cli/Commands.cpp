@@ -1,11 +1,78 @@
 #include "cli/Commands.h"
 
+#include <algorithm>
 #include <cstdio>
 
-#include "cli/BackupCommands.h"
-#include "cli/EngineCommands.h"
-
 namespace dersova::cli {
+
+namespace {
+
+std::vector<Command>& Table() {
+  static std::vector<Command> table;  // filled by static Registrars before main
+  return table;
+}
+
+}  // namespace
+
+void Register(Command c) { Table().push_back(std::move(c)); }
+
+std::vector<const Command*> AllCommands() {
+  std::vector<const Command*> out;
+  for (const auto& c : Table()) out.push_back(&c);
+  std::sort(out.begin(), out.end(), [](const Command* a, const Command* b) { return a->name < b->name; });
+  return out;
+}
+
+const Command* FindCommand(const std::string& name) {
+  for (const auto& c : Table())
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+int UsageOf(const std::string& name) {
+  const Command* c = FindCommand(name);
+  if (!c) return 2;
+  std::fprintf(stderr, "Kullanım: dersova-cli [--drive KLASÖR] %s%s%s\n  %s\n", c->name.c_str(),
+               c->args.empty() ? "" : " ", c->args.c_str(), c->help.c_str());
+  return 2;
+}
+
+ParsedArgs ParseArgs(const Args& args, size_t minPositional, size_t maxPositional,
+                     const std::set<std::string>& valued, const std::set<std::string>& flags) {
+  ParsedArgs p;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.size() > 2 && a.rfind("--", 0) == 0) {
+      const size_t eq = a.find('=');
+      const std::string opt = a.substr(0, eq);
+      if (valued.count(opt)) {
+        if (eq != std::string::npos) {
+          p.values[opt] = a.substr(eq + 1);
+        } else {
+          if (i + 1 >= args.size()) return p;
+          p.values[opt] = args[++i];
+        }
+      } else if (flags.count(opt) && eq == std::string::npos) {
+        p.flags.insert(opt);
+      } else {
+        return p;
+      }
+    } else {
+      p.positional.push_back(a);
+    }
+  }
+  p.ok = p.positional.size() >= minPositional && p.positional.size() <= maxPositional;
+  return p;
+}
+
+int Run(TIOObj& io, const Args& args, std::ostream& out) {
+  const Command* c = FindCommand(args[0]);
+  if (!c) {
+    std::fprintf(stderr, "Bilinmeyen komut: %s\n", args[0].c_str());
+    return 2;
+  }
+  return c->run(io, args, out);
+}
 
 std::string JsonString(const std::string& s) {
   std::string out = "\"";
@@ -27,51 +94,6 @@ std::string JsonString(const std::string& s) {
     }
   }
   return out + "\"";
-}
-
-namespace {
-
-int Info(TIOObj& io, std::ostream& out) {
-  io.OpenTerm();
-  out << "{\n  \"terms\": [";
-  bool first = true;
-  for (const auto& p : io.Progs) {
-    out << (first ? "\n" : ",\n") << "    {\"No\": " << p->No << ", \"EduYear\": " << p->EduYear
-        << ", \"Current\": " << p->Current << "}";
-    first = false;
-  }
-  out << "\n  ],\n  \"termFolder\": " << JsonString(io.TermFolder.string()) << ",\n";
-  out << "  \"teacherCount\": " << io.Teachers.Count() << ",\n";
-  out << "  \"monthCount\": " << io.Months.Count() << ",\n";
-  out << "  \"holidayCount\": " << io.Holidays.Count() << ",\n";
-  out << "  \"macroCount\": " << io.Macros.Count() << ",\n";
-  out << "  \"teachers\": [";
-  first = true;
-  for (const auto& t : io.Teachers) {
-    out << (first ? "\n" : ",\n") << "    {\"No\": " << t->No << ", \"RecNo\": " << t->RecNo
-        << ", \"Name\": " << JsonString(t->Name.Get()) << "}";
-    first = false;
-  }
-  out << "\n  ]\n}\n";
-  return 0;
-}
-
-int Resave(TIOObj& io) {
-  io.OpenTerm();
-  io.SaveAll();
-  return 0;
-}
-
-}  // namespace
-
-int Run(TIOObj& io, const std::vector<std::string>& args, std::ostream& out) {
-  const std::string& cmd = args[0];
-  if (cmd == "info") return Info(io, out);
-  if (cmd == "resave") return Resave(io);
-  if (cmd == "backup" || cmd == "restore") return BackupCommand(io, args, out);
-  if (cmd == "recalc") return Recalc(io, out);
-  std::fprintf(stderr, "Bilinmeyen komut: %s\n", cmd.c_str());
-  return 2;
 }
 
 }  // namespace dersova::cli

@@ -1,6 +1,10 @@
 #pragma once
-// Commands of dersova-cli; each subsystem adds its own in Commands.cpp.
+// Commands of dersova-cli. Each subsystem registers its commands in its own
+// file (a static Registrar), so the usage text and the dispatch are one table.
+#include <functional>
+#include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -8,8 +12,47 @@
 
 namespace dersova::cli {
 
+using Args = std::vector<std::string>;  // args[0] is the command name
+
+struct Command {
+  std::string name;
+  std::string args;     // usage of the arguments, e.g. "DOSYA [--yes]"
+  std::string help;     // one line in Turkish
+  bool writes = false;  // changes the data root (scripts must not race the window)
+  std::function<int(TIOObj&, const Args&, std::ostream&)> run;
+};
+
+void Register(Command c);
+// Every registered command, sorted by name.
+std::vector<const Command*> AllCommands();
+const Command* FindCommand(const std::string& name);
+
+struct Registrar {
+  explicit Registrar(Command c) { Register(std::move(c)); }
+};
+
 // Runs args[0] with its arguments; returns the process exit code (2 unknown command).
-int Run(TIOObj& io, const std::vector<std::string>& args, std::ostream& out);
+int Run(TIOObj& io, const Args& args, std::ostream& out);
+
+// Prints the usage of one command on stderr; returns 2.
+int UsageOf(const std::string& name);
+
+// Arguments of one command: positionals and --options. Options listed in
+// `valued` take the next argument (or --opt=value); those in `flags` take none.
+// Anything else, or a wrong count of positionals, is a usage error (ok = false).
+struct ParsedArgs {
+  bool ok = false;
+  std::vector<std::string> positional;
+  std::map<std::string, std::string> values;
+  std::set<std::string> flags;
+  bool Has(const std::string& f) const { return flags.count(f) > 0; }
+  const std::string* Value(const std::string& o) const {
+    auto it = values.find(o);
+    return it == values.end() ? nullptr : &it->second;
+  }
+};
+ParsedArgs ParseArgs(const Args& args, size_t minPositional, size_t maxPositional,
+                     const std::set<std::string>& valued, const std::set<std::string>& flags);
 
 std::string JsonString(const std::string& utf8);
 

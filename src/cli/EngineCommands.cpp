@@ -1,14 +1,17 @@
-#include "cli/EngineCommands.h"
-
+// recalc: the weekly calculation as the timesheet window runs it.
 #include <cstdio>
 
+#include "cli/Commands.h"
 #include "engine/Engine.h"
 #include "store/TermCalendar.h"
 #include "workspace/Workspace.h"
 
 namespace dersova::cli {
 
-int Recalc(TIOObj& io, std::ostream& out) {
+namespace {
+
+int Recalc(TIOObj& io, const Args& args, std::ostream& out) {
+  if (!ParseArgs(args, 0, 0, {}, {}).ok) return UsageOf("recalc");
   io.OpenTerm();
   DetermineCurrentMonth(io);
   Engine engine(io);
@@ -28,5 +31,10 @@ int Recalc(TIOObj& io, std::ostream& out) {
       << ", \"teachers\": " << io.Teachers.Count() << "}\n";
   return 0;
 }
+
+const Registrar kRecalc({"recalc", "",
+                         "geçerli ayın haftalık hesabını bütün öğretmenler için yapar ve kaydeder", true, Recalc});
+
+}  // namespace
 
 }  // namespace dersova::cli

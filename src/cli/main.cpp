@@ -12,14 +12,11 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr,
-               "Kullanım: dersova-cli [--drive KLASÖR] KOMUT\n"
-               "Komutlar:\n"
-               "  info     açık dönemin özetini JSON olarak yazar\n"
-               "  resave   açık dönemi okuyup yeniden kaydeder\n"
-               "  recalc   geçerli ayın haftalık hesabını bütün öğretmenler için yapar ve kaydeder\n"
-               "  backup DOSYA   açık dönemin verilerini DOSYA'ya yedekler\n"
-               "  restore DOSYA  açık dönemin verilerini DOSYA'daki yedekten geri yükler\n");
+  std::fprintf(stderr, "Kullanım: dersova-cli [--drive KLASÖR] KOMUT [ARGÜMANLAR]\nKomutlar:\n");
+  for (const auto* c : dersova::cli::AllCommands()) {
+    std::string line = c->name + (c->args.empty() ? "" : " " + c->args);
+    std::fprintf(stderr, "  %-40s %s\n", line.c_str(), c->help.c_str());
+  }
   return 2;
 }
 
