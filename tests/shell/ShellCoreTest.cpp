@@ -5,10 +5,13 @@
 #include <fstream>
 #include <sstream>
 #include <vector>
+#include <filesystem>
+#include <unistd.h>
 
 #include "engine/PaySettings.h"
 #include "shell/Activation.h"
 #include "shell/Password.h"
+#include "shell/OperatorSettings.h"
 #include "shell/Settings.h"
 #include "store/Calendar.h"
 
@@ -225,3 +228,23 @@ TEST_F(DriveTest, SettingsAreCutToTheirWidthsAndTheCodeIsShared) {
 
 }  // namespace
 }  // namespace dersova
+
+// Operator settings: the environment wins over the file; empty counts as unset.
+TEST(OperatorSettingsTest, EnvironmentWinsOverFile) {
+  const auto dir = std::filesystem::temp_directory_path() / ("dersova-opset-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "dersova");
+  {
+    std::ofstream f(dir / "dersova" / "dersova.conf");
+    f << "# comment\n DERSOVA_T_A = from-file \nDERSOVA_T_B=file-b\nDERSOVA_T_C=\nnot a setting\n";
+  }
+  ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+  ::setenv("DERSOVA_T_B", "from-env", 1);
+  ::unsetenv("DERSOVA_T_A");
+  EXPECT_EQ(dersova::OperatorSetting("DERSOVA_T_A").value_or("?"), "from-file");
+  EXPECT_EQ(dersova::OperatorSetting("DERSOVA_T_B").value_or("?"), "from-env");
+  EXPECT_FALSE(dersova::OperatorSetting("DERSOVA_T_C").has_value());
+  EXPECT_EQ(dersova::OperatorSetting("DERSOVA_T_D", "def"), "def");
+  ::unsetenv("DERSOVA_T_B");
+  ::unsetenv("XDG_CONFIG_HOME");
+  std::filesystem::remove_all(dir);
+}
