@@ -1,5 +1,7 @@
 #include "cli/Commands.h"
 
+#include "cli/Usage.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -68,7 +70,8 @@ ParsedArgs ParseArgs(const Args& args, size_t minPositional, size_t maxPositiona
 int Run(TIOObj& io, const Args& args, std::ostream& out) {
   const Command* c = FindCommand(args[0]);
   if (!c) {
-    std::fprintf(stderr, "Bilinmeyen komut: %s\n", args[0].c_str());
+    std::fprintf(stderr, "Bilinmeyen komut: %s\n\n", args[0].c_str());
+    PrintUsage(stderr);
     return 2;
   }
   return c->run(io, args, out);

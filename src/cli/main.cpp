@@ -7,22 +7,20 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/Usage.h"
 #include "store/TermStore.h"
 
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "Kullanım: dersova-cli [--drive KLASÖR] KOMUT [ARGÜMANLAR]\nKomutlar:\n");
-  for (const auto* c : dersova::cli::AllCommands()) {
-    std::string line = c->name + (c->args.empty() ? "" : " " + c->args);
-    std::fprintf(stderr, "  %-40s %s\n", line.c_str(), c->help.c_str());
-  }
+  dersova::cli::PrintUsage(stderr);
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int rc = dersova::cli::HelpOrVersion(argc, argv); rc >= 0) return rc;
   std::optional<std::string> drive;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
