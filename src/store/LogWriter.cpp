@@ -507,8 +507,24 @@ fs::path LogFilePath() {
   return log ? log->LogFile() : fs::path();
 }
 
+namespace {
+
+// access() grants root every folder; a folder made read-only (chmod a-w) stays
+// read-only for the log even when root runs the program.
+bool WritableFolder(const fs::path& folder) {
+  if (::access(folder.c_str(), W_OK) != 0) return false;
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) return false;
+  return ::geteuid() != 0 || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+}  // namespace
+
 fs::path ChooseLogFolder(const fs::path& programFolder, const fs::path& fallback) {
-  if (!programFolder.empty() && ::access(programFolder.c_str(), W_OK) == 0) return programFolder;
+  // An installed program lives in a bin/ folder (/usr/bin, /usr/local/bin, PREFIX/bin)
+  // shared with the system's other programs: never write there, whoever runs it.
+  const fs::path folder = programFolder.has_filename() ? programFolder : programFolder.parent_path();
+  if (!folder.empty() && folder.filename() != "bin" && WritableFolder(folder)) return programFolder;
   std::error_code ec;
   fs::create_directories(fallback, ec);
   return fallback;

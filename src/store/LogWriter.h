@@ -67,7 +67,8 @@ void LogStop();
 // Path of the program log file; empty when the log is not running.
 fs::path LogFilePath();
 
-// Folder for the log: the program's folder when it is writable, else the fallback.
+// Folder for the log: the program's folder when it is writable and not a bin/ folder
+// of an installation, else the fallback (created).
 fs::path ChooseLogFolder(const fs::path& programFolder, const fs::path& fallback);
 
 }  // namespace dersova

@@ -159,5 +159,18 @@ TEST(ProgramLog, StartStopLinesAndCallsOutsideTheRunningLog) {
   EXPECT_TRUE(lines[4].ends_with(u";TWorker.Run;from another thread;"));
 }
 
+TEST(ProgramLog, InstalledOrReadOnlyProgramFolderSendsTheLogToTheDataRoot) {
+  TempDir dir;
+  const fs::path build = dir.path() / "build", bin = dir.path() / "usr" / "bin", ro = dir.path() / "ro";
+  const fs::path data = dir.path() / "home" / "Ordema" / "Dersova";
+  for (const auto& p : {build, bin, ro}) fs::create_directories(p);
+  fs::permissions(ro, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  EXPECT_EQ(ChooseLogFolder(build, data), build);
+  EXPECT_EQ(ChooseLogFolder(bin, data), data);  // writable, but shared with the system's programs
+  EXPECT_EQ(ChooseLogFolder(ro, data), data);   // also when the tests run as root
+  EXPECT_TRUE(fs::is_directory(data));
+}
+
 }  // namespace
 }  // namespace dersova
