@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "app/CommandLine.h"
 #include "backup/forms/ConnectBackup.h"
 #include "engine/Engine.h"
 #include "shell/ShellHooks.h"
@@ -79,6 +80,7 @@ void CloseOnTerminate(QWidget& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int rc = AppHelpOrVersion(argc, argv); rc >= 0) return rc;
   const fs::path drive = ResolveDriveRoot(DriveOption(argc, argv));
   const fs::path dataRoot = drive / "Ordema" / "Dersova";
   LogStart("", FileVersionText(), ChooseLogFolder(ProgramFolder(), dataRoot), dataRoot);
