@@ -21,7 +21,7 @@ function(dersova_manual_page target name_line)
   set(page ${CMAKE_BINARY_DIR}/man/${target}.1)
   # help2man garbles non-ASCII text given on its command line, not text read from a file.
   # .nh: groff would break the Turkish words by English hyphenation rules.
-  file(WRITE ${include_file} "[NAME]\n${target} \\- ${name_line}\n[<DESCRIPTION]\n.nh\n")
+  file(CONFIGURE OUTPUT ${include_file} CONTENT "[NAME]\n${target} \\- ${name_line}\n[<DESCRIPTION]\n.nh\n" @ONLY)
   add_custom_command(
     OUTPUT ${page}.gz
     COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8
