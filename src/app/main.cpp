@@ -1,6 +1,7 @@
 // Dersova: start-up. Log first, then the single-instance check, then the window.
 #include <QDir>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QScreen>
 #include <QLockFile>
 #include <QStandardPaths>
@@ -98,6 +99,8 @@ int main(int argc, char** argv) {
   {
     DersovaApplication app(argc, argv);
     app.setApplicationName("Dersova");
+    // The installed menu icon, for desktops that show a window's own icon.
+    app.setWindowIcon(QIcon::fromTheme("dersova"));
     ApplyDersovaStyle(app);
     LoadQtTurkish(app);
     ActionLogFilter actionLog;
