@@ -35,6 +35,8 @@ done
 
 desktop-file-validate "$usr/share/applications/dersova.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$usr/share/metainfo/$appid.metainfo.xml" || fail "appstreamcli validate"
+# The tree check also finds the desktop entry the metainfo launches.
+appstreamcli validate-tree --no-net "$work/root" >/dev/null || fail "appstreamcli validate-tree"
 grep -qx 'Exec=dersova' "$usr/share/applications/dersova.desktop" || fail "the desktop entry does not start dersova"
 grep -qx 'Icon=dersova' "$usr/share/applications/dersova.desktop" || fail "the desktop entry names another icon"
 
