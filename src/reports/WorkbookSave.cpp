@@ -172,6 +172,11 @@ void WorkbookWriter::SaveWorkbook(const std::string& path, int format) const {
   if (format == kFormatXls && FindOffice().empty())
     throw ReportError("Excel 97-2003 (.xls) dosyası yazmak için LibreOffice gerekir ve kurulu değil. "
                       "Dosyayı .xlsx olarak kaydedin ya da \"libreoffice-calc\" paketini kurun.");
+  if (format == kFormatXls)
+    for (const Sheet& s : sheets_)
+      if (s.LastColumn() > 256 || s.LastRow() > 65536)
+        throw ReportError("Tablo Excel 97-2003 (.xls) biçimine sığmıyor (en çok 256 sütun, 65536 satır). "
+                          "Dosyayı .xlsx olarak kaydedin.");
   fs::path dir = target.parent_path();
   if (dir.empty()) dir = ".";
   std::error_code ec;
