@@ -58,7 +58,7 @@ void Lay(QDialog* d, QWidget* top, QProgressBar* bar, QPushButton* action, QPush
 TPuanPrintForm::TPuanPrintForm(Engine& e, QWidget* parent) : QDialog(parent), e_(e) {
   setObjectName("TPuanPrintForm");
   setWindowTitle("PUANTAJ YAZDIR");
-  setFixedSize(360, 150);
+  setFixedSize(360, 130);
   cbWeekly = new QCheckBox("Haftalık Bazlı", this);
   cbWeekly->setObjectName("cbWeekly");
   btnExcel = NamedButton(this, "Excel'e Aktar", "btnExcel");
@@ -118,7 +118,7 @@ void TKbsExportForm::PrintBtnClick() {
 TPayApprovalForm::TPayApprovalForm(Engine& e, QWidget* parent) : QDialog(parent), e_(e) {
   setObjectName("TPayApprovalForm");
   setWindowTitle("ÜCRET ONAYI");
-  setFixedSize(360, 150);
+  setFixedSize(360, 130);
   auto* top = new QWidget(this);
   auto* row = new QHBoxLayout(top);
   row->setContentsMargins(0, 0, 0, 0);
