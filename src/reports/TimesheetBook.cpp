@@ -352,6 +352,8 @@ void BuildTimesheet(WorkbookWriter& w, Engine& e, const TimesheetInput& in, Expo
     const int XC = in.L - in.F + 5 + static_cast<int>(in.columns.size());
     MonthlyHeader(w, e, XC);
     MonthlyBody(w, e, in, XC, progress);
+    // A school's timesheet runs over several pages: each shows the column heads.
+    w.SetPrintTitleRows("4:6");
   }
   w.SetMargins(10, 10, 20, 10);
   // A month of day columns is printed across, scaled to one page wide.

@@ -80,6 +80,8 @@ TEST_F(Book, MonthlyHeaderBoxesSitAtTheRightEnd) {
   EXPECT_TRUE(w.StyleAt(4, 36).textUp);
   EXPECT_EQ(w.Active().columnWidths.at(5), 1.7);
   EXPECT_EQ(w.Active().columnWidths.at(40), 4);
+  EXPECT_EQ(w.Active().printTitleFirst, 4);
+  EXPECT_EQ(w.Active().printTitleLast, 6);
 }
 
 TEST_F(Book, MonthlyTeacherRows) {
