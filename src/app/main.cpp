@@ -24,6 +24,8 @@
 #include "store/Text.h"
 #include "widgets/Style.h"
 #include "refdata/forms/ConnectRefdata.h"
+#include "refdata/forms/StaffImportForm.h"
+#include "store/forms/ProgForms.h"
 #include "workspace/forms/ConnectPayForms.h"
 #include "workspace/forms/ConnectWorkspace.h"
 
@@ -107,6 +109,8 @@ int main(int argc, char** argv) {
     ConnectPayForms(window, *ConnectWorkspace(window, engine), engine);
     JoinPayFormsWithRefdata(ConnectRefdata(window), engine);
     ConnectBackupForms(window);
+    ConnectTermForms(window);
+    ConnectStaffImport(window);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
       window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();

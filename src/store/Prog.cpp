@@ -85,9 +85,21 @@ void OpenTermNo(TIOObj& io, int no) {
   io.SaveAll();
 }
 
-int RowAfterDelete(int row, int countAfter) {
-  if (countAfter <= 1) return 1;
-  return row > countAfter ? countAfter : row;
+void FillTermView(TViewObj& view, const ProgList& progs, int exceptNo) {
+  view.ViewKind = kViewTerms;
+  view.Headers = HeaderSet(kViewTerms);
+  view.ColKinds.fill(2);
+  view.ColKinds[0] = 0;
+  view.ColKinds[1] = 1;
+  view.Rows.fill(0);
+  int n = 0;
+  for (const auto& p : progs)
+    if (p->No != exceptNo) view.Rows[++n] = p->No;
+  view.RowCount = n;
+}
+
+TermButtons TermButtonState(const TIOObj& io, int selectedNo, std::string_view yearText) {
+  return {CanDeleteTerm(io, selectedNo), !io.Progs.Empty(), ValidTermYearText(io.Progs, yearText)};
 }
 
 CopyTermResult CopyTerm(TIOObj& io, const fs::path& sourceFolder) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "store/ProgCopy.h"
+#include "store/TableView.h"
 #include "store/TermStore.h"
 
 namespace dersova {
@@ -38,8 +39,14 @@ bool CanDeleteTerm(const TIOObj& io, int no);
 void DeleteTerm(TIOObj& io, int no);  // the folder and its files stay on disk
 // Marks the term as the open one and saves; it is opened by the next OpenTerm.
 void OpenTermNo(TIOObj& io, int no);
-// Grid row selected after deleting the term of row `row` (1-based) when `countAfter` rows are left.
-int RowAfterDelete(int row, int countAfter);
+
+// The terms grid: every term in list order, or every term but exceptNo (the copy form).
+void FillTermView(TViewObj& view, const ProgList& progs, int exceptNo = 0);
+// Buttons of "EĞİTİM ÖĞRETİM YILI" for the selected term and the year field's text.
+struct TermButtons {
+  bool del, edit, save;
+};
+TermButtons TermButtonState(const TIOObj& io, int selectedNo, std::string_view yearText);
 
 struct CopyTermResult {
   ImportTeachersResult teachers;

@@ -67,7 +67,7 @@ TEST_F(TermsTest, YearRule) {
   EXPECT_EQ(io->Progs.Count(), 2);
 }
 
-TEST_F(TermsTest, DeleteRulesAndSelectionAfterDelete) {
+TEST_F(TermsTest, DeleteRulesAndTheCopyList) {
   EXPECT_FALSE(CanDeleteTerm(*io, 1));  // the only term
   const int t2 = AddTerm(*io, 2025), t3 = AddTerm(*io, 2026);
   EXPECT_EQ(io->Progs.Find(t3)->RecNo, 3);
@@ -85,9 +85,12 @@ TEST_F(TermsTest, DeleteRulesAndSelectionAfterDelete) {
   EXPECT_EQ(io->Progs.Count(), 2);
   EXPECT_TRUE(fs::exists(io->DataRoot / "2026" / "teacher.fr2"));  // files stay
 
-  // Row after deleting row r, with n rows left.
-  const int rows[][3] = {{2, 3, 2}, {3, 2, 2}, {1, 2, 1}, {2, 1, 1}, {5, 4, 4}};
-  for (const auto& c : rows) EXPECT_EQ(RowAfterDelete(c[0], c[1]), c[2]) << c[0] << " " << c[1];
+  // The copy form lists every term but the open one.
+  TViewObj v{};
+  FillTermView(v, io->Progs, io->CurrentProgNo);
+  EXPECT_EQ(v.RowCount, 1);
+  EXPECT_EQ(NumberAtRow(v, 1), 1);
+  EXPECT_EQ(ViewCell(v, *io, 1, 1, false, false).text, "2024 - 2025");
 }
 
 TEST_F(TermsTest, ChangedYearUsesNewEmptyFolder) {
