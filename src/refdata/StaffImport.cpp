@@ -45,8 +45,7 @@ StaffImportResult ImportTeachersFromWorkbook(TIOObj& io, const fs::path& path) {
 std::string StaffImportReport(const StaffImportResult& r) {
   std::string s = std::to_string(r.added) + " öğretmen eklendi.";
   if (r.alreadyInList)
-    s += "\n" + std::to_string(r.alreadyInList) +
-         " öğretmenin adı listede zaten vardı; bunlar ikinci kez eklendi, gerekmiyorsa silebilirsiniz.";
+    s += "\n" + std::to_string(r.alreadyInList) + " ad listede zaten vardı; bunlar ikinci kez eklendi.";
   return s;
 }
 

@@ -128,14 +128,9 @@ int TeachersWithEntries(const TIOObj& io) {
   return n;
 }
 
-std::string CopyTermQuestion(int teachersWithEntries, int sourceYear) {
-  return "Açık dönemde " + std::to_string(teachersWithEntries) +
-         " öğretmenin puantajında giriş var.\n\n" + std::to_string(sourceYear) + " - " +
-         std::to_string(sourceYear + 1) +
-         " döneminden kopyalama, açık dönemdeki bütün öğretmenlerin puantajlarını boşaltacak "
-         "(girilen dersler, devamsızlıklar ve tatiller silinecek).\n\n"
-         "Kopyalamadan önce açık dönemin yedeği \"yedekler\" klasörüne alınacak.\n\n"
-         "Devam etmek istiyor musunuz?";
+std::string CopyTermQuestion(int teachersWithEntries) {
+  return "Kopyalama bütün puantajları boşaltacak; " + std::to_string(teachersWithEntries) +
+         " öğretmenin girişleri silinecek.\n\nÖnce açık dönemin yedeği alınacak.\n\nDevam edilsin mi?";
 }
 
 std::string CopyBackupName(std::time_t now) {
@@ -161,25 +156,18 @@ TermCopyOutcome CopyTermFrom(TIOObj& io, int sourceNo, std::time_t now) {
 }
 
 std::string CopyTermReport(const TermCopyOutcome& o) {
+  // Short lines: the "UYARI" box is small.
   const auto& t = o.result.teachers;
-  std::string s = std::to_string(o.sourceYear) + " - " + std::to_string(o.sourceYear + 1) + " döneminden kopyalandı.\n\n";
-  if (!t.opened)
-    s += "Kaynak dönemde öğretmen dosyası yok; öğretmen kopyalanmadı.\n";
-  else
-    s += std::to_string(t.added) + " öğretmen kopyalandı.\n";
-  if (t.sameName)
-    s += std::to_string(t.sameName) + " öğretmen aynı adla listede olduğu için kopyalanmadı.\n";
-  if (t.renumbered)
-    s += std::to_string(t.renumbered) + " öğretmenin numarası kullanımda olduğu için yeni numara verildi.\n";
+  std::string s = t.opened ? std::to_string(t.added) + " öğretmen kopyalandı.\n" : "Kaynak dönemde öğretmen yok.\n";
+  if (t.sameName) s += std::to_string(t.sameName) + " öğretmen aynı adla listede olduğu için atlandı.\n";
+  if (t.renumbered) s += std::to_string(t.renumbered) + " öğretmene yeni numara verildi.\n";
   switch (o.result.options) {
     case ImportOptionsResult::Copied: s += "Ayarlar kopyalandı.\n"; break;
-    case ImportOptionsResult::NoFile: s += "Kaynak dönemde ayar dosyası yok; ayarlar olduğu gibi kaldı.\n"; break;
-    case ImportOptionsResult::TooShort:
-      s += "Kaynak dönemin ayar dosyası eksik ya da bozuk; ayarlar kopyalanmadı, olduğu gibi kaldı.\n";
-      break;
+    case ImportOptionsResult::NoFile: s += "Kaynak dönemde ayar dosyası yok; ayarlar değişmedi.\n"; break;
+    case ImportOptionsResult::TooShort: s += "Kaynak dönemin ayar dosyası bozuk; ayarlar kopyalanmadı.\n"; break;
   }
-  s += "Bütün puantajlar boşaltıldı.\n";
-  if (!o.backup.empty()) s += "\nKopyalamadan önceki veriler \"" + o.backup.filename().string() + "\" yedeğinde.";
+  s += "Puantajlar boşaltıldı.\n";
+  if (!o.backup.empty()) s += "Önceki veriler: " + o.backup.filename().string();
   return s;
 }
 

@@ -60,7 +60,7 @@ CopyTermResult CopyTerm(TIOObj& io, const fs::path& sourceFolder);
 // hours, absences or holidays.
 int TeachersWithEntries(const TIOObj& io);
 // The question asked before a copy empties those timesheets.
-std::string CopyTermQuestion(int teachersWithEntries, int sourceYear);
+std::string CopyTermQuestion(int teachersWithEntries);
 
 // The name of the local backup made before a copy: "KOPYA-ONCESI-yyyymmdd-hhmmss".
 std::string CopyBackupName(std::time_t now);

@@ -172,7 +172,7 @@ class TermFormsTest : public QObject {
       ModalScript s({Answer(false, &question, "kopyala_uyari")});
       f.CopyButton()->click();
     }
-    QVERIFY(question.contains("1 öğretmenin puantajında giriş var"));
+    QVERIFY(question.contains("1 öğretmenin girişleri silinecek"));
     QVERIFY(f.isVisible());
     QCOMPARE(t.io.Teachers.Count(), 1);  // nothing happened
 

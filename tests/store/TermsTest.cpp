@@ -128,7 +128,7 @@ TEST_F(TermsTest, CopyKeepsSameNamedTeacherEmptiesEveryTimesheetAndCanBeUndone) 
   Add("CEMİL");  // defaults only: nothing to lose
   io->SaveAll();
   EXPECT_EQ(TeachersWithEntries(*io), 1);
-  EXPECT_NE(CopyTermQuestion(1, 2024).find("1 öğretmenin puantajında giriş var"), std::string::npos);
+  EXPECT_NE(CopyTermQuestion(1).find("1 öğretmenin girişleri silinecek"), std::string::npos);
 
   EXPECT_THROW(CopyTermFrom(*io, newNo, 0), TermError);  // not from itself
   const TermCopyOutcome o = CopyTermFrom(*io, 1, LocalTime(2025, 9, 15, 8, 30, 5));

@@ -322,7 +322,7 @@ void TCopyForm::CopyClick() {
   if (sourceNo_ == 0) return;
   const ProgType* src = io_.Progs.Find(sourceNo_);
   if (!src) return;
-  if (const int n = TeachersWithEntries(io_); n > 0 && !AskWarning(CopyTermQuestion(n, src->EduYear))) return;
+  if (const int n = TeachersWithEntries(io_); n > 0 && !AskWarning(CopyTermQuestion(n))) return;
   TermCopyOutcome o;
   try {
     WaitCursor wait;
