@@ -7,6 +7,11 @@
 #include <QStatusBar>
 
 #include "FormTestUtil.h"
+#include "shell/Activation.h"
+#include "shell/ShellHooks.h"
+#include "shell/forms/MainForm.h"
+#include "shell/forms/OptionForm.h"
+#include "shell/forms/PasswordForms.h"
 #include "refdata/StaffImport.h"
 #include "refdata/Teachers.h"
 #include "refdata/forms/StaffImportForm.h"
@@ -225,6 +230,64 @@ class TermFormsTest : public QObject {
     QVERIFY2(said.startsWith("6 öğretmen eklendi."), qPrintable(said));
     QCOMPARE(f.result(), int(QDialog::Accepted));
     QCOMPARE(t.Reopened()->Teachers.Count(), 6);
+  }
+
+  // The new school year as a user opens it: the main window warns in September,
+  // "Programlar" adds and opens the year, "Program Kopyala" takes the old year's teachers.
+  void newSchoolYearFromTheMainWindow() {
+    TempDrive drive;
+    {
+      TIOObj old(drive.path());
+      old.OpenTerm(MakeDate(2025, 10, 1));
+      AddTeacher(old.Teachers, "AYŞE YILDIZ", "TÜRKÇE");
+      AddTeacher(old.Teachers, "MEHMET ÖZTÜRK", "MATEMATİK");
+      old.SaveAll();
+    }
+    TIOObj io(drive.path());
+    MainFormOptions options;
+    options.Today = [] { return MakeDate(2026, 9, 7); };
+    options.OnCloseFailure = [] {};
+    TMainForm w(io, MakeShellHooks(), options);
+    ConnectTermForms(w);
+    w.show();
+
+    QStringList warnings;
+    auto answer = [&](QDialog* d) {
+      if (auto* f = qobject_cast<TOptionForm*>(d)) {
+        QTest::keyClicks(f->edKurumKodu, "974512");
+        f->btnOk->click();
+      } else if (auto* f = qobject_cast<TEnPassForm*>(d)) {
+        f->btnOk->click();
+      } else if (auto* f = qobject_cast<TWarningForm*>(d)) {
+        warnings << f->TextArea()->toPlainText();
+        f->OkButton()->click();
+      } else if (auto* f = qobject_cast<TProgForm*>(d)) {
+        f->AddButton()->click();
+        QTest::keyClicks(f->YearEdit(), "2026");
+        QTest::keyClick(f->YearEdit(), Qt::Key_Return);
+        f->Grid()->SetCurrentGridRow(2);
+        QTest::keyClick(f, Qt::Key_F5);
+      } else if (auto* f = qobject_cast<TCopyForm*>(d)) {
+        QCOMPARE(f->SourceFolder(), io.DataRoot / "2025");
+        f->CopyButton()->click();
+      }
+    };
+    ModalScript script(std::vector<ModalScript::Step>(12, answer));
+    w.Activate();
+    QVERIFY(warnings.contains(QString::fromUtf8(kNewYearWarning)));
+    QCOMPARE(w.TitleLine()->text(), QString(" 2025 - 2026 "));
+
+    warnings.clear();
+    QTest::mouseClick(w.ButtonNamed("btnProgramlar"), Qt::LeftButton);
+    QCOMPARE(w.TitleLine()->text(), QString(" 2026 - 2027 "));
+    QVERIFY(warnings.isEmpty());  // the open year is the current one now
+    QCOMPARE(io.Teachers.Count(), 0);
+
+    QTest::mouseClick(w.ButtonNamed("btnProgramKopyala"), Qt::LeftButton);
+    QCOMPARE(warnings.size(), 1);  // the result; nothing to empty, so no question
+    QVERIFY2(warnings[0].startsWith("2 öğretmen kopyalandı."), qPrintable(warnings[0]));
+    QCOMPARE(io.Teachers.Count(), 2);  // reloaded by the activation after the dialog
+    w.close();
   }
 };
 
