@@ -141,7 +141,11 @@ std::string CopyBackupName(std::time_t now) {
   return buf;
 }
 
-TermCopyOutcome CopyTermFrom(TIOObj& io, int sourceNo, std::time_t now) {
+TermCopyOutcome CopyTermFrom(TIOObj& io, int sourceNo, std::time_t now,
+                             const std::function<void(const std::string&)>& onStep) {
+  auto step = [&](const char* text) {
+    if (onStep) onStep(text);
+  };
   ProgType& src = TermOrThrow(io, sourceNo);
   if (sourceNo == io.CurrentProgNo) throw TermError("Açık olan eğitim öğretim yılı kendisine kopyalanamaz.");
   TermCopyOutcome o;
@@ -149,8 +153,10 @@ TermCopyOutcome CopyTermFrom(TIOObj& io, int sourceNo, std::time_t now) {
   const fs::path folder = TermFolderOf(io, src);
   CreateFolderQuietly(io.BackupFolder());
   const std::string name = CopyBackupName(now);
+  step("Açık dönemin yedeği alınıyor...");
   BackupTerm(io, io.BackupFolder(), name);
   o.backup = BackupPath(io.BackupFolder(), name);
+  step("Öğretmenler ve ayarlar kopyalanıyor...");
   o.result = CopyTerm(io, folder);
   return o;
 }

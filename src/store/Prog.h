@@ -3,6 +3,7 @@
 // and the copy that starts a new term from an old one.
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -73,7 +74,9 @@ struct TermCopyOutcome {
 // The copy as the window and the command line run it: refuses the open term itself
 // as source, backs the open term up into its "yedekler" folder (so a wrong copy can be
 // restored from "Yedekleme"), then CopyTerm from term sourceNo's folder.
-TermCopyOutcome CopyTermFrom(TIOObj& io, int sourceNo, std::time_t now);
+// onStep names each long step as it begins (a copy of 2000 teachers takes seconds).
+TermCopyOutcome CopyTermFrom(TIOObj& io, int sourceNo, std::time_t now,
+                             const std::function<void(const std::string&)>& onStep = {});
 // What the user is told afterwards.
 std::string CopyTermReport(const TermCopyOutcome& o);
 

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TestUtil.h"
 #include "backup/Backup.h"
@@ -131,7 +132,10 @@ TEST_F(TermsTest, CopyKeepsSameNamedTeacherEmptiesEveryTimesheetAndCanBeUndone) 
   EXPECT_NE(CopyTermQuestion(1).find("1 öğretmenin girişleri silinecek"), std::string::npos);
 
   EXPECT_THROW(CopyTermFrom(*io, newNo, 0), TermError);  // not from itself
-  const TermCopyOutcome o = CopyTermFrom(*io, 1, LocalTime(2025, 9, 15, 8, 30, 5));
+  std::vector<std::string> steps;
+  const TermCopyOutcome o =
+      CopyTermFrom(*io, 1, LocalTime(2025, 9, 15, 8, 30, 5), [&](const std::string& s) { steps.push_back(s); });
+  EXPECT_EQ(steps.size(), 2u);
   EXPECT_EQ(o.result.teachers.added, 1);
   EXPECT_EQ(o.result.teachers.sameName, 1);
   EXPECT_EQ(o.result.options, ImportOptionsResult::Copied);

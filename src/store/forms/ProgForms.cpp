@@ -275,9 +275,14 @@ TCopyForm::TCopyForm(TIOObj& io, QWidget* parent) : QDialog(parent), io_(io) {
   close_ = MakeButton(this, "btnClose", "Kapat");
   auto* hint = new QLabel("Öğretmenleri ve ayarları açık döneme kopyalanacak eğitim öğretim yılını seçin.", this);
   hint->setWordWrap(true);
+  step_ = new QLabel(this);
+  step_->setObjectName("lblStep");
+  step_->setWordWrap(true);
   auto* buttons = new QVBoxLayout;
   buttons->addWidget(copy_);
   buttons->addWidget(hint);
+  buttons->addSpacing(12);
+  buttons->addWidget(step_);
   buttons->addStretch();
   buttons->addWidget(close_);
   auto* layout = new QHBoxLayout(this);
@@ -295,6 +300,7 @@ TCopyForm::TCopyForm(TIOObj& io, QWidget* parent) : QDialog(parent), io_(io) {
 
 void TCopyForm::Open() {
   setResult(QDialog::Rejected);
+  step_->clear();
   FillTermView(view_, io_.Progs, io_.CurrentProgNo);
   grid_->Refresh();
   sourceNo_ = 0;
@@ -326,11 +332,22 @@ void TCopyForm::CopyClick() {
   TermCopyOutcome o;
   try {
     WaitCursor wait;
-    o = CopyTermFrom(io_, sourceNo_, std::time(nullptr));
+    copy_->setEnabled(false);
+    close_->setEnabled(false);
+    o = CopyTermFrom(io_, sourceNo_, std::time(nullptr), [this](const std::string& text) {
+      step_->setText(Q(text));
+      QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
   } catch (const std::exception& e) {
+    step_->clear();
+    copy_->setEnabled(true);
+    close_->setEnabled(true);
     ShowWarning(std::string("Kopyalama yapılamadı.\n\n") + e.what());
     return;
   }
+  step_->clear();
+  copy_->setEnabled(true);
+  close_->setEnabled(true);
   ShowWarning(CopyTermReport(o));
   accept();
 }

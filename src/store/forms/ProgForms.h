@@ -5,6 +5,7 @@
 
 #include "store/Prog.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -88,6 +89,7 @@ class TCopyForm : public QDialog {
   int sourceNo_ = 0;
   ViewGrid* grid_;
   QPushButton *copy_, *close_;
+  QLabel* step_;
 };
 
 // Connects "Programlar" and "Program Kopyala" of the main window.
