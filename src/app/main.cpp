@@ -27,6 +27,8 @@
 #include "widgets/Style.h"
 #include "refdata/forms/ConnectRefdata.h"
 #include "reports/forms/ReportForms.h"
+#include "refdata/forms/StaffImportForm.h"
+#include "store/forms/ProgForms.h"
 #include "workspace/forms/ConnectPayForms.h"
 #include "workspace/forms/ConnectWorkspace.h"
 
@@ -115,6 +117,8 @@ int main(int argc, char** argv) {
     JoinPayFormsWithRefdata(refdata, engine);
     ConnectReports(pay.View, refdata.teachers, engine);
     ConnectBackupForms(window);
+    ConnectTermForms(window);
+    ConnectStaffImport(window);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
       window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();

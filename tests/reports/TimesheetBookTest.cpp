@@ -182,7 +182,9 @@ TEST_F(Book, WeeklyLayout) {
   EXPECT_EQ(Text(w, 11, 1), "2");
   EXPECT_EQ(w.StyleAt(11, 8).fill, kFillGrey25);
   EXPECT_EQ(Text(w, 11, 5), "3İ");  // rebuilt lines run in definition order: the exam (13) first
-  if (nw > 0) EXPECT_EQ(w.StyleAt(11, 10).fill, kFillLightTurquoise);
+  if (nw > 0) {
+    EXPECT_EQ(w.StyleAt(11, 10).fill, kFillLightTurquoise);
+  }
   // Frame to X_last, title across it, month box at its right end.
   const Range title = *w.MergeAt(1, 1);
   const int Xlast = title.c2;

@@ -1,0 +1,78 @@
+// dersova-cli's term commands and the staff-list import, run as a script would run them.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "TestUtil.h"
+#include "store/Calendar.h"
+#include "store/Prog.h"
+
+using namespace dersova;
+using dersova::test::TempDir;
+
+namespace {
+
+struct CliResult {
+  int rc;
+  std::string out;
+};
+
+CliResult RunCli(const fs::path& drive, const std::string& args) {
+  const std::string cmd = std::string(DERSOVA_BINARY_DIR) + "/dersova-cli --drive '" + drive.string() + "' " + args +
+                          " 2>/dev/null";
+  CliResult r{-1, {}};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  const int st = pclose(p);
+  r.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+const std::string kStaff = std::string(DERSOVA_SOURCE_DIR) + "/tests/fixtures/staff/";
+
+}  // namespace
+
+TEST(TermCommands, NewSchoolYearFromTheCommandLine) {
+  TempDir dir;
+  {
+    TIOObj io(dir.path());
+    io.OpenTerm(MakeDate(2024, 10, 1));  // term 2024 - 2025
+  }
+  EXPECT_EQ(RunCli(dir.path(), "import-teachers '" + kStaff + "staff_libreoffice.xls'").rc, 0);
+  EXPECT_EQ(RunCli(dir.path(), "import-teachers '" + kStaff + "not_a_workbook.xls'").rc, 1);
+  EXPECT_EQ(RunCli(dir.path(), "term-add 2025").rc, 0);
+  EXPECT_EQ(RunCli(dir.path(), "term-add 2025").rc, 1);  // the year exists
+  EXPECT_EQ(RunCli(dir.path(), "term-add yirmi").rc, 2);
+  EXPECT_EQ(RunCli(dir.path(), "term-open 2031").rc, 1);
+  EXPECT_EQ(RunCli(dir.path(), "term-open 2025").rc, 0);
+  const CliResult list = RunCli(dir.path(), "terms");
+  EXPECT_EQ(list.rc, 0);
+  EXPECT_NE(list.out.find("\"EduYear\": 2025, \"open\": true"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("\"EduYear\": 2024, \"open\": false"), std::string::npos) << list.out;
+
+  EXPECT_EQ(RunCli(dir.path(), "term-copy 2024").rc, 0);  // nothing to lose: no --yes needed
+  TIOObj io(dir.path());
+  io.OpenTerm();
+  ASSERT_EQ(io.EduYear(), 2025);
+  EXPECT_EQ(io.Teachers.Count(), 6);
+
+  // With entries in the open term a copy needs --yes; refused, it changes nothing.
+  io.Teachers[0].Hour(3, 1).Counts[0] = 2;
+  io.SaveAll();
+  EXPECT_EQ(RunCli(dir.path(), "term-copy 2024").rc, 1);
+  io.OpenTerm();
+  EXPECT_EQ(TeachersWithEntries(io), 1);
+  EXPECT_EQ(RunCli(dir.path(), "term-copy 2025 --yes").rc, 1);  // not from itself
+  const CliResult copy = RunCli(dir.path(), "term-copy 2024 --yes");
+  EXPECT_EQ(copy.rc, 0);
+  EXPECT_NE(copy.out.find("KOPYA-ONCESI-"), std::string::npos) << copy.out;
+  io.OpenTerm();
+  EXPECT_EQ(TeachersWithEntries(io), 0);
+  EXPECT_EQ(io.Teachers.Count(), 6);
+}
