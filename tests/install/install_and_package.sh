@@ -43,7 +43,7 @@ grep -qx 'Icon=dersova' "$usr/share/applications/dersova.desktop" || fail "the d
 # Every command that --help lists is in the manual page made from it.
 commands=$("$usr/bin/dersova-cli" --help | awk '/komutlar:$/ {on = 1; next} /^$/ {on = 0} on {print $1}')
 [ "$(wc -w <<<"$commands")" -ge 5 ] || fail "--help lists too few commands: $commands"
-manual=$(zcat "$usr/share/man/man1/dersova-cli.1.gz")
+manual=$(zcat "$usr/share/man/man1/dersova-cli.1.gz" | sed 's/\\-/-/g')  # roff writes a hyphen as \-
 for c in $commands; do
   grep -q "^$c\b" <<<"$manual" || fail "the manual page lacks the command $c"
 done
