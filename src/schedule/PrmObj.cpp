@@ -97,6 +97,12 @@ void TPrmObj::Recompute() {
 
 void TPrmObj::WriteAll() {
   Recompute();
+  WriteFiles();
+}
+
+void TPrmObj::WritePrograms() { WriteTable(CompanionRoot, "prog.prg", Programs); }
+
+void TPrmObj::WriteFiles() {
   WriteTable(Folder, "lesson.prg", Lessons);
   WriteTable(Folder, "clss.prg", Classes);
   WriteTable(Folder, "room.prg", Rooms);

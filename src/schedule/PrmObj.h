@@ -77,6 +77,10 @@ class TPrmObj {
   void Recompute();
   // Recompute, then the five files back to the folder, each atomically.
   void WriteAll();
+  // The five files as they are in memory.
+  void WriteFiles();
+  // prog.prg from the program list.
+  void WritePrograms();
 
   bool HasGuidanceLesson() const;
   // Lesson of common c, or nullptr.
