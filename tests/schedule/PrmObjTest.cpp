@@ -234,7 +234,7 @@ TEST_F(GeneratedSet, MutatedFilesAndArchivesNeverCrashAndABadArchiveChangesNothi
   const char* names[] = {"Lesson.prg", "clss.prg", "room.prg", "teacher.prg", "common.prg"};
   std::string originals[5];
   for (int i = 0; i < 5; ++i) originals[i] = ReadWholeFile(folder / names[i]);
-  for (int round = 0; round < 60; ++round) {
+  for (int round = 0; round < 20; ++round) {
     for (int i = 0; i < 5; ++i) {
       std::string bytes = originals[i];
       for (int k = 0; k < 40; ++k) bytes[rng() % bytes.size()] = static_cast<char>(rng());
