@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "schedule/PrgRecords.h"
+#include "store/ProgCopy.h"
 
 namespace dersova {
 
@@ -32,6 +33,10 @@ class TTransObj {
   // Companion teachers into the teacher list (new ones appended, known ones get their
   // identity number), then the term is saved. Returns the number appended.
   int TransferTeachers(const fs::path& programFolder);
+  // The term copy's operations, kept in one place with it.
+  void ClearAllTimesheets() { dersova::ClearAllTimesheets(e_.io); }
+  ImportTeachersResult ImportTeachers(const fs::path& folder) { return dersova::ImportTeachers(e_.io, folder); }
+  ImportOptionsResult ImportOptions(const fs::path& folder) { return dersova::ImportOptions(e_.io, folder); }
 
   // The companion teachers of the folder's "teacher.prg" (empty when it cannot be opened).
   static std::vector<PrgTeacher> ReadCompanionTeachers(const fs::path& folder);
