@@ -24,6 +24,7 @@
 #include "store/Text.h"
 #include "widgets/Style.h"
 #include "refdata/forms/ConnectRefdata.h"
+#include "schedule/forms/ConnectSchedule.h"
 #include "workspace/forms/ConnectPayForms.h"
 #include "workspace/forms/ConnectWorkspace.h"
 
@@ -104,8 +105,11 @@ int main(int argc, char** argv) {
     TIOObj io(drive);
     Engine engine(io);
     TMainForm window(io, MakeShellHooks());
-    ConnectPayForms(window, *ConnectWorkspace(window, engine), engine);
-    JoinPayFormsWithRefdata(ConnectRefdata(window), engine);
+    TPuantageForm* workspace = ConnectWorkspace(window, engine);
+    ConnectPayForms(window, *workspace, engine);
+    const RefdataForms refdata = ConnectRefdata(window);
+    JoinPayFormsWithRefdata(refdata, engine);
+    ConnectSchedule(window, engine, workspace, refdata.teachers);
     ConnectBackupForms(window);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
       window.move(screen->availableGeometry().center() - window.rect().center());
