@@ -11,6 +11,7 @@
 #include "../../tools/CompanionGen.h"
 #include "FormTestUtil.h"
 #include "common/OctoberSchool.h"
+#include "schedule/EditorCells.h"
 #include "schedule/ProgramArchive.h"
 #include "schedule/forms/ConnectSchedule.h"
 #include "schedule/forms/LoadForms.h"
@@ -110,7 +111,7 @@ void ScheduleFormsTest::fromProgramsToTheWorkspace() {
     QCOMPARE(f->Archives->count(), 1);
     QVERIFY(f->btnOk->isEnabled());
     QVERIFY(f->btnOk->isDefault());
-    QTest::keyClick(f->Archives, Qt::Key_Return);  // "Tamam" is the default button
+    QTest::keyClick(f->Archives, Qt::Key_Return);
   }});
   QTest::mouseClick(ws.btnProgramAll, Qt::LeftButton);
   QCOMPARE(loadScript.Handled(), size_t(1));
@@ -154,10 +155,10 @@ void ScheduleFormsTest::editorPlacesAndRemovesAndPacks() {
   editor.CellDoubleClicked(d, p);
   QCOMPARE(prm.Unplaced(), open + 1);
   QCOMPARE(editor.lbUnplaced->text(), QString::number(open + 1));
-  for (int r = 0; r < editor.Commons->rowCount(); ++r)
-    if (EditorCommonText(prm, CommonsOfTeacher(prm, t.PrgTeacherNo)[r], 1) == prm.LessonOf(c)->LessonName.Get() &&
-        CommonsOfTeacher(prm, t.PrgTeacherNo)[r] == c)
-      editor.Commons->setCurrentCell(r, 1);
+  // The removed lesson's common is chosen in the list, then the same cell places it again.
+  const std::vector<int> commons = CommonsOfTeacher(prm, t.PrgTeacherNo);
+  for (int r = 0; r < static_cast<int>(commons.size()); ++r)
+    if (commons[r] == c) editor.Commons->setCurrentCell(r, 1);
   editor.CellDoubleClicked(d, p);
   QCOMPARE(prm.Unplaced(), open);
 

@@ -89,7 +89,8 @@ TProgramAlForm::TProgramAlForm(Engine& e, QWidget* parent) : QDialog(parent), e_
   root->addLayout(buttons);
 
   connect(Archives, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
-  connect(Archives, &QListWidget::itemDoubleClicked, this, [this] {
+  // Enter or a double-click on an archive is "Tamam".
+  connect(Archives, &QListWidget::itemActivated, this, [this] {
     if (Load()) accept();
   });
   connect(cbGuidance, &QCheckBox::clicked, this, [this](bool on) {
