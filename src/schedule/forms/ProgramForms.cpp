@@ -240,6 +240,8 @@ TProgramEditForm::TProgramEditForm(TIOObj& io, QWidget* parent)
   auto* root = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
   Teachers = MakeList(this, "Teachers", {"No", "Öğretmenin Adı", "Toplam", "Kal."}, {25, 150, 125, 30});
+  Teachers->horizontalHeader()->setStretchLastSection(false);
+  Teachers->setFixedWidth(25 + 150 + 125 + 30 + 24);  // every column and the scroll bar
   left->addWidget(Teachers, 1);
   auto* counter = new QHBoxLayout;
   counter->addWidget(new QLabel("Yerleşmeyen Ders Sayısı", this));
@@ -252,6 +254,7 @@ TProgramEditForm::TProgramEditForm(TIOObj& io, QWidget* parent)
   auto* right = new QVBoxLayout;
   Commons = MakeList(this, "Commons", {"Sınıf", "Dersin Adı", "HDS", "Kal."}, {50, 200, 30, 30});
   Commons->setMaximumHeight(210);
+  Commons->horizontalHeader()->setStretchLastSection(false);
   right->addWidget(Commons);
   WeekGrid = new CellGrid(this);
   WeekGrid->setObjectName("WeekGrid");
@@ -259,7 +262,7 @@ TProgramEditForm::TProgramEditForm(TIOObj& io, QWidget* parent)
   f.setPointSize(8);
   WeekGrid->setFont(f);
   WeekGrid->horizontalHeader()->setFixedHeight(22);
-  WeekGrid->verticalHeader()->setDefaultSectionSize(36);
+  WeekGrid->verticalHeader()->setDefaultSectionSize(44);  // two lines of 20 px
   WeekGrid->SetFrameSelection(0x0000FF);  // red frame
   right->addWidget(WeekGrid, 1);
   auto* buttons = new QHBoxLayout;
@@ -356,7 +359,7 @@ void TProgramEditForm::Prepare(const fs::path& archive) {
     return EditorWeekCell(prm_, io_.Options, TeacherNo(), CommonNo(), r, c);
   });
   WeekGrid->setColumnWidth(0, 90);
-  for (int c = 1; c <= kPrgPeriods; ++c) WeekGrid->setColumnWidth(c, 52);
+  for (int c = 1; c <= kPrgPeriods; ++c) WeekGrid->setColumnWidth(c, 48);
   Teachers->setCurrentCell(-1, -1);
   FillTeachers();
   if (Teachers->rowCount() > 0) Teachers->setCurrentCell(0, 1);
