@@ -44,6 +44,11 @@ int WeekLessons(const TeacherType& t, int monday) {
   return n;
 }
 
+// Under a display, DERSOVA_SHOT_DIR gets a picture of each form as the test sees it.
+void Shot(QWidget* w, const char* name) {
+  if (qEnvironmentVariableIsSet("DERSOVA_SHOT_DIR")) w->grab().save(qEnvironmentVariable("DERSOVA_SHOT_DIR") + "/" + name);
+}
+
 void SelectItem(QListWidget* list, const QString& text) {
   const auto items = list->findItems(text, Qt::MatchExactly);
   QVERIFY2(!items.isEmpty(), qPrintable(text));
@@ -73,6 +78,7 @@ void ScheduleFormsTest::fromProgramsToTheWorkspace() {
         QVERIFY(!p->btnNet->isEnabled());
         SelectItem(p->Files, "planokart.zip");  // packed on opening
         QVERIFY(p->btnAdd->isEnabled());
+        Shot(p, "programs.png");
         QTest::mouseClick(p->btnAdd, Qt::LeftButton);  // "UYGULANAN PROGRAMLAR" answers below
         p->reject();
       },
@@ -88,6 +94,7 @@ void ScheduleFormsTest::fromProgramsToTheWorkspace() {
         QCOMPARE(a->Files->count(), 1);
         QCOMPARE(a->Files->item(0)->text(), QString("GÜZ.rar"));
         QVERIFY(a->edName->text().isEmpty());
+        Shot(a, "applied.png");
         a->accept();
       },
   });
@@ -111,6 +118,7 @@ void ScheduleFormsTest::fromProgramsToTheWorkspace() {
     QCOMPARE(f->Archives->count(), 1);
     QVERIFY(f->btnOk->isEnabled());
     QVERIFY(f->btnOk->isDefault());
+    Shot(f, "load.png");
     QTest::keyClick(f->Archives, Qt::Key_Return);
   }});
   QTest::mouseClick(ws.btnProgramAll, Qt::LeftButton);
