@@ -63,6 +63,7 @@ class ScheduleFormsTest : public QObject {
   void fromProgramsToTheWorkspace();
   void editorPlacesAndRemovesAndPacks();
   void teacherTransferListsEveryProgram();
+  void linkDialogDoubleClickStaysAndEmptyFieldClears();
 };
 
 void ScheduleFormsTest::fromProgramsToTheWorkspace() {
@@ -214,6 +215,56 @@ void ScheduleFormsTest::teacherTransferListsEveryProgram() {
   }});
   f.exec();
   QCOMPARE(s.io.Teachers.Count(), 4);  // three companion teachers appended
+}
+
+void ScheduleFormsTest::linkDialogDoubleClickStaysAndEmptyFieldClears() {
+  School s(4);
+  const fs::path folder = Generate(s, 4);
+  QVERIFY(PackCompanionProgram(s.io, 1));
+  TPrmObj prm;
+  OpenProgramForEdit(s.io, prm, folder / "planokart.zip");
+  prm.Recompute();
+  PrgLesson& turkish = *prm.Lessons.Find(1);
+  QCOMPARE(int(turkish.PayLink), 1);
+  auto slotLinkOfTurkish = [&] {
+    for (const PrgTeacher& t : prm.Teachers.Items)
+      for (int d = 0; d < 7; ++d)
+        for (int p = 0; p < 18; ++p)
+          if (t.Slots[d][p] > 0 && prm.Commons.Find(t.Slots[d][p])->CommonLesson == 1) return int(t.SlotPayLink[d][p]);
+    return -1;
+  };
+  const int tenth = LinkableDefs(s.io.Options)[9];
+  TLessonsForm lessons(s.io);
+  ModalScript script({
+      [&](QDialog* d) {  // the lesson list: the first lesson's link dialog, twice
+        auto* l = qobject_cast<TLessonsForm*>(d);
+        QCOMPARE(l->List->item(0, 3)->text(), QString("Girdiği Ders Saati"));
+        l->List->setCurrentCell(0, 1);
+        QTest::mouseClick(l->findChild<QPushButton*>("btnLink"), Qt::LeftButton);
+        // Left with "İptal": the double-clicked link stays, the slots keep the old one.
+        QCOMPARE(int(turkish.PayLink), tenth);
+        QCOMPARE(l->List->item(0, 3)->text(), Q(s.io.Options.PayDef(tenth).LongName.Get()));
+        QCOMPARE(slotLinkOfTurkish(), 1);
+        QTest::mouseClick(l->findChild<QPushButton*>("btnLink"), Qt::LeftButton);
+        QCOMPARE(l->List->item(0, 3)->text(), QString());
+        l->accept();
+      },
+      [](QDialog* d) {
+        auto* f = qobject_cast<TLinkForm*>(d);
+        QVERIFY(f->btnOk->isDefault());
+        emit f->Defs->cellDoubleClicked(9, 1);
+        f->reject();
+      },
+      [](QDialog* d) {  // "Tamam" with the field emptied takes the link away
+        auto* f = qobject_cast<TLinkForm*>(d);
+        f->edLink->clear();
+        QTest::mouseClick(f->btnOk, Qt::LeftButton);
+      },
+  });
+  lessons.Run(prm);
+  QCOMPARE(script.Handled(), size_t(3));
+  QCOMPARE(int(turkish.PayLink), 0);
+  QCOMPARE(slotLinkOfTurkish(), 0);  // recomputed after "Tamam"
 }
 
 QTEST_MAIN(ScheduleFormsTest)
