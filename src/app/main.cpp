@@ -29,6 +29,7 @@
 #include "reports/forms/ReportForms.h"
 #include "refdata/forms/StaffImportForm.h"
 #include "store/forms/ProgForms.h"
+#include "schedule/forms/ConnectSchedule.h"
 #include "workspace/forms/ConnectPayForms.h"
 #include "workspace/forms/ConnectWorkspace.h"
 
@@ -112,13 +113,14 @@ int main(int argc, char** argv) {
     TIOObj io(drive);
     Engine engine(io);
     TMainForm window(io, MakeShellHooks());
-    const PayForms pay = ConnectPayForms(window, *ConnectWorkspace(window, engine), engine);
+    TPuantageForm* workspace = ConnectWorkspace(window, engine);
+    const PayForms pay = ConnectPayForms(window, *workspace, engine);
     const RefdataForms refdata = ConnectRefdata(window);
     JoinPayFormsWithRefdata(refdata, engine);
     ConnectReports(pay.View, refdata.teachers, engine);
+    ConnectSchedule(window, engine, workspace, refdata.teachers);
     ConnectBackupForms(window);
     ConnectTermForms(window);
-    ConnectStaffImport(window);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
       window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();

@@ -202,7 +202,8 @@ class InflateReader {
   bool ended_ = false;
 };
 
-// Finds an existing file whatever the case of its name; a missing one gets the given spelling.
+}  // namespace
+
 fs::path CaselessPath(const fs::path& folder, const std::string& name) {
   std::error_code ec;
   if (fs::exists(folder / name, ec)) return folder / name;
@@ -216,8 +217,6 @@ fs::path CaselessPath(const fs::path& folder, const std::string& name) {
     if (lower(it->path().filename().string()) == want) return it->path();
   return folder / name;
 }
-
-}  // namespace
 
 void TBackObj::SetDataFiles(const fs::path& folder) {
   static const char* kNames[] = {"sizes.fr2", "option.fr2", "month.fr2", "teacher.fr2", "holiday.fr2"};

@@ -5,6 +5,7 @@
 // chose, sizes from the table; the archive holds nothing else.
 #include <array>
 #include <filesystem>
+#include <string>
 
 #include "store/IoError.h"
 #include "store/Records.h"
@@ -26,6 +27,10 @@ class ArchiveError : public IoError {
 constexpr long long kMaxArchivedFileSize = static_cast<long long>(kMaxRecords) * sizeof(TeacherType);
 // Pieces in which unpacked files are written.
 constexpr int kUnpackPiece = 1000000;
+
+// Finds an existing file whatever the case of its name ("Lesson.prg" is "lesson.prg");
+// a missing one gets the given spelling.
+fs::path CaselessPath(const fs::path& folder, const std::string& name);
 
 class TBackObj {
  public:

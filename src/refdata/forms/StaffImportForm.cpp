@@ -11,8 +11,6 @@
 
 #include "refdata/StaffImport.h"
 #include "refdata/forms/FormParts.h"
-#include "refdata/forms/TeacherForms.h"
-#include "shell/forms/MainForm.h"
 #include "widgets/FormHelpers.h"
 #include "widgets/QtText.h"
 #include "widgets/WarningDialog.h"
@@ -114,12 +112,6 @@ void TStaffImportForm::OkClick() {
 int RunTeacherWorkbookImport(QWidget* parent, TIOObj& io) {
   TStaffImportForm form(io, parent);
   return form.exec();
-}
-
-void ConnectStaffImport(TMainForm& main) {
-  auto* teachers = main.findChild<TTeacherForm*>();
-  if (!teachers || teachers->onImport) return;
-  teachers->onImport = [teachers, &io = main.Store()] { RunTeacherWorkbookImport(teachers, io); };
 }
 
 }  // namespace dersova

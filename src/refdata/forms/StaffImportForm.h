@@ -37,9 +37,5 @@ class TStaffImportForm : public QDialog {
 // Opens the form modally; returns its result (QDialog::Accepted after an import).
 int RunTeacherWorkbookImport(QWidget* parent, TIOObj& io);
 
-class TMainForm;
-// Until the teacher transfer form (with its "Excel'den Al") is there, the teacher
-// list's "Veri Al" opens this form directly; nothing is replaced once it is connected.
-void ConnectStaffImport(TMainForm& main);
 
 }  // namespace dersova

@@ -1,0 +1,104 @@
+// Loading a week of lessons for 500 teachers from a 500-teacher companion program,
+// beside reading the term's teacher file once (the baseline of the same run).
+// Also the whole "Tamam" of "PROGRAM AL" (unpack, save, load, copies) for scale.
+//
+//   bench_schedule [benchmark flags]
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <memory>
+#include <random>
+#include <string>
+
+#include "../tools/CompanionGen.h"
+#include "backup/BackObj.h"
+#include "engine/Engine.h"
+#include "schedule/ProgramArchive.h"
+#include "schedule/ProgramLoad.h"
+#include "schedule/TransObj.h"
+#include "store/Calendar.h"
+#include "store/FileIo.h"
+#include "store/TermStore.h"
+
+using namespace dersova;
+
+namespace {
+
+constexpr int kTeachers = 500;
+fs::path gDrive, gArchive;
+
+void Setup() {
+  char tmpl[] = "/tmp/dersova-bench-sched-XXXXXX";
+  gDrive = mkdtemp(tmpl);
+  TIOObj io(gDrive);
+  io.OpenTerm(MakeDate(2024, 10, 1));
+  gen::CompanionSpec spec;
+  spec.teachers = kTeachers;
+  spec.classes = 150;
+  for (int n = 0; n < kTeachers; ++n) {
+    auto t = std::make_unique<TeacherType>();
+    NewRecord(io.Teachers, *t);
+    t->Name.Set(std::string(gen::kFirst[n % 24]) + " " + gen::kLast[n / 24 % 24] + " " + std::to_string(n));
+    spec.names.push_back(t->Name.Get());
+    io.Teachers.AddOwned(std::move(t));
+  }
+  io.SaveAll();
+  gen::GenerateCompanion(io.CompanionRoot, spec);
+  PackCompanionProgram(io, 1);
+  TPrmObj prm;
+  PrepareProgram(io, prm, io.CompanionRoot / "01" / "planokart.zip");
+  gArchive = SaveAppliedProgram(io, "BENCH");
+}
+
+// Baseline: the teacher file read once, record by record into the list's memory.
+void BM_ReadTeacherFile(benchmark::State& state) {
+  TIOObj io(gDrive);
+  io.OpenTerm();
+  for (auto _ : state) {
+    io.Teachers.Clear();
+    ReadRecords(io.TermFile("teacher.fr2"), sizeof(TeacherType),
+                [&]() -> void* { return &io.Teachers.AppendLoaded(io.Teachers.TakeSpare()); },
+                [] {});
+    benchmark::DoNotOptimize(io.Teachers.Count());
+  }
+}
+
+void BM_LoadWeekProgram(benchmark::State& state) {
+  TIOObj io(gDrive);
+  io.OpenTerm();
+  Engine e(io);
+  TBackObj set;
+  set.SetCompanionFiles(io.TermFolder);
+  set.Unpack(gArchive);
+  TTransObj trans(e);
+  trans.Folder = io.TermFolder;
+  int week = 6;
+  for (auto _ : state) {
+    trans.LoadWeekProgram((week - 1) * 7 + 1, 0);
+    week = week % 50 + 6;
+  }
+}
+
+void BM_WholeLoadCommand(benchmark::State& state) {
+  TIOObj io(gDrive);
+  io.OpenTerm();
+  Engine e(io);
+  e.IgnorePeriods = true;
+  for (auto _ : state) LoadProgramArchive(e, gArchive, 43, 0);
+}
+
+BENCHMARK(BM_ReadTeacherFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadWeekProgram)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeLoadCommand)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Setup();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ec;
+  fs::remove_all(gDrive, ec);
+  return 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// "Tamam" of "PROGRAM AL": one routine for the window and for dersova-cli.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+
+namespace dersova {
+
+namespace fs = std::filesystem;
+
+// The ".rar" applied programs of the term folder, sorted by name.
+std::vector<std::string> AppliedPrograms(const TIOObj& io);
+
+// Unpacks the applied program into the term folder (a missing or damaged archive
+// throws and changes nothing), saves the term, loads week of first day f for
+// teacher t (0 = all) and carries the chosen parts of the previous week over.
+// The caller recalculates and saves, as the workspace does after the form closes.
+void LoadProgramArchive(Engine& e, const fs::path& archive, int f, int t);
+
+// The pay definitions offered for copying from the previous week: 7..30, not
+// calculated, lesson fields, with hours of the selected teachers in that week.
+std::vector<int> CopyCandidates(Engine& e, int f, int t);
+
+}  // namespace dersova

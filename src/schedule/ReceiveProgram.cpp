@@ -1,0 +1,90 @@
+#include "schedule/ReceiveProgram.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "backup/BackObj.h"
+#include "schedule/ProgramArchive.h"
+#include "shell/OperatorSettings.h"
+#include "store/LogWriter.h"
+
+namespace dersova {
+
+namespace {
+
+size_t WriteToFile(char* data, size_t size, size_t n, void* file) {
+  return std::fwrite(data, size, n, static_cast<std::FILE*>(file));
+}
+
+bool ConnectionError(CURLcode rc) {
+  return rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_COULDNT_RESOLVE_PROXY ||
+         rc == CURLE_OPERATION_TIMEDOUT || rc == CURLE_LOGIN_DENIED || rc == CURLE_FTP_WEIRD_SERVER_REPLY ||
+         rc == CURLE_SSL_CONNECT_ERROR || rc == CURLE_URL_MALFORMAT || rc == CURLE_UNSUPPORTED_PROTOCOL;
+}
+
+}  // namespace
+
+ReceiveOutcome ReceiveProgram(const std::string& name, const fs::path& folder, const fs::path& scratch) {
+  if (const std::string err = ProgramNameError(name); !err.empty()) return {ReceiveResult::BadName, err};
+  const auto url = OperatorSetting("DERSOVA_FTP_URL");
+  if (!url)
+    return {ReceiveResult::NotConfigured,
+            "Program sunucusu ayarlanmamış: DERSOVA_FTP_URL (ve gerekiyorsa DERSOVA_FTP_USER, "
+            "DERSOVA_FTP_PASSWORD) ayarlarını yapın."};
+  std::error_code ec;
+  fs::create_directories(scratch, ec);
+  const fs::path part = scratch / "received.part";
+  fs::remove(part, ec);
+
+  std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+  if (!curl) return {ReceiveResult::ConnectFailed, " Dosya Alınamadı"};
+  char* escaped = curl_easy_escape(curl.get(), ("pr" + name + ".zip").c_str(), 0);
+  std::string base = *url;
+  if (base.empty() || base.back() != '/') base += '/';
+  const std::string full = base + (escaped ? escaped : "");
+  curl_free(escaped);
+
+  std::FILE* out = std::fopen(part.c_str(), "wb");
+  if (!out) return {ReceiveResult::TransferFailed, "Dosya Alınamadı"};
+  curl_easy_setopt(curl.get(), CURLOPT_URL, full.c_str());
+  curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "ftp,ftps");
+  if (const auto user = OperatorSetting("DERSOVA_FTP_USER")) curl_easy_setopt(curl.get(), CURLOPT_USERNAME, user->c_str());
+  if (const auto pass = OperatorSetting("DERSOVA_FTP_PASSWORD"))
+    curl_easy_setopt(curl.get(), CURLOPT_PASSWORD, pass->c_str());
+  curl_easy_setopt(curl.get(), CURLOPT_TRANSFERTEXT, 0L);  // image type
+  curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 15L);
+  curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_TIME, 60L);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, WriteToFile);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, out);
+  curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
+  const CURLcode rc = curl_easy_perform(curl.get());
+  const bool closed = std::fclose(out) == 0;
+  // The address is logged without account or password.
+  WriteLog("TPrgForm", "ReceiveProgram", "pr" + name + ".zip: " + curl_easy_strerror(rc));
+  if (rc != CURLE_OK || !closed) {
+    fs::remove(part, ec);
+    return ConnectionError(rc) ? ReceiveOutcome{ReceiveResult::ConnectFailed, " Dosya Alınamadı"}
+                               : ReceiveOutcome{ReceiveResult::TransferFailed, "Dosya Alınamadı"};
+  }
+  // A sound archive only: unpacked whole into the scratch folder first.
+  try {
+    TBackObj check;
+    check.SetCompanionFiles(scratch);
+    check.Unpack(part);
+  } catch (const IoError&) {
+    fs::remove(part, ec);
+    return {ReceiveResult::TransferFailed, "Dosya Alınamadı"};
+  }
+  fs::create_directories(folder, ec);
+  fs::rename(part, folder / (name + ".zip"), ec);
+  if (ec) {
+    fs::remove(part, ec);
+    return {ReceiveResult::TransferFailed, "Dosya Alınamadı"};
+  }
+  return {ReceiveResult::Received, " Dosya Alındı"};
+}
+
+}  // namespace dersova

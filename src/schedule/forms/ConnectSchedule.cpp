@@ -1,0 +1,46 @@
+#include "schedule/forms/ConnectSchedule.h"
+
+#include "refdata/forms/StaffImportForm.h"
+#include "refdata/forms/TeacherForms.h"
+#include "schedule/forms/LoadForms.h"
+#include "schedule/forms/ProgramForms.h"
+#include "shell/forms/MainForm.h"
+#include "widgets/FormHelpers.h"
+#include "workspace/forms/PuantageForm.h"
+
+namespace dersova {
+
+void ConnectProgramLoad(TPuantageForm* workspace, TProgramAlForm* form, TIOObj& io) {
+  auto load = [workspace, &io, form](bool all) {
+    Workspace& ws = workspace->Ws();
+    if (!ws.Index1) return;
+    SaveAllOrWarn(io);
+    if (form->Run(ws.Index1, all ? 0 : ws.TeacherNo) == QDialog::Accepted) {
+      ws.RebuildLists();
+      ws.RecalculateAll();
+    }
+    SaveAllOrWarn(io);
+  };
+  workspace->Actions["btnProgram"] = [load] { load(false); };
+  workspace->Actions["btnProgramAll"] = [load] { load(true); };
+}
+
+ScheduleForms ConnectSchedule(TMainForm& main, Engine& engine, TPuantageForm* workspace, TTeacherForm* teachers) {
+  TIOObj& io = main.Store();
+  ScheduleForms f{new TProgramsForm(io, &main), nullptr, nullptr};
+  main.Actions["tileDersProgramlari"] = [&main, p = f.programs] { main.RunModal([p] { return p->exec(); }); };
+
+  if (workspace) {
+    f.load = new TProgramAlForm(engine, workspace);
+    f.load->onEdit = [editor = f.programs->Editor()](const std::filesystem::path& archive) { editor->Run(archive); };
+    ConnectProgramLoad(workspace, f.load, io);
+  }
+  if (teachers) {
+    f.transfer = new TTeacherTransferForm(engine, teachers);
+    teachers->onImport = [t = f.transfer] { t->exec(); };
+    f.transfer->onExcel = [teachers, &io] { RunTeacherWorkbookImport(teachers, io); };
+  }
+  return f;
+}
+
+}  // namespace dersova

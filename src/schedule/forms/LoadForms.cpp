@@ -1,0 +1,235 @@
+#include "schedule/forms/LoadForms.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "schedule/EditorCells.h"
+#include "schedule/PrmObj.h"
+#include "schedule/ProgramLoad.h"
+#include "schedule/TransObj.h"
+#include "store/Calendar.h"
+#include "widgets/FormHelpers.h"
+#include "widgets/QtText.h"
+#include "widgets/WarningDialog.h"
+
+namespace dersova {
+
+namespace {
+
+QTableWidget* MakeList(QWidget* parent, const char* name, const QStringList& headers, const std::vector<int>& widths) {
+  auto* t = new QTableWidget(parent);
+  t->setObjectName(name);
+  t->setColumnCount(static_cast<int>(headers.size()));
+  t->setHorizontalHeaderLabels(headers);
+  for (int i = 0; i < static_cast<int>(widths.size()); ++i) t->setColumnWidth(i, widths[i]);
+  t->verticalHeader()->hide();
+  t->verticalHeader()->setDefaultSectionSize(20);
+  t->setSelectionBehavior(QAbstractItemView::SelectRows);
+  t->setSelectionMode(QAbstractItemView::SingleSelection);
+  t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  t->horizontalHeader()->setStretchLastSection(true);
+  return t;
+}
+
+void SetRow(QTableWidget* t, int row, const std::vector<std::string>& texts) {
+  for (int c = 0; c < static_cast<int>(texts.size()); ++c) t->setItem(row, c, new QTableWidgetItem(Q(texts[c])));
+}
+
+}  // namespace
+
+TProgramAlForm::TProgramAlForm(Engine& e, QWidget* parent) : QDialog(parent), e_(e) {
+  setObjectName("TProgramAlForm");
+  setWindowTitle("PROGRAM AL");
+  resize(620, 520);
+  auto* root = new QVBoxLayout(this);
+  lbWeek = new QLabel(this);
+  lbWeek->setObjectName("lbWeek");
+  QFont bold = lbWeek->font();
+  bold.setBold(true);
+  lbWeek->setFont(bold);
+  root->addWidget(lbWeek);
+  auto* body = new QHBoxLayout;
+  auto* left = new QVBoxLayout;
+  left->addWidget(new QLabel("Uygulanan Programlar", this));
+  Archives = new QListWidget(this);
+  Archives->setObjectName("Archives");
+  left->addWidget(Archives, 1);
+  cbGuidance = new QCheckBox("Sözleşmelilerde rehberlik dersini normal ders yap", this);
+  cbGuidance->setObjectName("cbGuidance");
+  cbTeacherSettings = new QCheckBox("Öğretmen Ayarlarını Kopyala", this);
+  cbTeacherSettings->setObjectName("cbTeacherSettings");
+  cbClassTeachers = new QCheckBox("Sınıf ve Ana Sınıf Öğretmenlerini Kopyala", this);
+  cbClassTeachers->setObjectName("cbClassTeachers");
+  left->addWidget(cbGuidance);
+  left->addWidget(cbTeacherSettings);
+  left->addWidget(cbClassTeachers);
+  body->addLayout(left, 1);
+  auto* right = new QVBoxLayout;
+  right->addWidget(new QLabel("ÖNCEKİ HAFTADAN KOPYALA", this));
+  CopyList = MakeList(this, "CopyList", {"No", "Adı-1", "Kopyala"}, {30, 170, 60});
+  right->addWidget(CopyList, 1);
+  body->addLayout(right, 1);
+  root->addLayout(body, 1);
+  auto* buttons = new QHBoxLayout;
+  btnEdit = NamedButton(this, "Program Düzenle", "btnEdit");
+  btnOk = NamedButton(this, "Tamam", "btnOk");
+  btnCancel = NamedButton(this, "İptal", "btnCancel");
+  btnOk->setDefault(true);
+  btnOk->setAutoDefault(true);
+  buttons->addWidget(btnEdit);
+  buttons->addStretch();
+  buttons->addWidget(btnOk);
+  buttons->addWidget(btnCancel);
+  root->addLayout(buttons);
+
+  connect(Archives, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
+  // Enter or a double-click on an archive is "Tamam".
+  connect(Archives, &QListWidget::itemActivated, this, [this] {
+    if (Load()) accept();
+  });
+  connect(cbGuidance, &QCheckBox::clicked, this, [this](bool on) {
+    e_.io.Options.ContractGuidanceAsLesson = on ? 1 : 0;
+    e_.io.SaveOptions();  // this switch is written at once
+  });
+  connect(cbTeacherSettings, &QCheckBox::clicked, this,
+          [this](bool on) { e_.io.Options.SettingByte(6578) = on ? 0 : 1; });
+  connect(cbClassTeachers, &QCheckBox::clicked, this,
+          [this](bool on) { e_.io.Options.SettingByte(6614) = on ? 1 : 0; });
+  connect(CopyList, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+    if (row < 0 || row >= static_cast<int>(defs_.size())) return;
+    Byte& b = e_.io.Options.PayDef(defs_[row]).OnProgramLoad;
+    b = b ? 0 : 1;
+    FillCopyList();
+    CopyList->setCurrentCell(row, 0);
+  });
+  connect(btnOk, &QPushButton::clicked, this, [this] {
+    if (Load()) accept();
+  });
+  connect(btnEdit, &QPushButton::clicked, this, [this] {
+    const auto archive = Selected();
+    if (!archive.empty() && onEdit) onEdit(archive);
+    Archives->setFocus();
+  });
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+std::filesystem::path TProgramAlForm::Selected() const {
+  const QListWidgetItem* item = Archives->currentItem();
+  return item ? e_.io.TermFolder / S(item->text()) : std::filesystem::path();
+}
+
+void TProgramAlForm::FillArchives() {
+  Archives->clear();
+  for (const std::string& name : AppliedPrograms(e_.io)) Archives->addItem(Q(name));
+  if (Archives->count() > 0) Archives->setCurrentRow(0);
+}
+
+void TProgramAlForm::FillCopyList() {
+  const int keep = CopyList->currentRow();
+  defs_ = CopyCandidates(e_, f_, t_);
+  CopyList->setRowCount(static_cast<int>(defs_.size()));
+  for (int i = 0; i < static_cast<int>(defs_.size()); ++i)
+    SetRow(CopyList, i,
+           {CopyListText(e_.io.Options, i + 1, defs_[i], 0), CopyListText(e_.io.Options, i + 1, defs_[i], 1),
+            CopyListText(e_.io.Options, i + 1, defs_[i], 2)});
+  if (keep >= 0 && keep < CopyList->rowCount()) CopyList->setCurrentCell(keep, 0);
+}
+
+void TProgramAlForm::UpdateButtons() {
+  const bool any = Archives->currentItem() != nullptr;
+  btnOk->setEnabled(any);
+  btnEdit->setEnabled(any);
+}
+
+int TProgramAlForm::Run(int f, int teacher) {
+  f_ = f;
+  t_ = teacher;
+  const int w = f / 7 + 1;
+  lbWeek->setText(Q(std::to_string(w) + ". Hafta  (" + DayToDate(e_.io.TermBaseDate + f - 1) + ")"));
+  FillArchives();
+  const OptionRecord& o = e_.io.Options;
+  cbGuidance->setChecked(o.ContractGuidanceAsLesson != 0);
+  cbTeacherSettings->setChecked(o.SettingByte(6578) == 0);
+  cbClassTeachers->setChecked(o.SettingByte(6614) != 0);
+  FillCopyList();
+  UpdateButtons();
+  Archives->setFocus();
+  return exec();
+}
+
+bool TProgramAlForm::Load() {
+  const auto archive = Selected();
+  if (archive.empty()) return false;
+  try {
+    LoadProgramArchive(e_, archive, f_, t_);
+  } catch (const std::exception& ex) {
+    ShowWarning(std::string("Program alınamadı: ") + ex.what());
+    return false;
+  }
+  return true;
+}
+
+TTeacherTransferForm::TTeacherTransferForm(Engine& e, QWidget* parent) : QDialog(parent), e_(e) {
+  setObjectName("TTeacherTransferForm");
+  setWindowTitle("ÖĞRETMENLERİ AL");
+  resize(330, 420);
+  auto* root = new QVBoxLayout(this);
+  List = MakeList(this, "List", {"No", "Program"}, {30, 200});
+  root->addWidget(List, 1);
+  auto* buttons = new QHBoxLayout;
+  btnExcel = NamedButton(this, "Excel'den Al", "btnExcel");
+  btnOk = NamedButton(this, "Tamam", "btnOk");
+  btnCancel = NamedButton(this, "İptal", "btnCancel");
+  btnOk->setDefault(true);
+  btnOk->setAutoDefault(true);
+  buttons->addWidget(btnExcel);
+  buttons->addStretch();
+  buttons->addWidget(btnOk);
+  buttons->addWidget(btnCancel);
+  root->addLayout(buttons);
+  onExcel = [] { ShowWarning("Excel'den öğretmen alma bu sürümde henüz hazır değil."); };
+
+  connect(btnOk, &QPushButton::clicked, this, [this] {
+    const int row = List->currentRow();
+    if (row >= 0 && row < static_cast<int>(programs_.size())) {
+      TPrmObj prm;
+      prm.CompanionRoot = e_.io.CompanionRoot;
+      TTransObj trans(e_);
+      try {
+        trans.TransferTeachers(prm.ProgramFolder(programs_[row]));
+      } catch (const std::exception& ex) {
+        ShowWarning(std::string("Öğretmenler alınamadı: ") + ex.what());
+      }
+    }
+    accept();
+  });
+  connect(btnExcel, &QPushButton::clicked, this, [this] {
+    if (onExcel) onExcel();
+    accept();
+  });
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+int TTeacherTransferForm::exec() {
+  TPrmObj prm;
+  prm.CompanionRoot = e_.io.CompanionRoot;
+  prm.ReadPrograms();
+  // Every program is listed: the list scrolls rather than cutting programs off.
+  programs_.clear();
+  List->setRowCount(prm.Programs.Count());
+  for (int i = 0; i < prm.Programs.Count(); ++i) {
+    programs_.push_back(prm.Programs.Items[i].ProgramNo);
+    SetRow(List, i, {std::to_string(i + 1), prm.Programs.Items[i].ProgramName.Get()});
+  }
+  if (List->rowCount() > 0) List->setCurrentCell(0, 0);
+  List->setFocus();
+  return QDialog::exec();
+}
+
+}  // namespace dersova
