@@ -24,6 +24,7 @@
 #include "store/Text.h"
 #include "widgets/Style.h"
 #include "refdata/forms/ConnectRefdata.h"
+#include "workspace/forms/ConnectAbsence.h"
 #include "workspace/forms/ConnectPayForms.h"
 #include "workspace/forms/ConnectWorkspace.h"
 
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
     ConnectPayForms(window, *ConnectWorkspace(window, engine), engine);
     JoinPayFormsWithRefdata(ConnectRefdata(window), engine);
     ConnectBackupForms(window);
+    ConnectAbsence(window, engine);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
       window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();

@@ -3,6 +3,7 @@
 #include "engine/Timesheet.h"
 #include "refdata/HolidayCalendar.h"
 #include "store/Calendar.h"
+#include "store/TermCalendar.h"
 #include "store/Text.h"
 #include "workspace/Workspace.h"
 
@@ -33,6 +34,7 @@ void TDevamObj::Open() {
   for (size_t i = 0; i < rows.size(); ++i) view.Rows[i + 1] = rows[i];
   TeacherNo = rows.empty() ? 0 : rows.front();
   dy_ix = 0;
+  BookDate = DefaultBookDate(e_.io);
   if (e_.RecalcWeeks == 0) {
     const DisplayPeriod p = ComputeDisplayPeriod(e_.io);
     // Without a month in the term a mark still recalculates its own week.
@@ -51,6 +53,26 @@ int TDevamObj::DayOfCell(int col, int row) const {
   if (!IsCalendarDate(year, static_cast<unsigned>(month), static_cast<unsigned>(row))) return 0;
   const int d = DateToTermDay(e_.io.TermBaseDate, MakeDate(year, static_cast<unsigned>(month), row));
   return d >= 1 && d <= kTermDays ? d : 0;
+}
+
+bool TDevamObj::CellOfDate(int date, int& col, int& row) const {
+  int y;
+  unsigned m, d;
+  SplitDate(date, y, m, d);
+  if (y != MonthYear(e_.io.EduYear(), static_cast<int>(m))) return false;
+  col = (static_cast<int>(m) + 3) % 12;  // September is column 0
+  row = static_cast<int>(d);
+  return true;
+}
+
+int DefaultBookDate(const TIOObj& io) {
+  const int first = MakeDate(io.EduYear(), 9, 1), last = MakeDate(io.EduYear() + 1, 8, 31);
+  const int from = EarliestPeriodStart(io.Options, io.TermBaseDate);
+  const int to = LatestPeriodEnd(io.Options, io.TermBaseDate);
+  const int mid = from + (to - from) / 2;
+  if (io.CurrentMonthNo > 0 && from <= to && mid >= first && mid <= last) return mid;
+  const int today = TodayDate();
+  return today >= first && today <= last ? today : first;
 }
 
 int TDevamObj::SelectDay(int col, int row) {

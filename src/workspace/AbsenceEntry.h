@@ -29,7 +29,8 @@ class TDevamObj {
  public:
   explicit TDevamObj(Engine& e) : e_(e) {}
 
-  // Opening: the teacher list, the first teacher, no day. The weekly calculation
+  // Opening: the teacher list, the first teacher, no day, the book's date on the
+  // current pay month (DefaultBookDate). The weekly calculation
   // reaches the current month's weeks even when the timesheet window has not
   // been opened in this run, so a mark never leaves stale calculated hours.
   void Open();
@@ -43,6 +44,8 @@ class TDevamObj {
 
   // Term day of calendar cell (col, row), 0 when the cell is no date of the term.
   int DayOfCell(int col, int row) const;
+  // Calendar cell of a date of the school year; false outside it.
+  bool CellOfDate(int date, int& col, int& row) const;
 
   std::vector<int> rows;  // teacher numbers in list order
   TViewObj view;          // the teacher list: "No", "Branşı", "Adı Soyadı"
@@ -55,6 +58,11 @@ class TDevamObj {
  private:
   Engine& e_;
 };
+
+// The monthly book's date before any day is clicked: the middle of the current
+// pay month's periods, else today, else 1 September, always inside the school
+// year, so the book never covers a month the calendar does not show.
+int DefaultBookDate(const TIOObj& io);
 
 CellContent AbsenceCalendarCell(const Engine& e, int t, int row, int col, bool selected);
 CellContent AbsenceCountCell(const Engine& e, int t, int row, int col);

@@ -146,3 +146,27 @@ TEST(AbsenceEntry, CalendarCells) {
   EXPECT_EQ(marked.fore, o.AbsenceKind(4).TextColor);
   EXPECT_TRUE(marked.selected);
 }
+
+TEST(AbsenceEntry, BookDateBeforeAnyClickIsTheCurrentPayMonth) {
+  test::OctoberSchool s(1);
+  TDevamObj a(s.e);
+  a.Open();
+  int y;
+  unsigned m, d;
+  SplitDate(a.BookDate, y, m, d);
+  EXPECT_EQ(y, 2024);
+  EXPECT_EQ(m, 10u);
+  int col = -1, row = -1;
+  ASSERT_TRUE(a.CellOfDate(a.BookDate, col, row));
+  EXPECT_EQ(col, kOct);
+  EXPECT_EQ(a.DayOfCell(col, row), DateToTermDay(s.io.TermBaseDate, a.BookDate));
+  EXPECT_TRUE(a.CellOfDate(MakeDate(2025, 8, 31), col, row));
+  EXPECT_EQ(col, 11);
+  EXPECT_FALSE(a.CellOfDate(MakeDate(2025, 9, 1), col, row));  // the next school year
+
+  // Without a pay month the book still lands inside the school year.
+  s.io.CurrentMonthNo = 0;
+  const int date = DefaultBookDate(s.io);
+  EXPECT_GE(date, MakeDate(2024, 9, 1));
+  EXPECT_LE(date, MakeDate(2025, 8, 31));
+}
