@@ -23,6 +23,9 @@ bool TPuanView::Open(const std::vector<int>& wsRows, const std::vector<DefList>&
   extra_.assign(kMaxRecords + 1, 0);
   for (const auto& t : e_.io.Teachers)
     if (t->No >= 1 && t->No <= kMaxRecords) extra_[t->No] = e_.Puan.MonthExtraTotal(kPaidHours, t->No);
+  // The summary columns are the term's, built once: the printed timesheet's
+  // columns must not change with a filter.
+  summary = SummaryDefList(e_, AllTeacherNumbers(e_.io), 0);
   Rebuild();
   return valid;
 }
@@ -45,7 +48,6 @@ void TPuanView::Rebuild() {
       if (wsRows_[i] == t->No) lines = wsDefLists_[i];
     defLists.push_back(std::move(lines));
   }
-  summary = SummaryDefList(e_, rows, 0);
   if (Col >= ColumnCount()) Col = -1;
 }
 

@@ -88,7 +88,8 @@ TPuanViewForm::TPuanViewForm(Engine& e, QWidget* parent) : QDialog(parent), e_(e
   edSchool->setObjectName("edSchool");
   edSchool->setMaxLength(10);
   edSchool->setFixedWidth(110);
-  InstallTurkishUpper(edSchool);
+  // Compared with the school text as stored: upper-casing what is typed would hide
+  // the teachers whose school text has lower-case letters.
   top->addWidget(edSchool);
   connect(edSchool, &QLineEdit::textChanged, this, [this](const QString& t) {
     view_.filter.school = S(t);

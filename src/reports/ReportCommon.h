@@ -1,0 +1,33 @@
+#pragma once
+// What the workbooks share: calendar texts, the day mark, and the engine state a
+// report evaluates in.
+#include <string>
+
+#include "engine/Engine.h"
+
+namespace dersova {
+
+std::string MonthName(int month);  // "Ocak".."Aralık"
+// The abbreviation of the absence kind recorded for teacher t's whole day d, or "".
+std::string DayMark(const EngineCore& e, const TeacherType& t, int d);
+// Budget year of the current month: the year of its first start day + 8 days; 0 without a month.
+int BudgetYear(const TIOObj& io);
+std::string CurrentMonthName(const TIOObj& io);
+// Calendar date of a term day.
+int DateOfTermDay(const TIOObj& io, int d);
+
+// Reports read the month as it will be paid (periods applied), whatever the
+// window that opened them left set; the switch is put back afterwards.
+class PeriodsApplied {
+ public:
+  PeriodsApplied(EngineCore& e, bool ignore = false) : e_(e), saved_(e.IgnorePeriods) { e.IgnorePeriods = ignore; }
+  ~PeriodsApplied() { e_.IgnorePeriods = saved_; }
+  PeriodsApplied(const PeriodsApplied&) = delete;
+  PeriodsApplied& operator=(const PeriodsApplied&) = delete;
+
+ private:
+  EngineCore& e_;
+  bool saved_;
+};
+
+}  // namespace dersova

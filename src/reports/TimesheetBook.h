@@ -1,0 +1,34 @@
+#pragma once
+// "PUANTAJ YAZDIR": the monthly extra-lesson timesheet, in the monthly layout
+// "EK DERS ÇİZELGESİ" or the weekly layout "EK DERS ÜCRET ÇİZELGESİ".
+#include <vector>
+
+#include "engine/DefLists.h"
+#include "reports/ExportFrame.h"
+
+namespace dersova {
+
+struct TimesheetInput {
+  std::vector<int> teachers;      // the view's teachers, in its order
+  std::vector<DefList> rowLists;  // per teacher: its definition lines (monthly layout)
+  DefList columns;                // the view's summary columns (monthly layout)
+  int F = 0, L = 0;               // term days of the period
+  bool weekly = false;            // "Haftalık Bazlı"
+};
+
+// Monday-to-Sunday weeks that F..L touch: the first starts on F, each closes on a
+// Sunday, the last ends on L.
+struct WeekSpan {
+  int first, last;
+};
+std::vector<WeekSpan> PeriodWeeks(int F, int L);
+
+void BuildTimesheet(WorkbookWriter& w, Engine& e, const TimesheetInput& in, ExportProgress& progress);
+ExportJob TimesheetJob(Engine& e, const TimesheetInput& in);
+
+// What the timesheet view shows for the current month, without a window: every
+// status ticked, no school filter (the command line's timesheet and KBS sheet).
+// False when the current month has no period inside the term.
+bool ViewInputForMonth(Engine& e, TimesheetInput& in);
+
+}  // namespace dersova

@@ -1,0 +1,113 @@
+#include "widgets/ExportFrame.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+
+#include "widgets/QtText.h"
+#include "widgets/WarningDialog.h"
+
+namespace dersova {
+
+std::function<QString(const QString& filters)> ExportPathHook;
+
+namespace {
+
+struct Filter {
+  QString label, ext;
+};
+
+std::vector<Filter> ParseFilters(const char* vcl) {
+  const QStringList parts = QString::fromUtf8(vcl).split('|');
+  std::vector<Filter> out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString ext = parts[i + 1];
+    ext.remove("*.");
+    out.push_back({parts[i], ext});
+  }
+  return out;
+}
+
+class BarProgress : public ExportProgress {
+ public:
+  explicit BarProgress(QProgressBar* bar) : bar_(bar) {}
+  void Start(int max) override {
+    if (!bar_) return;
+    bar_->setRange(0, std::max(max, 1));
+    bar_->setValue(0);
+    bar_->show();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+  void Step(int position) override {
+    if (bar_) bar_->setValue(std::min(position, bar_->maximum()));
+    // Repaint only: the dialog is modal and has no cancel.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+
+ private:
+  QProgressBar* bar_;
+};
+
+}  // namespace
+
+QString AskExportPath(QWidget* parent, const char* filters) {
+  if (ExportPathHook) return ExportPathHook(QString::fromUtf8(filters));
+  const std::vector<Filter> list = ParseFilters(filters);
+  QStringList names;
+  QString xlsx;
+  for (const Filter& f : list) {
+    names << QString("%1 (*.%2)").arg(f.label, f.ext);
+    if (f.ext == "xlsx") xlsx = names.back();
+  }
+  QFileDialog dlg(parent, "Kaydet");
+  dlg.setAcceptMode(QFileDialog::AcceptSave);
+  dlg.setFileMode(QFileDialog::AnyFile);
+  dlg.setOption(QFileDialog::DontUseNativeDialog);
+  dlg.setNameFilters(names);
+  if (!xlsx.isEmpty()) dlg.selectNameFilter(xlsx);
+  dlg.resize(760, 480);
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+  QString path = dlg.selectedFiles().first();
+  if (QFileInfo(path).suffix().isEmpty()) {
+    const int i = names.indexOf(dlg.selectedNameFilter());
+    path += "." + (i >= 0 ? list[i].ext : QString("xlsx"));
+  }
+  return path;
+}
+
+void ShowExportDone(QWidget* parent) {
+  QMessageBox box(QMessageBox::NoIcon, "Dersova", kExportDone, QMessageBox::NoButton, parent);
+  QPushButton* ok = box.addButton("Tamam", QMessageBox::AcceptRole);
+  box.setDefaultButton(ok);
+  box.adjustSize();
+  if (const QScreen* s = QGuiApplication::primaryScreen())
+    box.move(s->availableGeometry().center() - box.rect().center());
+  box.exec();
+}
+
+bool RunExportWindowed(QWidget* parent, QProgressBar* bar, QPushButton* button, const QString& path,
+                       const ExportJob& job) {
+  if (button) button->setEnabled(false);
+  BarProgress progress(bar);
+  QString error;
+  try {
+    RunExport(S(path), job, progress);
+  } catch (const std::exception& e) {
+    error = QString::fromUtf8(e.what());
+  }
+  if (button) button->setEnabled(true);
+  if (bar) bar->hide();
+  if (!error.isEmpty()) {
+    ShowWarning(S("Aktarma yapılamadı.\n" + error));
+    return false;
+  }
+  ShowExportDone(parent);
+  return true;
+}
+
+}  // namespace dersova

@@ -1,0 +1,36 @@
+#pragma once
+// The window side of every export (core: reports/ExportFrame.h). A dialog calls
+//
+//   const QString path = AskExportPath(this, kFiltersXlsFirst);
+//   if (path.isEmpty()) return;                       // cancelled: nothing happens
+//   RunExportWindowed(this, progressBar, exportButton, path, job);
+//
+// which shows the bar with the job's maximum, disables the button, processes
+// paint events after each teacher, and at the end (also after a failure) enables
+// the button, hides the bar and shows "Aktarma Tamamlandı" or the error.
+#include <QString>
+#include <functional>
+
+#include "reports/ExportFrame.h"
+
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+namespace dersova {
+
+// The save dialog; filters in the form "Excel 2003|*.xls|Excel 2007 ve sonrası|*.xlsx".
+// A name typed without an extension gets the one of the chosen filter; the .xlsx
+// filter is chosen at first. Empty when cancelled.
+QString AskExportPath(QWidget* parent, const char* filters);
+// Tests answer the save dialog through this hook when it is set.
+extern std::function<QString(const QString& filters)> ExportPathHook;
+
+// True when the file was written.
+bool RunExportWindowed(QWidget* parent, QProgressBar* bar, QPushButton* button, const QString& path,
+                       const ExportJob& job);
+
+// "Aktarma Tamamlandı": a plain message box with "Tamam", centred on the screen.
+void ShowExportDone(QWidget* parent);
+
+}  // namespace dersova
