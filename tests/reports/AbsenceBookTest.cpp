@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
 
 #include "common/OctoberSchool.h"
 #include "engine/Timesheet.h"
@@ -294,4 +295,79 @@ print(ws.print_title_rows, ws.page_setup.orientation, ws['A7'].font.name, ws['A7
             "FFFFFF00 FFC0C0C0 FFC0C0C0 medium thin\n"
             "20 16 20 16 T.C. 90\n"
             "$1:$5 landscape Calibri 6.0 0\n");
+}
+
+namespace {
+
+int RunCli(const fs::path& drive, const std::string& args, std::string& err) {
+  const fs::path errFile = drive / "cli-err.txt";
+  const std::string cmd = std::string(DERSOVA_BINARY_DIR) + "/dersova-cli --drive '" + drive.string() + "' " + args +
+                          " > /dev/null 2> '" + errFile.string() + "'";
+  const int status = std::system(cmd.c_str());
+  std::ifstream in(errFile);
+  err.assign(std::istreambuf_iterator<char>(in), {});
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Every cell value and merge of the first sheet, as openpyxl reads them.
+std::string Dump(const fs::path& file) {
+  const fs::path script = file.parent_path() / "dump.py", out = file.parent_path() / "dump.txt";
+  std::ofstream(script) << "import sys, openpyxl\n"
+                           "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                           "print(sorted(str(r) for r in ws.merged_cells.ranges))\n"
+                           "for row in ws.iter_rows():\n"
+                           "    print([c.value for c in row])\n";
+  if (std::system(("/usr/bin/python3 '" + script.string() + "' '" + file.string() + "' > '" + out.string() + "'")
+                      .c_str()) != 0)
+    return "unreadable";
+  std::ifstream in(out);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST(AbsenceBook, CommandLineWritesTheDialogsBooks) {
+  if (std::system("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null") != 0) GTEST_SKIP() << "no openpyxl";
+  School s(3);
+  s.T(2).personel = 2;
+  s.T(3).personel = 4;
+  s.Lessons(1, s.Day(10, 7));
+  SetDayAbsence(s.e, 2, s.Day(10, 9), 1);
+  s.io.SaveAll();
+  const fs::path drive = s.Dir();
+  std::string err;
+
+  ASSERT_EQ(RunCli(drive, "export absence-month --month 10.2024 --out '" + (drive / "m.xlsx").string() + "'", err), 0)
+      << err;
+  RunExport((drive / "m-window.xlsx").string(), AbsenceMonthJob(s.e, {1, 2, 3}, s.Date(10, 20)), quiet);
+  const std::string month = Dump(drive / "m.xlsx");
+  EXPECT_NE(month.find("'ÖĞRETMEN 3'"), std::string::npos) << "status 4 is always listed";
+  EXPECT_EQ(month, Dump(drive / "m-window.xlsx"));
+
+  ASSERT_EQ(RunCli(drive, "export absence-year --teacher 2 --out '" + (drive / "y.xlsx").string() + "'", err), 0)
+      << err;
+  RunExport((drive / "y-window.xlsx").string(), AbsenceYearJob(s.e, 2), quiet);
+  const std::string year = Dump(drive / "y.xlsx");
+  EXPECT_NE(year.find("'AĞUSTOS'"), std::string::npos);
+  EXPECT_EQ(year, Dump(drive / "y-window.xlsx"));
+
+  const struct {
+    const char* args;
+    int code;
+  } refused[] = {
+      {"export absence-month --month 13.2024 --out x.xlsx", 1},
+      {"export absence-month --month 10.2025 --out x.xlsx", 1},  // another school year
+      {"export absence-month --month 1.2025 --out x.xlsx", 1},
+      {"export absence-month --out x.xlsx", 2},
+      {"export absence-month --month 10.2024", 2},
+      {"export absence-year --teacher 9 --out x.xlsx", 1},
+      {"export absence-year --teacher x --out x.xlsx", 2},
+      {"export absence-year --out x.xlsx", 2},
+  };
+  for (const auto& r : refused) {
+    EXPECT_EQ(RunCli(drive, r.args, err), r.code) << r.args;
+    if (r.code == 1) EXPECT_FALSE(err.empty()) << r.args;
+  }
+  EXPECT_FALSE(fs::exists(drive / "x.xlsx"));
+  EXPECT_FALSE(fs::exists(fs::current_path() / "x.xlsx"));
 }
