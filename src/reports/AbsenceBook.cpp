@@ -75,6 +75,51 @@ DefList AbsenceBookChoices(Engine& e, const std::vector<int>& teachers, int F, i
   return list;
 }
 
+const int kAbsenceChoiceWidths[kAbsenceChoiceColumns] = {25, 150, 30};
+
+void AbsenceMonthChoice::Prepare(Engine& e, int bookDate) {
+  date = bookDate;
+  MonthDays(e.io, date, F, L);
+  teachers = AbsenceBookTeachers(e.io, kadrolu, sozlesmeli, gorevli);
+  int y;
+  unsigned m, d;
+  SplitDate(date, y, m, d);
+  month = MonthName(static_cast<int>(m));
+  choices = AbsenceBookChoices(e, teachers, F, L);
+  view = TViewObj{};
+  view.ViewKind = kViewPayDefs;
+  view.Headers = HeaderSet(kViewPayDefs);
+  // The definition's own number: row numbers would mislead in a selection.
+  view.ColKinds[0] = kDefNumberKind;
+  view.ColKinds[1] = 2;
+  view.ColKinds[2] = 18;
+  view.RowCount = static_cast<int>(choices.size());
+  for (size_t i = 0; i < choices.size(); ++i) view.Rows[i + 1] = choices[i];
+}
+
+bool AbsenceMonthChoice::Flip(Engine& e, int row) {
+  if (row < 1 || row > view.RowCount) return false;
+  Byte& mark = e.io.Options.PayDef(view.Rows[row]).InAbsenceBook;
+  mark = mark ? 0 : 1;
+  return true;
+}
+
+std::optional<AbsenceLayout> ParseAbsenceLayout(const std::string& font, const std::string& name,
+                                                const std::string& day, const std::string& summary) {
+  auto field = [](const std::string& s) -> std::optional<int> {
+    if (s.size() > 3) return std::nullopt;
+    int v = 0;
+    for (char c : s) {
+      if (c < '0' || c > '9') return std::nullopt;
+      v = v * 10 + (c - '0');
+    }
+    return v <= 255 ? std::optional<int>(v) : std::nullopt;
+  };
+  const auto f = field(font), n = field(name), d = field(day), s = field(summary);
+  if (!f || !n || !d || !s) return std::nullopt;
+  return AbsenceLayout{*f, *n, *d, *s};
+}
+
 namespace {
 
 std::string Text(long long v) { return v ? std::to_string(v) : std::string(); }

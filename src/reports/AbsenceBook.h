@@ -3,10 +3,13 @@
 // month, a block of rows per teacher) and the yearly book (one teacher, a block
 // per month of the school year). Both share one sheet layout: four fixed
 // columns, a "Devamlı"/"Devamsız" pair per day, twelve summary columns.
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/DefLists.h"
 #include "reports/ExportFrame.h"
+#include "store/TableView.h"
 
 namespace dersova {
 
@@ -43,6 +46,31 @@ DefList AbsenceBookChoices(Engine& e, const std::vector<int>& teachers, int F, i
 // Last column of the layout for a month of n days: 2n + 16.
 inline int AbsenceLastColumn(int n) { return 2 * n + 16; }
 constexpr int kAbsenceRowsPerPage = 28;
+
+// What "DEVAMSIZLIK DEFTERİ" shows and writes, prepared on every opening and on
+// every click of a status box.
+struct AbsenceMonthChoice {
+  bool kadrolu = true, sozlesmeli = false, gorevli = false;
+  int date = 0;  // any date of the book's month
+  int F = 0, L = 0;
+  std::vector<int> teachers;
+  DefList choices;   // the definitions grid
+  TViewObj view;     // the grid's rows: number, long name, "in the book" mark
+  std::string month;  // "Ocak".."Aralık", shown above the grid
+
+  void Prepare(Engine& e, int bookDate);
+  // A double click on grid row (1-based): the definition's mark flips. False outside the rows.
+  bool Flip(Engine& e, int row);
+};
+constexpr int kAbsenceChoiceColumns = 3;
+extern const int kAbsenceChoiceWidths[kAbsenceChoiceColumns];
+
+// The four setting fields ("Yazı Fontu", "Adı", "Devam", "Toplam"): an empty field
+// is 0; anything but a number 0..255 is refused (nothing stored, nothing written).
+std::optional<AbsenceLayout> ParseAbsenceLayout(const std::string& font, const std::string& name,
+                                                const std::string& day, const std::string& summary);
+inline constexpr const char* kAbsenceLayoutRefused =
+    "\"Yazı Fontu\", \"Adı\", \"Devam\" ve \"Toplam\" alanlarına 0 ile 255 arasında bir sayı yazınız.";
 
 void BuildAbsenceMonth(WorkbookWriter& w, Engine& e, const std::vector<int>& teachers, int date,
                        ExportProgress& progress);

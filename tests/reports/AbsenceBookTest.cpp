@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -331,7 +332,9 @@ TEST(AbsenceBook, CommandLineWritesTheDialogsBooks) {
   School s(3);
   s.T(2).personel = 2;
   s.T(3).personel = 4;
-  s.Lessons(1, s.Day(10, 7));
+  for (int monday : {s.Day(9, 30), s.Day(10, 7), s.Day(10, 14)}) s.Lessons(1, monday);
+  SetHour(s.e, 1, s.Day(10, 8), 9, 23, 2);
+  SetDayAbsence(s.e, 1, s.Day(10, 10), 5);
   SetDayAbsence(s.e, 2, s.Day(10, 9), 1);
   s.io.SaveAll();
   const fs::path drive = s.Dir();
@@ -370,4 +373,43 @@ TEST(AbsenceBook, CommandLineWritesTheDialogsBooks) {
   }
   EXPECT_FALSE(fs::exists(drive / "x.xlsx"));
   EXPECT_FALSE(fs::exists(fs::current_path() / "x.xlsx"));
+  // Kept for a look at the pages when asked for.
+  if (const char* keep = std::getenv("DERSOVA_KEEP_BOOKS")) {
+    fs::copy_file(drive / "m.xlsx", fs::path(keep) / "aylik.xlsx", fs::copy_options::overwrite_existing);
+    fs::copy_file(drive / "y.xlsx", fs::path(keep) / "yillik.xlsx", fs::copy_options::overwrite_existing);
+  }
+}
+
+TEST(AbsenceBook, MonthlyDialogChoices) {
+  School s(2);
+  s.T(2).personel = 2;
+  SetHour(s.e, 1, s.Day(10, 8), 1, 1, 1);
+  SetHour(s.e, 2, s.Day(10, 8), 9, 23, 1);
+  AbsenceMonthChoice c;
+  c.Prepare(s.e, s.Date(10, 20));
+  EXPECT_EQ(c.month, "Ekim");
+  EXPECT_EQ(c.teachers, std::vector<int>{1});
+  EXPECT_EQ(std::count(c.choices.begin(), c.choices.end(), 23), 0);  // teacher 2 is not listed
+  ASSERT_FALSE(c.choices.empty());
+  EXPECT_EQ(c.choices.front(), 1);
+  for (int f : c.choices) EXPECT_FALSE(s.e.IsTotal(f)) << f;
+  c.sozlesmeli = true;  // the box governs status 2
+  c.Prepare(s.e, s.Date(10, 20));
+  EXPECT_EQ(c.teachers, (std::vector<int>{1, 2}));
+  EXPECT_EQ(std::count(c.choices.begin(), c.choices.end(), 23), 1);
+  const CellContent number = ViewCell(c.view, s.io, 1, 0, false, false);
+  EXPECT_EQ(number.text, "1");
+  const int before = s.io.Options.PayDef(1).InAbsenceBook;
+  EXPECT_TRUE(c.Flip(s.e, 1));
+  EXPECT_NE(s.io.Options.PayDef(1).InAbsenceBook, before);
+  EXPECT_FALSE(c.Flip(s.e, c.view.RowCount + 1));
+
+  const struct {
+    const char *font, *name, *day, *summary;
+    bool ok;
+  } fields[] = {{"6", "60", "9", "20", true}, {"", "", "", "", true}, {"255", "0", "0", "0", true},
+                {"256", "60", "9", "20", false}, {"6", "6x", "9", "20", false}, {"6", "60", "-1", "20", false},
+                {"6", "60", "9", "1000", false}};
+  for (const auto& f : fields) EXPECT_EQ(ParseAbsenceLayout(f.font, f.name, f.day, f.summary).has_value(), f.ok);
+  EXPECT_EQ(ParseAbsenceLayout("", "60", "9", "20")->font, 0);
 }
