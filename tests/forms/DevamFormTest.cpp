@@ -9,7 +9,15 @@
 #include "common/OctoberSchool.h"
 #include "widgets/CellGrid.h"
 #include "widgets/ViewGrid.h"
+#include "engine/Timesheet.h"
+#include "reports/forms/AbsenceBookForms.h"
+#include "widgets/ExportFrame.h"
 #include "workspace/forms/DevamForm.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRadioButton>
 
 using namespace dersova;
 using namespace formtest;
@@ -30,6 +38,8 @@ class DevamFormTest : public QObject {
  private slots:
   void keysMarkAndCount();
   void teacherListAndBooks();
+  void monthlyBookDialog();
+  void yearlyBookDialog();
 };
 
 void DevamFormTest::keysMarkAndCount() {
@@ -100,6 +110,87 @@ void DevamFormTest::teacherListAndBooks() {
   QCOMPARE(int(again.Teachers.Find(2)->Day(s.Day(10, 8)).DayAbsence), 4);
 
   if (qEnvironmentVariableIsSet("DERSOVA_SHOT")) f.grab().save(qEnvironmentVariable("DERSOVA_SHOT"));
+}
+
+void DevamFormTest::monthlyBookDialog() {
+  test::OctoberSchool s(2);
+  s.T(2).personel = 2;
+  SetHour(s.e, 1, s.Day(10, 8), 1, 1, 1);
+  TDevamsizlikDefteriForm f(s.e);
+  f.Prepare(MakeDate(2024, 10, 20));
+  // The first opening in a term writes the defaults into the option file.
+  QCOMPARE(f.edFont->text(), QString("6"));
+  QCOMPARE(f.edName->text(), QString("60"));
+  QCOMPARE(f.edDay->text(), QString("9"));
+  QCOMPARE(f.edSummary->text(), QString("20"));
+  {
+    TIOObj saved(s.Dir());
+    saved.OpenTerm(MakeDate(2024, 10, 1));
+    QCOMPARE(int(saved.Options.SettingByte(6623)), 6);
+  }
+  QCOMPARE(f.lbMonth->text(), QString("Ekim"));
+  QCOMPARE(f.Choice().teachers, std::vector<int>{1});
+  f.cbSozlesmeli->click();
+  QCOMPARE(f.Choice().teachers, (std::vector<int>{1, 2}));
+  f.cbKadrolu->click();
+  QCOMPARE(f.Choice().teachers, std::vector<int>{2});
+  f.cbKadrolu->click();
+
+  // A setting that is no number stops before the save dialog.
+  int asked = 0;
+  ExportPathHook = [&](const QString&) {
+    ++asked;
+    return QString::fromStdString((s.Dir() / "aylik.xlsx").string());
+  };
+  f.edName->setText("6a");
+  {
+    ModalScript script({[](QDialog* d) { d->accept(); }});
+    f.ExcelBtnClick();
+    QCOMPARE(script.Seen().size(), size_t(1));
+  }
+  QCOMPARE(asked, 0);
+  f.edName->setText("80");
+  {
+    ModalScript script({[](QDialog* d) { d->accept(); }});
+    f.ExcelBtnClick();
+    QCOMPARE(script.Seen().size(), size_t(1));  // "Aktarma Tamamlandı"
+  }
+  ExportPathHook = nullptr;
+  QCOMPARE(asked, 1);
+  QVERIFY(fs::exists(s.Dir() / "aylik.xlsx"));
+  QCOMPARE(int(s.io.Options.SettingByte(6620)), 80);
+  QVERIFY(f.btnExcel->isEnabled());
+  QVERIFY(!f.Progress->isVisible());
+}
+
+void DevamFormTest::yearlyBookDialog() {
+  test::OctoberSchool s(2);
+  TYillikDevamsizlikForm f(s.e);
+  QString path = QString::fromStdString((s.Dir() / "yillik.xlsx").string());
+  ExportPathHook = [&](const QString& filters) {
+    return filters.startsWith("Excel 2003") ? path : QString();
+  };
+  QStringList seen;
+  ModalScript script({[&](QDialog* d) {
+                        auto* y = qobject_cast<TYillikDevamsizlikForm*>(d);
+                        QVERIFY(y);
+                        QVERIFY(y->rbSelection->isChecked());
+                        QCOMPARE(y->lbTeacher->text(), QString("ÖĞRETMEN 2"));
+                        y->rbAll->setChecked(true);
+                        y->btnExcel->click();
+                        d->reject();
+                      },
+                      [](QDialog* d) { d->accept(); }});
+  f.Open(2);
+  ExportPathHook = nullptr;
+  QCOMPARE(script.Seen().size(), size_t(2));
+  QVERIFY(fs::exists(s.Dir() / "yillik.xlsx"));
+  // Every opening starts on "Seçim".
+  ModalScript again({[](QDialog* d) {
+    QVERIFY(qobject_cast<TYillikDevamsizlikForm*>(d)->rbSelection->isChecked());
+    d->reject();
+  }});
+  f.Open(1);
 }
 
 QTEST_MAIN(DevamFormTest)
