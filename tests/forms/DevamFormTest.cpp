@@ -104,7 +104,7 @@ void DevamFormTest::teacherListAndBooks() {
   QCOMPARE(date, MakeDate(2025, 2, 3));
   f.btnYearly->click();
   QCOMPARE(teacher, 2);
-  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.Calendar));
+  QCOMPARE(f.focusWidget(), static_cast<QWidget*>(f.Calendar));
   TIOObj again(s.Dir());
   again.OpenTerm(MakeDate(2024, 10, 1));
   QCOMPARE(int(again.Teachers.Find(2)->Day(s.Day(10, 8)).DayAbsence), 4);
@@ -129,6 +129,10 @@ void DevamFormTest::monthlyBookDialog() {
     QCOMPARE(int(saved.Options.SettingByte(6623)), 6);
   }
   QCOMPARE(f.lbMonth->text(), QString("Ekim"));
+  f.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  QVERIFY(f.width() <= 1366 && f.height() <= 740);
+  if (qEnvironmentVariableIsSet("DERSOVA_SHOT")) f.grab().save(qEnvironmentVariable("DERSOVA_SHOT") + ".month.png");
   QCOMPARE(f.Choice().teachers, std::vector<int>{1});
   f.cbSozlesmeli->click();
   QCOMPARE(f.Choice().teachers, (std::vector<int>{1, 2}));
