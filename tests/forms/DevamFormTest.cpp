@@ -12,6 +12,12 @@
 #include "engine/Timesheet.h"
 #include "reports/forms/AbsenceBookForms.h"
 #include "widgets/ExportFrame.h"
+#include "shell/ShellHooks.h"
+#include "shell/forms/MainForm.h"
+#include "shell/forms/OptionForm.h"
+#include "shell/forms/PasswordForms.h"
+#include "shell/forms/Tile.h"
+#include "workspace/forms/ConnectAbsence.h"
 #include "workspace/forms/DevamForm.h"
 
 #include <QCheckBox>
@@ -40,6 +46,7 @@ class DevamFormTest : public QObject {
   void teacherListAndBooks();
   void monthlyBookDialog();
   void yearlyBookDialog();
+  void tileOpensOnlyWithTeachers();
 };
 
 void DevamFormTest::keysMarkAndCount() {
@@ -195,6 +202,43 @@ void DevamFormTest::yearlyBookDialog() {
     d->reject();
   }});
   f.Open(1);
+}
+
+void DevamFormTest::tileOpensOnlyWithTeachers() {
+  TempDrive drive;
+  TIOObj io(drive.path());
+  Engine e(io);
+  MainFormOptions o;
+  o.Today = [] { return MakeDate(2024, 10, 1); };
+  TMainForm w(io, MakeShellHooks(), o);
+  ConnectAbsence(w, e);
+  w.show();
+  {
+    ModalScript first({[](QDialog* d) {
+                         auto* f = qobject_cast<TOptionForm*>(d);
+                         QVERIFY(f);
+                         QTest::keyClicks(f->edKurumKodu, "974512");
+                         f->btnOk->click();
+                       },
+                       [](QDialog* d) { qobject_cast<TEnPassForm*>(d)->btnOk->click(); }});
+    w.Activate();
+  }
+  {
+    ModalScript none({});
+    QTest::mouseClick(w.TileNamed("tileDevamsizlik"), Qt::LeftButton);
+    QVERIFY(none.Seen().empty());
+  }
+  auto t = std::make_unique<TeacherType>();
+  NewRecord(io.Teachers, *t);
+  t->Name.Set("AYŞE");
+  io.Teachers.AddOwned(std::move(t));
+  io.SaveAll();
+  ModalScript opened({[](QDialog* d) {
+    QVERIFY(qobject_cast<TDevamForm*>(d));
+    d->reject();
+  }});
+  QTest::mouseClick(w.TileNamed("tileDevamsizlik"), Qt::LeftButton);
+  QCOMPARE(opened.Seen(), std::vector<QString>{"DEVAMSIZLIK"});
 }
 
 QTEST_MAIN(DevamFormTest)
