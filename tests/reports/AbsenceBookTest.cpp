@@ -174,6 +174,17 @@ TEST(AbsenceBook, PageBreakBeforeABlockThatWouldPassTwentyEightRows) {
   EXPECT_EQ(w.Active().printTitleFirst, 1);
   EXPECT_EQ(w.Active().printTitleLast, 5);
   EXPECT_TRUE(w.Active().landscape);
+  if (std::system("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null") == 0) {
+    const fs::path file = s.Dir() / "pages.xlsx", out = s.Dir() / "pages.txt";
+    w.SaveWorkbook(file.string());
+    const std::string cmd = "/usr/bin/python3 -c \"import sys, openpyxl; ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]; "
+                            "print([b.id for b in ws.row_breaks.brk])\" '" + file.string() + "' > '" + out.string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(out);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[33]\n") << "a break between rows 33 and 34";
+    if (const char* keep = std::getenv("DERSOVA_KEEP_BOOKS"))
+      fs::copy_file(file, fs::path(keep) / "sayfalar.xlsx", fs::copy_options::overwrite_existing);
+  }
   // A longer first block never leaves page 1 empty.
   for (int f = 1; f <= kPayDefs; ++f) s.io.Options.PayDef(f).InAbsenceBook = 1;
   for (int f = 11; f <= 29; ++f)
