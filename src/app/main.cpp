@@ -24,6 +24,7 @@
 #include "store/Text.h"
 #include "widgets/Style.h"
 #include "refdata/forms/ConnectRefdata.h"
+#include "reports/forms/ReportForms.h"
 #include "workspace/forms/ConnectAbsence.h"
 #include "workspace/forms/ConnectPayForms.h"
 #include "workspace/forms/ConnectWorkspace.h"
@@ -105,8 +106,10 @@ int main(int argc, char** argv) {
     TIOObj io(drive);
     Engine engine(io);
     TMainForm window(io, MakeShellHooks());
-    ConnectPayForms(window, *ConnectWorkspace(window, engine), engine);
-    JoinPayFormsWithRefdata(ConnectRefdata(window), engine);
+    const PayForms pay = ConnectPayForms(window, *ConnectWorkspace(window, engine), engine);
+    const RefdataForms refdata = ConnectRefdata(window);
+    JoinPayFormsWithRefdata(refdata, engine);
+    ConnectReports(pay.View, refdata.teachers, engine);
     ConnectBackupForms(window);
     ConnectAbsence(window, engine);
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -134,6 +134,7 @@ void BuildApproval(WorkbookWriter& w, Engine& e, const std::vector<int>& teacher
     const long long O = G + J + K + L + M;
     w.SetValue(r, 2, rec->Name.Get());
     w.SetValue(r, 3, rec->Branch.Get());
+    w.SetWrap(Range{r, 2, r, 3});  // a long branch breaks into lines, not off the cell
     w.SetValue(r, 4, NumText(salary));
     w.SetValue(r, 7, NumText(G));
     w.SetValue(r, 10, NumText(J));
@@ -157,6 +158,7 @@ void BuildApproval(WorkbookWriter& w, Engine& e, const std::vector<int>& teacher
              "*RG:26378 -2006/11350 sy.Bakanlar Krl Kararı 6/3,6/4,15,21.maddelerinde tanımlanan ek ders görevleri.");
   w.SetLandscape();
   w.SetMargins(20, 20, 20, 20);
+  w.SetFitToPagesWide(1);
 }
 
 ExportJob ApprovalJob(Engine& e, const std::vector<int>& teachers, const ApprovalWeek& week) {

@@ -128,6 +128,7 @@ void MonthlyBody(WorkbookWriter& w, Engine& e, const TimesheetInput& in, int XC,
     w.CenterVertically(Range{r, 2, r + m - 1, 2});
     w.SetValue(r, 3, rec ? rec->Branch.Get() : "");
     w.CenterVertically(Range{r, 3, r + m - 1, 3});
+    w.SetWrap(Range{r, 2, r + m - 1, 3});  // a long branch breaks into lines, not off the cell
     for (int j = 1; j <= m; ++j) {
       const int row = r + j - 1;
       const int c = j <= static_cast<int>(lines.size()) ? lines[j - 1] : 0;
@@ -147,6 +148,8 @@ void MonthlyBody(WorkbookWriter& w, Engine& e, const TimesheetInput& in, int XC,
   w.SetFont(Range{4, 1, R, XC}, "", 8);
   if (L >= F) w.SetTextUp(Range{5, 5, 5, D(L)});
   w.SetTextUp(CellRange(5, 1));
+  // Tall enough for "Cumartesi" upright and for the definitions' names beside it.
+  w.SetRowHeight(5, 50);
   w.SetColumnWidth(1, 3);
   w.SetColumnWidth(2, 20);
   w.SetColumnWidth(3, 10);
@@ -218,6 +221,9 @@ void Weekly(WorkbookWriter& w, Engine& e, const TimesheetInput& in, ExportProgre
   w.SetColumnWidth(2, 15);
   w.SetColumnWidth(3, 4);
   w.SetColumnWidth(4, 4);
+  // Upright day and month names and the week columns' names need the height.
+  w.SetRowHeight(7, 60);
+  w.SetRowHeight(8, 36);
   int x = 4, s = 5;
   for (int k = 1; k <= H; ++k) {
     const WeekSpan& wk = weeks[k - 1];
@@ -271,6 +277,7 @@ void Weekly(WorkbookWriter& w, Engine& e, const TimesheetInput& in, ExportProgre
     w.CenterVertically(CellRange(r, 2));
     w.SetValue(r, 3, rec ? rec->Branch.Get() : "");
     w.CenterVertically(CellRange(r, 3));
+    w.SetWrap(Range{r, 2, r + m - 1, 3});
     for (int j = 1; j <= static_cast<int>(lines.size()); ++j) w.SetValue(r + j - 1, 4, Def(e, lines[j - 1]).ShortName.Get());
     int col = 4;
     auto merged = [&](int c, const std::string& text, int fill) {
@@ -345,8 +352,13 @@ void BuildTimesheet(WorkbookWriter& w, Engine& e, const TimesheetInput& in, Expo
     const int XC = in.L - in.F + 5 + static_cast<int>(in.columns.size());
     MonthlyHeader(w, e, XC);
     MonthlyBody(w, e, in, XC, progress);
+    // A school's timesheet runs over several pages: each shows the column heads.
+    w.SetPrintTitleRows("4:6");
   }
   w.SetMargins(10, 10, 20, 10);
+  // A month of day columns is printed across, scaled to one page wide.
+  w.SetLandscape();
+  w.SetFitToPagesWide(1);
 }
 
 ExportJob TimesheetJob(Engine& e, const TimesheetInput& in) {

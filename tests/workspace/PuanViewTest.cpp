@@ -85,6 +85,16 @@ TEST_F(ViewTerm, FiltersPeriodAndPeriodSwitch) {
   EXPECT_EQ(v.rows, (std::vector<int>{b}));
   v.filter.school.clear();
   v.Rebuild();
+  // The summary columns are the term's, whatever the filter shows: the printed
+  // timesheet's columns never depend on it.
+  const DefList summary = v.summary;
+  v.filter.status[1] = false;
+  v.Rebuild();
+  EXPECT_EQ(v.rows, (std::vector<int>{b}));
+  EXPECT_EQ(v.summary, summary);
+  EXPECT_EQ(summary, SummaryDefList(e, AllTeacherNumbers(io), 0));
+  v.filter.status[1] = true;
+  v.Rebuild();
 
   // Teacher a's lines are the workspace's; the duty on the 21st is outside its period.
   const DefList& lines = v.defLists[0];
@@ -114,6 +124,20 @@ TEST_F(ViewTerm, FiltersPeriodAndPeriodSwitch) {
   EXPECT_TRUE(e.IgnorePeriods);
   const int wsCol21 = kFixedColumns + (Day(10, 21) - ws.period.p_x1);
   EXPECT_EQ(TeacherGridCell(ws, ws.RowOfTeacher(a), wsCol21).lines.at(line).text, "2");
+}
+
+TEST_F(ViewTerm, SchoolFilterComparesTheStoredText) {
+  const int a = AddTeacher("AYŞE KAYA", 1, 4, "Anadolu");
+  AddTeacher("BURAK ÖZ", 1, 4, "ANADOLU");
+  Workspace ws(e);
+  ASSERT_TRUE(ws.Open());
+  ws.RecalculateAll();
+  ws.RebuildLists();
+  TPuanView v(e);
+  ASSERT_TRUE(v.Open(ws.rows, ws.defLists));
+  v.filter.school = "Anadolu";
+  v.Rebuild();
+  EXPECT_EQ(v.rows, (std::vector<int>{a}));
 }
 
 TEST_F(ViewTerm, MonthChoiceLeavesOneCurrentMonth) {

@@ -1,0 +1,75 @@
+#pragma once
+// The export dialogs: "PUANTAJ YAZDIR" and "KBS için Excel'e Aktar" (from the
+// timesheet view), "ÜCRET ONAYI" (from the teacher list). Each is made once and
+// reused; the workbooks themselves are built by the core (reports/).
+#include <QDialog>
+
+#include "reports/TimesheetBook.h"
+
+class QCheckBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace dersova {
+
+class Engine;
+
+class TPuanPrintForm : public QDialog {
+  Q_OBJECT
+ public:
+  TPuanPrintForm(Engine& e, QWidget* parent = nullptr);
+  // The view's teachers, their lines, its summary columns and its days.
+  int Run(const TimesheetInput& in);
+  void ExcelBtnClick();
+
+  QCheckBox* cbWeekly;  // "Haftalık Bazlı": kept while the program runs
+  QPushButton* btnExcel;
+  QPushButton* btnClose;
+  QProgressBar* Progress;
+
+ private:
+  Engine& e_;
+  TimesheetInput in_;
+};
+
+class TKbsExportForm : public QDialog {
+  Q_OBJECT
+ public:
+  TKbsExportForm(Engine& e, QWidget* parent = nullptr);
+  int Run(const std::vector<int>& teachers, int F, int L);
+  void PrintBtnClick();
+
+  QPushButton* btnExport;
+  QPushButton* btnClose;
+  QProgressBar* Progress;
+
+ private:
+  Engine& e_;
+  std::vector<int> teachers_;
+  int F_ = 0, L_ = 0;
+};
+
+class TPayApprovalForm : public QDialog {
+  Q_OBJECT
+ public:
+  TPayApprovalForm(Engine& e, QWidget* parent = nullptr);
+  int Run(const std::vector<int>& teachers);
+  void PrintBtnClick();
+
+  QLineEdit* edDate;  // "Tarih"
+  QPushButton* btnExcel;
+  QPushButton* btnClose;
+  QProgressBar* Progress;
+
+ private:
+  Engine& e_;
+  std::vector<int> teachers_;
+};
+
+class TPuanViewForm;
+class TTeacherForm;
+// "Yazdır" and "KBS" of the timesheet view, "Ücret Onayı" of the teacher list.
+void ConnectReports(TPuanViewForm* view, TTeacherForm* teachers, Engine& engine);
+
+}  // namespace dersova
