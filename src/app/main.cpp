@@ -27,9 +27,9 @@
 #include "widgets/Style.h"
 #include "refdata/forms/ConnectRefdata.h"
 #include "reports/forms/ReportForms.h"
-#include "refdata/forms/StaffImportForm.h"
 #include "store/forms/ProgForms.h"
 #include "schedule/forms/ConnectSchedule.h"
+#include "workspace/forms/ConnectAbsence.h"
 #include "workspace/forms/ConnectPayForms.h"
 #include "workspace/forms/ConnectWorkspace.h"
 
@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
     ConnectSchedule(window, engine, workspace, refdata.teachers);
     ConnectBackupForms(window);
     ConnectTermForms(window);
+    ConnectAbsence(window, engine);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
       window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();

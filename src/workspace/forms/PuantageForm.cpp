@@ -24,24 +24,16 @@
 #include "widgets/KeyFilters.h"
 #include "widgets/QtText.h"
 #include "widgets/WarningDialog.h"
+#include "workspace/AbsenceEntry.h"
 #include "workspace/forms/WeekDialogs.h"
 
 namespace dersova {
 
 namespace {
 
-// F2..F8 and the absence kinds they give.
+// F2..F8 and the absence kinds they give, as in "DEVAMSIZLIK".
 int AbsenceKindOfKey(int key) {
-  switch (key) {
-    case Qt::Key_F2: return 1;
-    case Qt::Key_F3: return 2;
-    case Qt::Key_F4: return 5;
-    case Qt::Key_F5: return 6;
-    case Qt::Key_F6: return 3;
-    case Qt::Key_F7: return 4;
-    case Qt::Key_F8: return 7;
-    default: return -1;
-  }
+  return key >= Qt::Key_F1 && key <= Qt::Key_F12 ? AbsenceKindOfFunctionKey(key - Qt::Key_F1 + 1) : -1;
 }
 
 }  // namespace

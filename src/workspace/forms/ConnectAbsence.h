@@ -1,0 +1,13 @@
+#pragma once
+// Joins "DEVAMSIZLIK" and its absence books to the main window's tile.
+namespace dersova {
+
+class Engine;
+class TMainForm;
+class TDevamForm;
+
+// Creates the absence window once (reused for every opening) and connects the
+// "Devamsızlık" tile, which opens it only while the teacher list is not empty.
+TDevamForm* ConnectAbsence(TMainForm& main, Engine& engine);
+
+}  // namespace dersova
