@@ -15,6 +15,7 @@
 #include <string>
 
 #include "backup/forms/ConnectBackup.h"
+#include "backup/forms/ConnectCloud.h"
 #include "engine/Engine.h"
 #include "shell/ShellHooks.h"
 #include "shell/forms/AppEvents.h"
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
     ConnectPayForms(window, *ConnectWorkspace(window, engine), engine);
     JoinPayFormsWithRefdata(ConnectRefdata(window), engine);
     ConnectBackupForms(window);
+    ConnectCloud(window);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
       window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();

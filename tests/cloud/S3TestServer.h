@@ -1,7 +1,7 @@
 #pragma once
 // A real S3-compatible server (tests/peers/s3server.js) on 127.0.0.1 and a free port,
 // started for a test and stopped with it. It checks every request's signature.
-#include <gtest/gtest.h>
+// Start throws when the server cannot start (GoogleTest and Qt Test both use this).
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -44,11 +45,11 @@ class S3TestServer {
  public:
   // Starts the server with these buckets, its files in dir.
   void Start(const std::filesystem::path& dir, const std::vector<std::string>& buckets) {
-    ASSERT_TRUE(std::filesystem::exists(PeersDir() / "node_modules"))
-        << "tests/peers/node_modules is missing: run scripts/setup";
+    if (!std::filesystem::exists(PeersDir() / "node_modules"))
+      throw std::runtime_error("tests/peers/node_modules is missing: run scripts/setup");
     std::filesystem::create_directories(dir);
     int out[2];
-    ASSERT_EQ(pipe(out), 0);
+    if (pipe(out) != 0) throw std::runtime_error("pipe");
     pid_ = fork();
     if (pid_ == 0) {
       dup2(out[1], 1);
@@ -78,7 +79,10 @@ class S3TestServer {
       line.append(buf, static_cast<size_t>(n));
     }
     close(out[0]);
-    ASSERT_EQ(line.rfind("PORT ", 0), 0u) << "the S3 test server did not start: " << line;
+    if (line.rfind("PORT ", 0) != 0) {
+      Stop();
+      throw std::runtime_error("the S3 test server did not start: " + line);
+    }
     port_ = std::stoi(line.substr(5));
   }
 
