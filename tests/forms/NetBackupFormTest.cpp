@@ -65,8 +65,9 @@ void UseServer(const dersova::testing::S3TestServer& server, const fs::path& hom
 }
 
 void Screenshot(const char* name) {
-  if (qEnvironmentVariableIsSet("DERSOVA_SHOT_DIR"))
-    std::system(("import -window root " + qEnvironmentVariable("DERSOVA_SHOT_DIR").toStdString() + "/" + name).c_str());
+  if (!qEnvironmentVariableIsSet("DERSOVA_SHOT_DIR")) return;
+  QTest::qWait(300);  // painted before the picture is taken
+  std::system(("import -window root " + qEnvironmentVariable("DERSOVA_SHOT_DIR").toStdString() + "/" + name).c_str());
 }
 
 QStringList Names(TNetBackupForm* f) {
@@ -205,6 +206,7 @@ void NetBackupFormTest::typedCodeNoSettingsAndSorting() {
       QVERIFY(f.lblSettings->isVisible());
       QVERIFY(f.lblSettings->text().contains("DERSOVA_S3_SECRET_ACCESS_KEY"));
       QVERIFY(!f.btnSave->isEnabled() && !f.btnList->isEnabled());
+      Screenshot("netbackup-nosettings.png");
       d->reject();
     }});
     f.Open();
