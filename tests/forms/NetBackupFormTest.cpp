@@ -155,7 +155,14 @@ void NetBackupFormTest::backupListRestoreDeleteFromTheButton() {
 
     TypeText(f->edName, "Yedek Ş/ğ 1");
     QCOMPARE(f->edName->text(), QString("Yedek Sğ 1"));
+    // The window's loop keeps running while the transfer works on its thread.
+    int ticks = 0;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] { ++ticks; });
+    beat.start(5);
     f->btnSave->click();
+    beat.stop();
+    QVERIFY(ticks > 0);
     QCOMPARE(Names(f), QStringList{"24_fr2x_Yedek Sğ 1"});
     QCOMPARE(f->lblSelected->text(), QString("24_fr2x_Yedek Sğ 1"));
     QVERIFY(f->btnRestore->isEnabled() && f->btnDelete->isEnabled());
