@@ -33,10 +33,9 @@ std::string LogText(const char* head, const char* bucketLabel, const std::string
 void EnsureCurl() {
   static std::once_flag once;
   std::call_once(once, [] {
+    // Once, before any thread makes a request: neither call is thread-safe the first time.
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (sodium_init() < 0) {
-      // libsodium is used only for hashing here; without it every upload fails its hash below.
-    }
+    [[maybe_unused]] const int sodium = sodium_init();
   });
 }
 
