@@ -17,6 +17,7 @@
 
 #include "app/CommandLine.h"
 #include "backup/forms/ConnectBackup.h"
+#include "backup/forms/ConnectCloud.h"
 #include "engine/Engine.h"
 #include "shell/ShellHooks.h"
 #include "shell/forms/AppEvents.h"
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
     ConnectBackupForms(window);
     ConnectTermForms(window);
     ConnectAbsence(window, engine);
+    ConnectCloud(window);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
       window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();

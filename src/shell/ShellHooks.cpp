@@ -1,6 +1,7 @@
 #include "shell/ShellHooks.h"
 
 #include "backup/Backup.h"
+#include "backup/NetBackup.h"
 #include "engine/Engine.h"
 #include "engine/Holidays.h"
 #include "engine/PaySettings.h"
@@ -15,7 +16,7 @@ ShellHooks MakeShellHooks() {
     THolidayObj(engine).ConvertOldHolidays();
   };
   h.DailyBackup = [](TIOObj& io) { DailyBackup(io); };
-  // Not connected yet: temp-file cleanup (net backup). Empty hooks are skipped.
+  h.DeleteTempFiles = [](TIOObj& io) { DeleteTempFiles(io); };
   return h;
 }
 

@@ -1,0 +1,273 @@
+#include "backup/NetBackup.h"
+
+#include <algorithm>
+
+#include "backup/BackObj.h"
+#include "backup/Backup.h"
+#include "store/Cp1254.h"
+#include "store/LogWriter.h"
+#include "store/Text.h"
+
+namespace dersova {
+
+std::string OverwriteQuestion() {
+  return "------DİKKAT------\nSunucuda aynı isimde bir yedek mevcut!\n"
+         "Mevcut verileri sunucudaki yedeğin üzerine yazmak istediğinize emin misiniz?";
+}
+std::string RestoreQuestion(const std::string& listedName) {
+  return "Sunucudaki " + listedName + " adlı yedek verileri mevcut verilerinizin üzerine yazılacak!\n"
+         "Devam etmek istiyor musunuz?";
+}
+std::string DeleteQuestion(const std::string& listedName) {
+  return "Sunucudaki " + listedName + " adlı yedek verileri silinecek!\nDevam etmek istiyor musunuz?";
+}
+
+char32_t NetBackupNameKey(char32_t c) {
+  if ((c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9') || c == U' ' ||
+      c == kBackspace || c == U'Ğ' || c == U'ğ')
+    return c;
+  switch (c) {
+    case U'Ç': return U'C';
+    case U'Ö': return U'O';
+    case U'Ü': return U'U';
+    case U'İ': return U'I';
+    case U'Ş': return U'S';
+    case U'ç': return U'c';
+    case U'ö': return U'o';
+    case U'ü': return U'u';
+    case U'ı': return U'i';
+    case U'ş': return U's';
+    default: return 0;
+  }
+}
+
+std::string FilterNetBackupName(std::string_view utf8) {
+  std::string out;
+  for (char32_t c : Utf8ToU32(utf8))
+    if (const char32_t k = NetBackupNameKey(c); k != 0 && k != kBackspace) AppendUtf8(out, k);
+  return out;
+}
+
+bool ValidInstitutionCode(std::string_view code) {
+  return !code.empty() && code.size() <= 12 &&
+         std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string TrimBlanks(std::string_view s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string_view::npos) return {};
+  const auto e = s.find_last_not_of(" \t\r\n");
+  return std::string(s.substr(b, e - b + 1));
+}
+
+std::string NetBackupKey(const std::string& code, int eduYear, const std::string& name) {
+  return code + "/" + ZeroPad(((eduYear % 100) + 100) % 100, 2) + "_fr2x_" + name;
+}
+
+fs::path ProgramIniFile(const fs::path& programFile) {
+  fs::path p = programFile;
+  return p.replace_extension(".ini");
+}
+
+void DeleteTempFiles(const TIOObj& io) {
+  const auto clean = [](const fs::path& folder) {
+    for (const char* name : {kNetTempTxt, kNetTempZip}) {
+      std::error_code ec;
+      fs::remove(folder / name, ec);
+      if (ec) WriteLog(kNetLogClass, "DeleteTempFiles", (folder / name).string() + ": " + ec.message());
+    }
+  };
+  if (!io.TermFolder.empty()) {
+    clean(io.TermFolder);
+    return;
+  }
+  // At start no term is open yet: any term folder may hold what a crash left behind.
+  std::error_code ec;
+  for (fs::directory_iterator it(io.DataRoot, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code dec;
+    if (it->is_directory(dec)) clean(it->path());
+  }
+}
+
+namespace {
+
+// Removes the temporary files when a command ends, however it ends.
+struct TempFilesGuard {
+  const TIOObj& io;
+  explicit TempFilesGuard(const TIOObj& i) : io(i) { DeleteTempFiles(io); }
+  ~TempFilesGuard() { DeleteTempFiles(io); }
+};
+
+// The checks restore and delete share; the message of the first that fails is shown.
+bool CheckCodeAndName(NetBackupUi& ui, const std::string& code, const std::string& name) {
+  if (code.empty()) {
+    ui.ShowWarning(kNeedCodeText);
+    return false;
+  }
+  if (!ValidInstitutionCode(code)) {
+    ui.ShowWarning(kCodeDigitsText);
+    return false;
+  }
+  if (Utf8ToU32(name).size() < 6) {
+    ui.ShowWarning(kShortNameText);
+    return false;
+  }
+  return true;
+}
+
+std::string WithReason(const char* text, const std::string& reason) {
+  return reason.empty() ? std::string(text) : std::string(text) + "\n" + reason;
+}
+
+}  // namespace
+
+bool NetBackup(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, const std::string& code,
+               const std::string& name) {
+  TempFilesGuard temp(io);
+  const std::string c = TrimBlanks(code);
+  const std::string n = TrimBlanks(name);
+  if (!CheckCodeAndName(ui, c, n)) return false;
+  if (FilterNetBackupName(n) != n) {
+    ui.ShowWarning(kBadNameText);
+    return false;
+  }
+  if (io.TermFolder.empty()) {
+    ui.ShowWarning("Açık dönem yok: yedekleme yapılamaz.");
+    return false;
+  }
+  const std::string key = NetBackupKey(c, io.EduYear(), n);
+  bool exists = false;
+  ui.Transfer(client, "Sunucudaki yedekler denetleniyor...", [&] {
+    exists = client.RemoteFileExists(c, key.substr(c.size() + 1));
+    return true;
+  });
+  if (exists && !ui.AskWarning(OverwriteQuestion())) return false;
+
+  const fs::path archive = io.TermFolder / kNetTempZip;
+  std::string reason;
+  const bool ok = ui.Transfer(client, "Yedek sunucuya gönderiliyor...", [&] {
+    try {
+      BackupTermTo(io, archive);
+    } catch (const std::exception& e) {
+      reason = e.what();
+      return false;
+    }
+    if (client.UploadFile(archive, key)) return true;
+    reason = client.FaCloudRespInfo().StatusMessage;
+    return false;
+  });
+  if (!ok) ui.ShowWarning(WithReason(kUploadFailedText, reason));
+  return ok;
+}
+
+bool NetRestore(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, const std::string& code,
+                const std::string& listedName) {
+  TempFilesGuard temp(io);
+  const std::string c = TrimBlanks(code);
+  const std::string n = TrimBlanks(listedName);
+  if (!CheckCodeAndName(ui, c, n)) return false;
+  const std::string key = c + "/" + n;
+  if (!SafeObjectKey(key)) {
+    ui.ShowWarning(kBadNameText);
+    return false;
+  }
+  if (io.TermFolder.empty()) {
+    ui.ShowWarning("Açık dönem yok: geri yükleme yapılamaz.");
+    return false;
+  }
+  if (!ui.AskWarning(RestoreQuestion(n))) return false;
+
+  const fs::path archive = io.TermFolder / kNetTempZip;
+  enum class Fault { None, Download, Damaged, Other } fault = Fault::None;
+  std::string reason;
+  ui.Transfer(client, "Yedek sunucudan indiriliyor...", [&] {
+    if (!client.DownloadFile(key, archive)) {
+      fault = Fault::Download;
+      return false;
+    }
+    // The damage-proof unpack: a damaged or foreign file changes none of the term's files.
+    try {
+      RestoreTerm(io, archive);
+    } catch (const ArchiveError& e) {
+      fault = Fault::Damaged;
+      WriteLog(kNetLogClass, "NetRestore", e.what());
+      return false;
+    } catch (const std::exception& e) {
+      fault = Fault::Other;
+      reason = e.what();
+      return false;
+    }
+    return true;
+  });
+  switch (fault) {
+    case Fault::None: return true;
+    case Fault::Download: ui.ShowWarning(client.LastErrorText()); break;
+    case Fault::Damaged: ui.ShowWarning(kDamagedDownloadText); break;
+    case Fault::Other: ui.ShowWarning(reason); break;
+  }
+  return false;
+}
+
+bool NetDelete(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, const std::string& code,
+               const std::string& listedName) {
+  (void)io;
+  const std::string c = TrimBlanks(code);
+  const std::string n = TrimBlanks(listedName);
+  if (!CheckCodeAndName(ui, c, n)) return false;
+  const std::string key = c + "/" + n;
+  if (!SafeObjectKey(key)) {
+    ui.ShowWarning(kBadNameText);
+    return false;
+  }
+  if (!ui.AskWarning(DeleteQuestion(n))) return false;
+  const bool ok = ui.Transfer(client, "Yedek sunucudan siliniyor...", [&] { return client.RemoteDeleteFile(key); });
+  ui.ShowWarning(ok ? std::string(kDeletedText) : WithReason(kDeleteFailedText, client.FaCloudRespInfo().StatusMessage));
+  return ok;
+}
+
+NetListResult TAWS3ClientNetBackup::ListBackups(const std::string& institutionCode) {
+  NetListResult r;
+  std::vector<S3Object> objects;
+  const std::string folder = institutionCode + "/";
+  ListObjects(folder, objects, "ListFiles");
+  r.RequestOk = FaCloudRespInfo().StatusCode == 200;
+  if (!r.RequestOk) r.Error = FaCloudRespInfo().StatusMessage;
+  int no = 0;
+  for (const S3Object& o : objects) {
+    NetRow row;
+    row.No = ++no;
+    row.Name = o.Key.substr(std::min(folder.size(), o.Key.size()));
+    row.When = o.LastModified;
+    row.Time = " " + FormatObjectTime(o.LastModified);
+    r.Rows.push_back(std::move(row));
+  }
+  return r;
+}
+
+NetListResult NetList(TAWS3ClientNetBackup& client, NetBackupUi& ui, const std::string& code) {
+  NetListResult r;
+  const std::string c = TrimBlanks(code);
+  if (!ValidInstitutionCode(c)) {
+    r.Error = c.empty() ? kNeedCodeText : kCodeDigitsText;
+    return r;
+  }
+  ui.Transfer(client, "Sunucudaki yedekler listeleniyor...", [&] {
+    r = client.ListBackups(c);
+    return r.RequestOk;
+  });
+  return r;
+}
+
+void SortNetRows(std::vector<NetRow>& rows, int column, bool ascending) {
+  const auto less = [column](const NetRow& a, const NetRow& b) {
+    switch (column) {
+      case 0: return a.No < b.No;
+      case 1: return TurkishUpper(a.Name) < TurkishUpper(b.Name);
+      default: return a.When < b.When;
+    }
+  };
+  std::stable_sort(rows.begin(), rows.end(),
+                   [&](const NetRow& a, const NetRow& b) { return ascending ? less(a, b) : less(b, a); });
+}
+
+}  // namespace dersova

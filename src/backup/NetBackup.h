@@ -1,0 +1,100 @@
+#pragma once
+// Net backup: the open term's data set sent to the backup bucket, listed, restored
+// from there and deleted there. One implementation serves the window "Program
+// Yedekleri" and the command line; each answers the questions through NetBackupUi.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "backup/AWS3Client.h"
+#include "store/TermStore.h"
+
+namespace dersova {
+
+namespace fs = std::filesystem;
+
+// Questions, messages and the running of network work.
+class NetBackupUi {
+ public:
+  virtual ~NetBackupUi() = default;
+  virtual void ShowWarning(const std::string& text) = 0;
+  virtual bool AskWarning(const std::string& text) = 0;
+  // Runs work that talks to the server. The window runs it off its thread and shows
+  // progress; the command line runs it in place. work must not call back into the ui.
+  virtual bool Transfer(TAWS3Client& client, const std::string& what, const std::function<bool()>& work) = 0;
+};
+
+// A row of the backup list.
+struct NetRow {
+  int No = 0;
+  std::string Name;  // the key after the institution code and "/"
+  std::string Time;  // " yyyy-mm-dd hh:nn:ss"
+  SysTime When{};
+};
+
+struct NetListResult {
+  bool RequestOk = false;  // the server answered the listing (with or without objects)
+  std::string Error;       // why not, when it did not
+  std::vector<NetRow> Rows;
+};
+
+// The net backup client: adds the listing of an institution's backups.
+class TAWS3ClientNetBackup : public TAWS3Client {
+ public:
+  using TAWS3Client::TAWS3Client;
+  NetListResult ListBackups(const std::string& institutionCode);
+};
+
+inline constexpr const char* kNetLogClass = "NetBackupAndRestore";
+inline constexpr const char* kNetTempZip = "tmpNetBackup.Zip";
+inline constexpr const char* kNetTempTxt = "tmpNetBackup.txt";
+
+// Texts of net backup.
+inline constexpr const char* kNeedCodeText = "Kurum kodunu giriniz.";
+inline constexpr const char* kCodeDigitsText = "Kurum kodu yalnızca rakamlardan oluşmalıdır.";
+inline constexpr const char* kShortNameText = "Yedek adı en az 6 karakter olmalı.";
+inline constexpr const char* kBadNameText = "Yedek adında kullanılamayan bir karakter var.";
+inline constexpr const char* kUploadFailedText = "Yedek veriler sunucuya yüklenemedi.";
+inline constexpr const char* kDeletedText = "Yedek veriler sunucudan silindi";
+inline constexpr const char* kDeleteFailedText = "Yedek veriler sunucudan silinemedi";
+inline constexpr const char* kRestoredText = "Yedek geri alındı.";
+inline constexpr const char* kRestoreFailedText = "Yedek geri alınamadı";
+inline constexpr const char* kNoBackupsText = "Listelenecek veri yedeği bulunamadı.";
+inline constexpr const char* kDamagedDownloadText =
+    "Sunucudan indirilen yedek bozuk ya da bu programın yedeği değil. Verileriniz değiştirilmedi.";
+std::string OverwriteQuestion();
+std::string RestoreQuestion(const std::string& listedName);
+std::string DeleteQuestion(const std::string& listedName);
+
+// The key typed into the backup name field as it is kept: A-Z a-z 0-9, space and
+// backspace as they are, Ç Ö Ü İ Ş ç ö ü ı ş as their plain letters, Ğ ğ as they are; 0 refused.
+char32_t NetBackupNameKey(char32_t c);
+std::string FilterNetBackupName(std::string_view utf8);
+// Digits only, not empty: the code becomes the first part of every object key.
+bool ValidInstitutionCode(std::string_view code);
+std::string TrimBlanks(std::string_view s);
+// code + "/" + YY + "_fr2x_" + name.
+std::string NetBackupKey(const std::string& code, int eduYear, const std::string& name);
+
+// The file beside the program whose presence lets the user type any institution code.
+fs::path ProgramIniFile(const fs::path& programFile);
+
+// "tmpNetBackup.txt" and "tmpNetBackup.Zip" of the term folder (of every term folder
+// before a term is open); errors are logged, never reported.
+void DeleteTempFiles(const TIOObj& io);
+
+bool NetBackup(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, const std::string& code,
+               const std::string& name);
+bool NetRestore(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, const std::string& code,
+                const std::string& listedName);
+bool NetDelete(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, const std::string& code,
+               const std::string& listedName);
+NetListResult NetList(TAWS3ClientNetBackup& client, NetBackupUi& ui, const std::string& code);
+
+// Sorts by a column (0 "No" as numbers, 1 "Yedek Adı" as text without regard to case,
+// 2 "Kayıt Tarihi" as times).
+void SortNetRows(std::vector<NetRow>& rows, int column, bool ascending);
+
+}  // namespace dersova

@@ -1,0 +1,92 @@
+// net-backup, net-list, net-restore, net-delete: the net backup of the window, for cron.
+// Where the window would ask, these refuse unless --yes is given.
+#include <cstdio>
+
+#include "backup/NetBackup.h"
+#include "cli/Commands.h"
+
+namespace dersova::cli {
+
+namespace {
+
+// Collects the messages; a question is answered by --yes alone.
+class CliNetUi : public NetBackupUi {
+ public:
+  explicit CliNetUi(bool yes) : yes_(yes) {}
+  void ShowWarning(const std::string& text) override { messages_.push_back(text); }
+  bool AskWarning(const std::string& text) override {
+    if (!yes_) messages_.push_back(text + "\nOnaylamak için komutu --yes ile çalıştırın.");
+    return yes_;
+  }
+  bool Transfer(TAWS3Client&, const std::string&, const std::function<bool()>& work) override { return work(); }
+  void Print(std::FILE* to) const {
+    for (const auto& m : messages_) std::fprintf(to, "%s\n", m.c_str());
+  }
+
+ private:
+  bool yes_;
+  std::vector<std::string> messages_;
+};
+
+int NetCommand(TIOObj& io, const Args& args, std::ostream& out) {
+  const bool listing = args[0] == "net-list";
+  const ParsedArgs p = listing ? ParseArgs(args, 0, 0, {}, {}) : ParseArgs(args, 1, 1, {}, {"--yes"});
+  if (!p.ok || (!listing && p.positional[0].empty())) return UsageOf(args[0]);
+  const S3Settings settings = NetBackupS3Settings();
+  if (!settings.HasCredentials()) {
+    std::fprintf(stderr, "HATA: %s\n", kNoCloudSettingsText);
+    return 1;
+  }
+  io.OpenTerm();
+  TAWS3ClientNetBackup client(settings);
+  CliNetUi ui(p.Has("--yes"));
+  const std::string code = io.InstitutionCode();
+
+  if (listing) {
+    const NetListResult r = NetList(client, ui, code);
+    if (!r.RequestOk) {
+      std::fprintf(stderr, "HATA: %s\n", r.Error.c_str());
+      return 1;
+    }
+    out << "[";
+    for (size_t i = 0; i < r.Rows.size(); ++i)
+      out << (i ? ",\n  " : "\n  ") << "{\"name\": " << JsonString(r.Rows[i].Name)
+          << ", \"time\": " << JsonString(r.Rows[i].Time.substr(1)) << "}";
+    out << (r.Rows.empty() ? "]\n" : "\n]\n");
+    return 0;
+  }
+
+  const std::string& name = p.positional[0];
+  bool ok = false;
+  if (args[0] == "net-backup") {
+    ok = NetBackup(io, client, ui, code, name);
+    if (ok) out << "Yedek sunucuya yüklendi: " << NetBackupKey(TrimBlanks(code), io.EduYear(), TrimBlanks(name)) << "\n";
+  } else if (args[0] == "net-restore") {
+    ok = NetRestore(io, client, ui, code, name);
+    if (ok) out << kRestoredText << "\n";
+  } else {
+    ok = NetDelete(io, client, ui, code, name);
+  }
+  if (ok) {
+    ui.Print(stdout);
+    return 0;
+  }
+  ui.Print(stderr);
+  return 1;
+}
+
+const Registrar kNetBackup({"net-backup", "AD [--yes]",
+                            "açık dönemin verilerini AD adıyla bulut sunucusuna yedekler (aynı adlı yedek varsa --yes "
+                            "ister)",
+                            false, NetCommand});
+const Registrar kNetList({"net-list", "", "kurumun bulut sunucusundaki yedeklerini JSON olarak listeler", false,
+                          NetCommand});
+const Registrar kNetRestore({"net-restore", "AD --yes",
+                             "net-list'teki AD adlı yedeği sunucudan indirip açık döneme geri yükler", true,
+                             NetCommand});
+const Registrar kNetDelete({"net-delete", "AD --yes", "net-list'teki AD adlı yedeği sunucudan siler", false,
+                            NetCommand});
+
+}  // namespace
+
+}  // namespace dersova::cli

@@ -1,0 +1,118 @@
+#pragma once
+// A real S3-compatible server (tests/peers/s3server.js) on 127.0.0.1 and a free port,
+// started for a test and stopped with it. It checks every request's signature.
+// Start throws when the server cannot start (GoogleTest and Qt Test both use this).
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "backup/AWS3Client.h"
+
+namespace dersova::testing {
+
+inline constexpr const char* kTestAccessKey = "AKIATESTDERSOVA00001";
+inline constexpr const char* kTestSecret = "TestSecretForTheLocalServerOnly0000000000";
+
+inline std::filesystem::path PeersDir() { return std::filesystem::path(DERSOVA_SOURCE_DIR) / "tests" / "peers"; }
+
+// Runs a command with the test keys in its environment; returns its exit status.
+inline int RunPeer(const std::vector<std::string>& args, const std::string& secret = kTestSecret) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setenv("S3_TEST_ACCESS_KEY_ID", kTestAccessKey, 1);
+    setenv("S3_TEST_SECRET_ACCESS_KEY", secret.c_str(), 1);
+    setenv("NODE_NO_WARNINGS", "1", 1);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class S3TestServer {
+ public:
+  // Starts the server with these buckets, its files in dir.
+  void Start(const std::filesystem::path& dir, const std::vector<std::string>& buckets) {
+    if (!std::filesystem::exists(PeersDir() / "node_modules"))
+      throw std::runtime_error("tests/peers/node_modules is missing: run scripts/setup");
+    std::filesystem::create_directories(dir);
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("pipe");
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], 1);
+      close(out[0]);
+      close(out[1]);
+      setenv("S3_TEST_ACCESS_KEY_ID", kTestAccessKey, 1);
+      setenv("S3_TEST_SECRET_ACCESS_KEY", kTestSecret, 1);
+      const std::string script = (PeersDir() / "s3server.js").string();
+      std::vector<std::string> args{"node", script, dir.string()};
+      args.insert(args.end(), buckets.begin(), buckets.end());
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execvp("node", argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    // "PORT n" once it listens; never wait for ever.
+    std::string line;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until) {
+      pollfd p{out[0], POLLIN, 0};
+      if (poll(&p, 1, 200) <= 0) continue;
+      char buf[64];
+      const ssize_t n = read(out[0], buf, sizeof buf);
+      if (n <= 0) break;
+      line.append(buf, static_cast<size_t>(n));
+    }
+    close(out[0]);
+    if (line.rfind("PORT ", 0) != 0) {
+      Stop();
+      throw std::runtime_error("the S3 test server did not start: " + line);
+    }
+    port_ = std::stoi(line.substr(5));
+  }
+
+  void Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  ~S3TestServer() { Stop(); }
+
+  pid_t Pid() const { return pid_; }
+  int Port() const { return port_; }
+  std::string Endpoint() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+  S3Settings Settings(const std::string& bucket) const {
+    S3Settings s;
+    s.Endpoint = Endpoint();
+    s.AccessKeyId = kTestAccessKey;
+    s.SecretAccessKey = kTestSecret;
+    s.Bucket = bucket;
+    s.ConnectTimeoutSec = 5;
+    s.StallTimeoutSec = 10;
+    s.TotalTimeoutSec = 60;
+    return s;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+}  // namespace dersova::testing

@@ -1,0 +1,79 @@
+// An S3-compatible server for the tests, on 127.0.0.1 and a free port.
+// Usage: node s3server.js DIR BUCKET...   (keys from S3_TEST_ACCESS_KEY_ID / S3_TEST_SECRET_ACCESS_KEY)
+// Prints "PORT <n>" once it listens. It refuses unsigned requests, checks every
+// signature against the canonical path as it was sent (as real S3 does), checks the
+// body against x-amz-content-sha256, and answers 500 for any key under "fail500/".
+'use strict';
+
+const crypto = require('crypto');
+const S3rver = require('@20minutes/s3rver');
+const AWSAccount = require('@20minutes/s3rver/lib/models/account');
+const v4 = require('@20minutes/s3rver/lib/signature/v4');
+const { encodeURIComponentRFC3986 } = require('@20minutes/s3rver/lib/utils');
+
+const [dir, ...buckets] = process.argv.slice(2);
+const accessKeyId = process.env.S3_TEST_ACCESS_KEY_ID;
+const secret = process.env.S3_TEST_SECRET_ACCESS_KEY;
+if (!dir || !accessKeyId || !secret) {
+  console.error('usage: S3_TEST_ACCESS_KEY_ID=.. S3_TEST_SECRET_ACCESS_KEY=.. node s3server.js DIR BUCKET...');
+  process.exit(2);
+}
+
+// Only the keys of this run: the server's built-in dummy key must not sign anything.
+AWSAccount.DUMMY_ACCOUNT.revokeAccessKey('S3RVER');
+AWSAccount.DUMMY_ACCOUNT.createKeyPair(accessKeyId, secret);
+
+// The server rebuilds the canonical path from its route ("/bucket" for "/bucket/?list-type=2");
+// S3 signs the path as sent, so take it from the raw request line.
+const RAW_PATH = 'x-test-raw-path';
+const originalStringToSign = v4.getStringToSign;
+v4.getStringToSign = function (canonicalRequest, request) {
+  const raw = canonicalRequest.headers[RAW_PATH];
+  if (raw !== undefined) {
+    canonicalRequest = {
+      ...canonicalRequest,
+      uri: raw.split('/').map((s) => encodeURIComponentRFC3986(decodeURIComponent(s))).join('/'),
+    };
+  }
+  return originalStringToSign(canonicalRequest, request);
+};
+
+function fail(ctx, status, code, message) {
+  ctx.status = status;
+  ctx.type = 'application/xml';
+  ctx.body = `<?xml version="1.0" encoding="UTF-8"?>\n<Error><Code>${code}</Code><Message>${message}</Message></Error>`;
+}
+
+async function guard(ctx, next) {
+  const signed = 'authorization' in ctx.headers || 'X-Amz-Algorithm' in ctx.query;
+  if (!signed) return fail(ctx, 403, 'AccessDenied', 'Unsigned request refused');
+  ctx.headers[RAW_PATH] = ctx.path;
+  if (/^\/[^/]+\/fail500\//.test(ctx.path)) return fail(ctx, 500, 'InternalError', 'Planned failure');
+  const claimed = ctx.headers['x-amz-content-sha256'];
+  if (ctx.method === 'PUT' && claimed && claimed !== 'UNSIGNED-PAYLOAD' && !claimed.startsWith('STREAMING-')) {
+    const chunks = [];
+    for await (const c of ctx.req) chunks.push(c);
+    const body = Buffer.concat(chunks);
+    if (crypto.createHash('sha256').update(body).digest('hex') !== claimed)
+      return fail(ctx, 400, 'XAmzContentSHA256Mismatch', 'The body does not match x-amz-content-sha256');
+    // Hand the body on to the server, which reads the request stream itself.
+    const { Readable } = require('stream');
+    const replay = Readable.from([body]);
+    replay.headers = ctx.req.headers;
+    Object.defineProperty(ctx, 'req', { value: Object.assign(replay, { method: ctx.req.method, url: ctx.req.url, headers: ctx.req.headers }) });
+  }
+  return next();
+}
+
+const server = new S3rver({
+  address: '127.0.0.1',
+  port: 0,
+  silent: true,
+  directory: dir,
+  configureBuckets: buckets.map((name) => ({ name })),
+});
+server.middleware.unshift(guard);
+server.run().then(({ port }) => {
+  process.stdout.write(`PORT ${port}\n`);
+});
+for (const sig of ['SIGTERM', 'SIGINT']) process.on(sig, () => server.close().then(() => process.exit(0)));
