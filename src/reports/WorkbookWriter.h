@@ -101,6 +101,15 @@ struct Sheet {
   int LastColumn() const;
 };
 
+// Lines a text takes when wrapped in a column of the given width (spreadsheet
+// width units) at a font of the given size, breaking at spaces and, for a word
+// wider than the column, inside the word. An estimate from average letter widths:
+// rows are not grown by the spreadsheet when it opens a file, so a wrapped cell's
+// row must be given its height when it is written.
+int WrappedLineCount(std::string_view utf8, double columnWidth, double fontPoints);
+// A row height (points) that shows that many lines at that font size.
+double RowHeightForLines(int lines, double fontPoints);
+
 class WorkbookWriter {
  public:
   WorkbookWriter();  // StartSpreadsheet

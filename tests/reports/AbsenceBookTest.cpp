@@ -380,7 +380,9 @@ TEST(AbsenceBook, CommandLineWritesTheDialogsBooks) {
   };
   for (const auto& r : refused) {
     EXPECT_EQ(RunCli(drive, r.args, err), r.code) << r.args;
-    if (r.code == 1) EXPECT_FALSE(err.empty()) << r.args;
+    if (r.code == 1) {
+      EXPECT_FALSE(err.empty()) << r.args;
+    }
   }
   EXPECT_FALSE(fs::exists(drive / "x.xlsx"));
   EXPECT_FALSE(fs::exists(fs::current_path() / "x.xlsx"));

@@ -89,6 +89,35 @@ TEST(ApprovalTest, TableRowsAndTotals) {
   EXPECT_EQ(Text(w, 10, 15), "18");
   EXPECT_EQ(Text(w, 10, 11), "");
   EXPECT_EQ(Text(w, 11, 1).rfind("*RG:26378", 0), 0u);
+  // One-line names and branches keep the default row height.
+  EXPECT_EQ(w.Active().rowHeights.count(9), 0u);
+}
+
+// A wrapped cell's row is given room for its lines: a spreadsheet does not grow
+// rows when it opens a file, so a long branch would be cut in the printed table.
+TEST(ApprovalTest, LongBranchGetsATallerRow) {
+  struct Case {
+    const char* text;
+    double width;
+    int lines;
+  } cases[] = {{"FEN", 7.57, 1},
+               {"MÜZİK", 7.57, 1},
+               {"MATEMATİK", 7.57, 2},
+               {"BİLİŞİM TEKNOLOJİLERİ", 7.57, 3},  // the second word is wider than the column
+               {"DİN KÜLTÜRÜ VE AHLAK BİLGİSİ", 7.57, 4},
+               {"DİN KÜLTÜRÜ VE AHLAK BİLGİSİ", 22.29, 2},
+               {"A\nB", 22.29, 2},
+               {"", 7.57, 1}};
+  for (const auto& c : cases) EXPECT_EQ(WrappedLineCount(c.text, c.width, 8), c.lines) << c.text << " " << c.width;
+
+  OctoberSchool s(0);
+  const int a = s.AddTeacher("AYŞE KAYA");
+  s.T(a).Branch.Set("BİLİŞİM TEKNOLOJİLERİ");
+  WorkbookWriter w;
+  ExportProgress none;
+  BuildApproval(w, s.e, {a}, *ApprovalWeekOf(s.e, "10.10.2024"), none);
+  EXPECT_EQ(Text(w, 8, 3), "BİLİŞİM TEKNOLOJİLERİ");
+  EXPECT_GE(w.Active().rowHeights.at(8), 3 * 8 * 1.25);
 }
 
 TEST(ApprovalTest, TwentyFiveTeachers) {
