@@ -354,7 +354,7 @@ void THesapForm::reject() {
   }
   if (io_) {
     if (session_.mode == 1) session_.ApplyToFollowingWeeks(io_->Teachers, session_.week + 1);
-    SaveAllOrWarn(*io_);
+    if (!SaveAllBeforeClose(*io_)) return;
   }
   QDialog::reject();
 }

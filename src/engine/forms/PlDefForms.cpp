@@ -300,7 +300,7 @@ int TPlDefListForm::Open() {
 }
 
 void TPlDefListForm::reject() {
-  SaveAllOrWarn(io_);
+  if (!SaveAllBeforeClose(io_)) return;
   QDialog::reject();
 }
 

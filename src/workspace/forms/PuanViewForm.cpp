@@ -32,6 +32,7 @@ TMonthDlgForm::TMonthDlgForm(QWidget* parent) : QDialog(parent) {
   Grid = new ViewGrid(this);
   Grid->setObjectName("Grid");
   btnOk = NamedButton(this, "Tamam", "btnOk");
+  btnOk->setDefault(true);  // Enter chooses the selected month
   btnCancel = NamedButton(this, "İptal", "btnCancel");
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -68,7 +69,6 @@ bool TMonthDlgForm::Run(TIOObj& io) {
 TPuanViewForm::TPuanViewForm(Engine& e, QWidget* parent) : QDialog(parent), e_(e), view_(e) {
   setObjectName("TPuanViewForm");
   setWindowTitle("PUANTAJ");
-  setFixedSize(1260, 740);
 
   auto* top = new QHBoxLayout;
   const char* statuses[] = {"Kadrolu", "Ücretli", "Görevli", "Sözleşmeli"};
@@ -152,6 +152,7 @@ TPuanViewForm::TPuanViewForm(Engine& e, QWidget* parent) : QDialog(parent), e_(e
     if (KbsAction) KbsAction(this, view_.rows, view_.x1, view_.x2);
   });
   connect(btnClose, &QPushButton::clicked, this, [this] { reject(); });
+  FitLargeWindow(this, {1260, 740}, {900, 500});
 }
 
 // The grids may still ask for cells while the form's members go.
