@@ -30,6 +30,15 @@ QLineEdit* ReadOnlyField(QWidget* parent, const QString& objectName, int width) 
   return e;
 }
 
+void SayNotReady() { ShowWarning(kNotReadyText); }
+
+void RunOrSayNotReady(const std::function<void()>& action) {
+  if (action)
+    action();
+  else
+    SayNotReady();
+}
+
 void FitLargeWindow(QWidget* w, QSize preferred, QSize minimum) {
   // The same size on every screen (and in tests); a smaller screen can still shrink or
   // maximize the window.

@@ -2,6 +2,7 @@
 // Small pieces many forms build alike.
 #include <QSize>
 #include <QString>
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -21,6 +22,12 @@ inline constexpr QSize kSmallScreenClient{1350, 690};
 // A large window: resizable down to `minimum`, opened at `preferred` cut to what a small
 // screen holds; its grids take whatever space it gets.
 void FitLargeWindow(QWidget* w, QSize preferred, QSize minimum);
+// What a tile or button says while the window behind it is not built yet, so a click
+// never goes unanswered. Connect the real window in its place.
+inline constexpr const char* kNotReadyText = "Bu bölüm henüz hazır değil.";
+void SayNotReady();
+// Runs the action when one is connected, else SayNotReady.
+void RunOrSayNotReady(const std::function<void()>& action);
 // SaveAll before another area's dialog opens; a failure is logged and shown in
 // "UYARI" and the work goes on, so nothing typed since is thrown away. False when
 // the save failed.

@@ -375,6 +375,26 @@ class RefdataFormsTest : public QObject {
     QCOMPARE(kinds.exec(), int(QDialog::Accepted));
   }
 
+  // Buttons whose windows are not connected yet say so when clicked.
+  void unconnectedButtonsSaySo() {
+    Term t;
+    FillSchool(t.io);
+    Engine e(t.io);
+    TTeacherForm teachers(t.io);
+    TPuanViewForm view(e);
+    for (QPushButton* b : {teachers.findChild<QPushButton*>("btnImport"), teachers.findChild<QPushButton*>("btnApproval"),
+                           view.findChild<QPushButton*>("btnPrint"), view.findChild<QPushButton*>("btnKbs")}) {
+      QVERIFY(b);
+      QString text;
+      ModalScript script({[&](QDialog* d) {
+        text = qobject_cast<TWarningForm*>(d)->TextArea()->toPlainText();
+        d->accept();
+      }});
+      b->click();
+      QCOMPARE(text, QString("Bu bölüm henüz hazır değil."));
+    }
+  }
+
   void teacherFormWithEmptyListResetsOptions() {
     Term t;
     t.io.Options.Heading2.Set("ESKİ OKUL");

@@ -196,7 +196,7 @@ TTeacherForm::TTeacherForm(TIOObj& io, QWidget* parent) : QDialog(parent), io_(i
   connect(grid_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) { ShowMatchKey(); });
   connect(import_, &QPushButton::clicked, this, [this] {
     io_.SaveAll();
-    if (onImport) onImport();
+    RunOrSayNotReady(onImport);
     state_.Refresh();
     Redraw();
   });
@@ -207,7 +207,7 @@ TTeacherForm::TTeacherForm(TIOObj& io, QWidget* parent) : QDialog(parent), io_(i
   });
   connect(approval_, &QPushButton::clicked, this, [this] {
     io_.SaveAll();
-    if (onPayApproval) onPayApproval();
+    RunOrSayNotReady(onPayApproval);
   });
 }
 

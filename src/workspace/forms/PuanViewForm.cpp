@@ -146,10 +146,16 @@ TPuanViewForm::TPuanViewForm(Engine& e, QWidget* parent) : QDialog(parent), e_(e
           [this](int c) { SelectColumn(c + kFixedColumns); });
   connect(btnPrint, &QPushButton::clicked, this, [this] {
     SaveAllOrWarn(e_.io);
-    if (PrintAction) PrintAction(this, view_.rows, view_.x1, view_.x2);
+    if (PrintAction)
+      PrintAction(this, view_.rows, view_.x1, view_.x2);
+    else
+      SayNotReady();
   });
   connect(btnKbs, &QPushButton::clicked, this, [this] {
-    if (KbsAction) KbsAction(this, view_.rows, view_.x1, view_.x2);
+    if (KbsAction)
+      KbsAction(this, view_.rows, view_.x1, view_.x2);
+    else
+      SayNotReady();
   });
   connect(btnClose, &QPushButton::clicked, this, [this] { reject(); });
   FitLargeWindow(this, {1260, 740}, {900, 500});

@@ -431,7 +431,10 @@ void TPuantageForm::Refresh() {
   // A button whose dialog no area has connected yet is shown but not offered.
   for (const char* name : {"btnMonth", "btnKbs", "btnProgram", "btnProgramAll", "btnPrint", "btnTeacherSettings",
                            "btnExtraSettings", "btnView"})
-    if (auto* b = findChild<QPushButton*>(name); b && !HasAction(name)) b->setEnabled(false);
+    if (auto* b = findChild<QPushButton*>(name); b && !HasAction(name)) {
+      b->setEnabled(false);
+      b->setToolTip(kNotReadyText);
+    }
   btnHolidayGive->setEnabled(ws_.HolidayGiveEnabled());
   btnHolidayRemove->setEnabled(ws_.HolidayRemoveEnabled());
 
