@@ -351,6 +351,8 @@ void PuantageFormTest::fitsASmallLaptopScreen() {
     QVERIFY(w.form->minimumSize() != w.form->maximumSize());  // resizable
     QVERIFY(w.bottom->isVisible());
     QVERIFY(w.bottom->mapTo(w.form, QPoint(0, w.bottom->height())).y() <= w.form->height());
+    if (const QByteArray dir = qgetenv("DERSOVA_SHOT_DIR"); !dir.isEmpty())
+      w.form->grab().save(QString::fromUtf8(dir) + "/" + w.form->objectName() + "_1366x768.png");
     const int gridHeight = w.grid->height();
     w.form->resize(w.form->width(), w.form->height() + 120);
     QTRY_VERIFY(w.grid->height() >= gridHeight + 100);

@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
 
 #include "FormTestUtil.h"
 #include "engine/Engine.h"
@@ -33,6 +35,7 @@
 #include "store/Calendar.h"
 #include "store/OptionDefaults.h"
 #include "widgets/CellGrid.h"
+#include "widgets/QtText.h"
 #include "widgets/Style.h"
 #include "widgets/ViewGrid.h"
 #include "widgets/WarningDialog.h"
@@ -393,6 +396,35 @@ class RefdataFormsTest : public QObject {
       b->click();
       QCOMPARE(text, QString("Bu bölüm henüz hazır değil."));
     }
+  }
+
+  // A 30-character name and a 40-character branch do not fit their columns: the grid
+  // cuts them visibly and its tool tip shows them whole; a text that fits has none.
+  void longNamesShowWholeInToolTips() {
+    Term t;
+    const QString name = "ABDURRAHMAN ŞEREFETTİN KARAKOÇ", branch = "BİLİŞİM TEKNOLOJİLERİ VE YAZILIM ÖĞRETMENİ";
+    AddTeacher(t.io.Teachers, S(name), S(branch));
+    QCOMPARE(Q(t.io.Teachers[0].Name.Get()), name.left(30));
+    TTeacherForm f(t.io);
+    f.Open();
+    ShowAndWait(&f);
+    auto ask = [&](int col) {
+      const QRect r = f.Grid()->visualRect(f.Grid()->model()->index(0, col));
+      QHelpEvent e(QEvent::ToolTip, r.center(), f.Grid()->viewport()->mapToGlobal(r.center()));
+      QApplication::sendEvent(f.Grid()->viewport(), &e);
+    };
+    int cut = 0;
+    for (int col = 0; col < kTeacherGridColumns; ++col) {
+      const QString text = f.Grid()->model()->index(0, col).data().toString();
+      if (text.trimmed() != name.left(30) && text.trimmed() != branch.left(40)) continue;
+      ask(col);
+      QVERIFY(QToolTip::isVisible());
+      QCOMPARE(QToolTip::text(), text);
+      ++cut;
+    }
+    QCOMPARE(cut, 2);
+    ask(0);  // the row number fits
+    QTRY_VERIFY(!QToolTip::isVisible());
   }
 
   void teacherFormWithEmptyListResetsOptions() {
