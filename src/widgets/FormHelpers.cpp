@@ -7,6 +7,8 @@
 #include <string>
 
 #include "store/LogWriter.h"
+#include "widgets/CellGrid.h"
+#include "widgets/ViewGrid.h"
 #include "store/TermStore.h"
 #include "store/Text.h"
 #include "widgets/QtText.h"
@@ -28,6 +30,14 @@ QLineEdit* ReadOnlyField(QWidget* parent, const QString& objectName, int width) 
   e->setFocusPolicy(Qt::NoFocus);
   e->setFixedWidth(width);
   return e;
+}
+
+void ReleaseGrids(QWidget* form) {
+  for (ViewGrid* g : form->findChildren<ViewGrid*>()) g->SetView(nullptr, nullptr, 0);
+  for (CellGrid* g : form->findChildren<CellGrid*>()) {
+    g->Model()->Set(0, 0, 0, nullptr);
+    g->Model()->SetContent(0, 0, nullptr);
+  }
 }
 
 void SayNotReady() { ShowWarning(kNotReadyText); }

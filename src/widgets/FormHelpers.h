@@ -22,6 +22,10 @@ inline constexpr QSize kSmallScreenClient{1350, 690};
 // A large window: resizable down to `minimum`, opened at `preferred` cut to what a small
 // screen holds; its grids take whatever space it gets.
 void FitLargeWindow(QWidget* w, QSize preferred, QSize minimum);
+// Cuts every grid of a form loose from the data it reads. A form whose members hold
+// that data (a view, a list state) calls it first in its destructor: Qt destroys the
+// child widgets only after the members, and hiding them on the way reads cells.
+void ReleaseGrids(QWidget* form);
 // What a tile or button says while the window behind it is not built yet, so a click
 // never goes unanswered. Connect the real window in its place.
 inline constexpr const char* kNotReadyText = "Bu bölüm henüz hazır değil.";

@@ -365,4 +365,9 @@ void RunTeacherPaySettings(QWidget* parent, Engine& engine, int teacherNo, int w
   form->Run(engine.io, teacherNo, week, 0, mode);
 }
 
+// The grids read these forms' members: cut them loose before the members go.
+THesapAlanForm::~THesapAlanForm() { ReleaseGrids(this); }
+
+THesapForm::~THesapForm() { ReleaseGrids(this); }
+
 }  // namespace dersova

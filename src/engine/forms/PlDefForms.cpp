@@ -304,4 +304,9 @@ void TPlDefListForm::reject() {
   QDialog::reject();
 }
 
+// The grids read these forms' members: cut them loose before the members go.
+TSumForm::~TSumForm() { ReleaseGrids(this); }
+
+TPlDefListForm::~TPlDefListForm() { ReleaseGrids(this); }
+
 }  // namespace dersova

@@ -81,4 +81,7 @@ void TAbsenceKindsForm::done(int r) {
   QDialog::done(r);
 }
 
+// The grids read this form's members: cut them loose before the members go.
+TAbsenceKindsForm::~TAbsenceKindsForm() { ReleaseGrids(this); }
+
 }  // namespace dersova

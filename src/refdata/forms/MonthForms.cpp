@@ -347,4 +347,9 @@ void TMonthForm::keyPressEvent(QKeyEvent* e) {
   }
 }
 
+// The grids read these forms' members: cut them loose before the members go.
+TMonthDefsForm::~TMonthDefsForm() { ReleaseGrids(this); }
+
+TMonthForm::~TMonthForm() { ReleaseGrids(this); }
+
 }  // namespace dersova

@@ -363,4 +363,7 @@ void TTeacherForm::keyPressEvent(QKeyEvent* e) {
   }
 }
 
+// The grids read this form's members: cut them loose before the members go.
+TTeacherForm::~TTeacherForm() { ReleaseGrids(this); }
+
 }  // namespace dersova

@@ -228,4 +228,7 @@ void TPuanViewForm::reject() {
   QDialog::reject();
 }
 
+// The grids read this form's members: cut them loose before the members go.
+TMonthDlgForm::~TMonthDlgForm() { ReleaseGrids(this); }
+
 }  // namespace dersova
