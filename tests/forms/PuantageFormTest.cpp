@@ -50,6 +50,7 @@ class PuantageFormTest : public QObject {
   void enterConfirmsCopyAndHoliday();
   void namesStayBesideTheirRows();
   void focusReturnsToTheGrid();
+  void holidayChoiceStaysAfterCancel();
   void fitsASmallLaptopScreen();
 };
 
@@ -329,6 +330,21 @@ void PuantageFormTest::focusReturnsToTheGrid() {
     QTest::mouseClick(f.findChild<QPushButton*>("btnLock"), Qt::LeftButton);
   }
   QTRY_COMPARE(f.focusWidget(), static_cast<QWidget*>(f.WeekGrid));
+}
+
+// "TATİL VER" remembers the choice of its last "Tamam"; "İptal" changes nothing.
+void PuantageFormTest::holidayChoiceStaysAfterCancel() {
+  School s(1);
+  for (Byte& paid : s.io.Options.HolidayKind(1).Paid) paid = 1;
+  TTatilVerForm f;
+  ModalScript cancel({[&](QDialog*) {
+    f.btnCutAll->click();
+    QCOMPARE(f.List->item(0, 2)->text(), QString("Kesinti Yap"));
+    f.reject();
+  }});
+  QVERIFY(!f.Run(s.e, s.Day(10, 29)));
+  for (Byte paid : s.io.Options.HolidayKind(1).Paid) QCOMPARE(int(paid), 1);
+  QCOMPARE(s.io.Holidays.Count(), 0);
 }
 
 // The timesheet window and the timesheet view fit a 1366x768 screen with a taskbar,

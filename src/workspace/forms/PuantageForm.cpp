@@ -78,6 +78,8 @@ TPuantageForm::TPuantageForm(Engine& engine, QWidget* parent)
 // The grids outlive this object's members (Qt deletes children last) and may still
 // ask for cells while they go: cut them loose from the workspace first.
 TPuantageForm::~TPuantageForm() {
+  // Deleting the children moves the focus: the grid tracking must not see that.
+  disconnect(qApp, &QApplication::focusChanged, this, nullptr);
   for (CellGrid* g : {TeacherFixed, TeacherDays, WeekGrid, WeekPanel}) g->Model()->Set(0, 0, 0, nullptr);
 }
 

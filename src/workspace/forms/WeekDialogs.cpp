@@ -1,7 +1,6 @@
 #include "workspace/forms/WeekDialogs.h"
 
 #include <QCheckBox>
-#include <algorithm>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -10,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <algorithm>
 #include <QVBoxLayout>
 
 #include "engine/Timesheet.h"
