@@ -24,10 +24,13 @@ HolidayResult EngineCore::HolidayFactor(const TeacherType& t, int d, int h, int 
 int EngineCore::KindHolidayFactor(const HourEntry& h, int f) const {
   if (IsTotal(f) || IsCalculated(f) || !CarriesHoliday(h)) return 1;
   const int k = h.Holiday;
+  // The switches the holiday was given with decide, as in the report evaluator: the
+  // holiday kind with the same number is the "TATİL VER" dialog's working copy and
+  // changes with every later use of it. Only a mark without a record (older data,
+  // before its conversion) falls back to the kind.
+  if (const HolType* hol = io.Holidays.Find(k)) return hol->hl[f - 1] != 0 ? 1 : 0;
   if (k <= kHolidayKinds) return io.Options.HolidayKinds[k - 1].Paid[f - 1] != 0 ? 1 : 0;
-  // No holiday kind has this number: the switches the holiday was given with decide.
-  const HolType* hol = io.Holidays.Find(k);
-  return (hol == nullptr || hol->hl[f - 1] != 0) ? 1 : 0;
+  return 1;
 }
 
 void EngineCore::DefinitionPeriod(int f, int& first, int& last) {

@@ -1,6 +1,7 @@
 #include "refdata/HolidayCalendar.h"
 
 #include "store/Calendar.h"
+#include "store/GridCell.h"
 #include "store/Text.h"
 
 namespace dersova {
@@ -32,7 +33,7 @@ HolidayDays CollectHolidayDays(const TeacherList& teachers) {
 void HolidayColors(const OptionRecord& o, int k, Integer& back, Integer& fore) {
   if (k >= 1 && k <= kHolidayKinds) {
     back = o.HolidayKind(k).BackColor;
-    fore = o.HolidayKind(k).TextColor;
+    fore = ReadableTextColor(back, o.HolidayKind(k).TextColor);
   } else {
     back = kHolidayWithoutKindBack;
     fore = kHolidayWithoutKindFore;

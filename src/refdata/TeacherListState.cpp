@@ -4,8 +4,8 @@
 
 namespace dersova {
 
-void TeacherListState::Open() {
-  ResetOptionsForEmptyList(io_);
+void TeacherListState::Open(bool resetOptions) {
+  if (resetOptions) ResetOptionsForEmptyList(io_);
   Rebuild();
 }
 

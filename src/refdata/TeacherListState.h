@@ -13,9 +13,10 @@ class TeacherListState {
  public:
   explicit TeacherListState(TIOObj& io) : io_(io) {}
 
-  // Opening the form: an empty list resets the options in memory, the rows are
-  // rebuilt and the selection is kept on its row number where it still exists.
-  void Open();
+  // Opening the form: an empty list resets the options in memory (unless
+  // resetOptions is false: the user kept them), the rows are rebuilt and the
+  // selection is kept on its row number where it still exists.
+  void Open(bool resetOptions = true);
   // Rebuilds the row list after a change made elsewhere (edit form, other dialogs).
   void Refresh();
 

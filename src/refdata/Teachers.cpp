@@ -1,6 +1,7 @@
 #include "refdata/Teachers.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 
@@ -113,6 +114,8 @@ bool CanSaveTeacher(const TeacherList& list, std::string_view name) {
   return !name.empty() && FindTeacherByName(list, name) == 0;
 }
 
+bool CanKeepTeacherName(std::string_view name) { return name.find_first_not_of(' ') != std::string_view::npos; }
+
 TeacherButtons TeacherButtonState(const TeacherList& list, std::string_view nameField) {
   TeacherButtons b;
   b.save = CanSaveTeacher(list, nameField);
@@ -125,6 +128,13 @@ bool ResetOptionsForEmptyList(TIOObj& io) {
   if (!io.Teachers.Empty()) return false;
   SetOptionDefaults(io.Options);
   return true;
+}
+
+bool EmptyListResetLosesSettings(const TIOObj& io) {
+  if (!io.Teachers.Empty()) return false;
+  OptionRecord defaults = io.Options;
+  SetOptionDefaults(defaults);
+  return std::memcmp(&defaults, &io.Options, sizeof defaults) != 0;
 }
 
 void FillTeacherView(TViewObj& v, const TeacherList& list) {

@@ -58,10 +58,19 @@ struct TeacherButtons {
 TeacherButtons TeacherButtonState(const TeacherList& list, std::string_view nameField);
 // "Kaydet" needs a name that no teacher has yet.
 bool CanSaveTeacher(const TeacherList& list, std::string_view name);
+// "Tamam" of "ÖĞRETMENLER [DÜZELT]" needs a name: blanks alone are none.
+bool CanKeepTeacherName(std::string_view name);
 
 // Opening the teacher form with an empty list starts the term over: the options
 // go back to their defaults (in memory only). True when they were reset.
 bool ResetOptionsForEmptyList(TIOObj& io);
+// True when that reset would change settings the user may want to keep: the list is
+// empty and the options are not their defaults (after "Bütün Dosyaları Sil", which
+// keeps the settings, or after deleting every teacher). The form asks first.
+bool EmptyListResetLosesSettings(const TIOObj& io);
+inline constexpr const char* kResetOptionsQuestion =
+    "Öğretmen listesi boş. Dönemin bütün ayarları (ek ders tanımları, KBS kodları, matrahlar, "
+    "devamsızlık türleri, başlıklar, imzalar) varsayılan değerlerine döndürülecek. Devam edilsin mi?";
 
 // The six columns of the teacher grid and their widths.
 constexpr int kTeacherGridColumns = 6;

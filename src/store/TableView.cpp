@@ -2,6 +2,7 @@
 
 #include "store/Calendar.h"
 #include "store/Codes.h"
+#include "store/GridCell.h"
 #include "store/Text.h"
 
 namespace dersova {
@@ -67,7 +68,7 @@ namespace {
 
 void Colored(CellContent& c, Integer back, Integer fore) {
   c.back = back;
-  c.fore = fore;
+  c.fore = ReadableTextColor(back, fore);
 }
 
 void Mark(CellContent& c, bool on) {

@@ -69,7 +69,8 @@ void PaintGridCell(QPainter* p, const QRect& rect, const GridCell& c, const QFon
     const QRect lr(rect.left() + 3, y, rect.width() - 6, lineH);
     const Qt::Alignment al =
         Qt::AlignVCenter | (c.header ? Qt::AlignHCenter : c.rightAligned ? Qt::AlignRight : Qt::AlignLeft);
-    p->drawText(lr, static_cast<int>(al), Q(l.text));
+    // A text wider than its column is cut visibly; the tool tip holds the whole text.
+    p->drawText(lr, static_cast<int>(al), fm.elidedText(Q(l.text), Qt::ElideRight, lr.width()));
     y += lineH;
   }
   p->restore();
@@ -115,6 +116,11 @@ void CellGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     p->drawRect(option.rect.adjusted(1, 1, -1, -1));
   }
   p->restore();
+}
+
+bool CellGridDelegate::helpEvent(QHelpEvent* e, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) {
+  return ShowCutTextTip(e, view, option, index);
 }
 
 void CellGridHeader::paintSection(QPainter* p, const QRect& rect, int logicalIndex) const {

@@ -1,10 +1,14 @@
 #include "widgets/FormHelpers.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <exception>
 #include <string>
 
+#include "store/LogWriter.h"
+#include "widgets/CellGrid.h"
+#include "widgets/ViewGrid.h"
 #include "store/TermStore.h"
 #include "store/Text.h"
 #include "widgets/QtText.h"
@@ -28,12 +32,57 @@ QLineEdit* ReadOnlyField(QWidget* parent, const QString& objectName, int width) 
   return e;
 }
 
-void SaveAllOrWarn(TIOObj& io) {
+void ReleaseGrids(QWidget* form) {
+  for (ViewGrid* g : form->findChildren<ViewGrid*>()) g->SetView(nullptr, nullptr, 0);
+  for (CellGrid* g : form->findChildren<CellGrid*>()) {
+    g->Model()->Set(0, 0, 0, nullptr);
+    g->Model()->SetContent(0, 0, nullptr);
+  }
+}
+
+void SayNotReady() { ShowWarning(kNotReadyText); }
+
+void RunOrSayNotReady(const std::function<void()>& action) {
+  if (action)
+    action();
+  else
+    SayNotReady();
+}
+
+void FitLargeWindow(QWidget* w, QSize preferred, QSize minimum) {
+  // The same size on every screen (and in tests); a smaller screen can still shrink or
+  // maximize the window.
+  const QSize size = preferred.boundedTo(kSmallScreenClient);
+  w->setMinimumSize(minimum.boundedTo(size));
+  w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  w->setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+  if (auto* d = qobject_cast<QDialog*>(w)) d->setSizeGripEnabled(true);
+  w->resize(size);
+}
+
+namespace {
+// The save's error text, logged; empty when it succeeded.
+std::string TrySaveAll(TIOObj& io) {
   try {
     io.SaveAll();
+    return {};
   } catch (const std::exception& ex) {
-    ShowWarning(std::string("Kayıt yapılamadı: ") + ex.what());
+    std::string text = std::string("Kayıt yapılamadı: ") + ex.what();
+    WriteLog("TIOObj", "SaveAll", text);
+    return text;
   }
+}
+}  // namespace
+
+bool SaveAllOrWarn(TIOObj& io) {
+  const std::string err = TrySaveAll(io);
+  if (!err.empty()) ShowWarning(err);
+  return err.empty();
+}
+
+bool SaveAllBeforeClose(TIOObj& io) {
+  const std::string err = TrySaveAll(io);
+  return err.empty() || !AskWarning(err + kSaveFailedKeepOpenText);
 }
 
 void ShowSearchBox(QLineEdit* box, QWidget* grid, const QString& first) {

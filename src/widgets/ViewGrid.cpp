@@ -1,7 +1,9 @@
 #include "widgets/ViewGrid.h"
 
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include "widgets/QtText.h"
 
@@ -47,12 +49,29 @@ void PaintContentCell(QPainter* p, const QRect& rect, const CellContent& c) {
   if (!c.text.empty()) {
     p->setPen(ColorOf(c.fore));
     const QFontMetrics fm = p->fontMetrics();
-    const QString text = Q(c.text);
+    QString text = Q(c.text);
     const int x = c.align == CellAlign::Center ? HeaderXOffset(rect.width(), fm.horizontalAdvance(text)) : c.x;
+    // A long name or branch is cut visibly, not silently; the tool tip holds the rest.
+    if (const int room = rect.width() - x - 2; c.align != CellAlign::Center && fm.horizontalAdvance(text) > room)
+      text = fm.elidedText(text, Qt::ElideRight, room);
     p->setClipRect(rect);
     p->drawText(rect.left() + x, rect.top() + c.y + fm.ascent(), text);
   }
   p->restore();
+}
+
+bool ShowCutTextTip(QHelpEvent* e, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                    const QModelIndex& index) {
+  if (!e || e->type() != QEvent::ToolTip || !view || !index.isValid()) return false;
+  const QString text = index.data(Qt::DisplayRole).toString();
+  const QFontMetrics fm(option.font);
+  bool cut = false;
+  for (const QString& line : text.split('\n')) cut = cut || fm.horizontalAdvance(line) > option.rect.width() - 6;
+  if (cut)
+    QToolTip::showText(e->globalPos(), text, view->viewport(), option.rect);
+  else
+    QToolTip::hideText();
+  return true;
 }
 
 void ViewGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {

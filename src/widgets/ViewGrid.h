@@ -8,11 +8,17 @@
 
 #include "store/TableView.h"
 
+class QHelpEvent;
+
 namespace dersova {
 
 QColor ColorOf(Integer bgr);  // 0x00BBGGRR
 // A CellContent cell: its back colour, then its text at the core's offsets.
 void PaintContentCell(QPainter* p, const QRect& rect, const CellContent& c);
+// A cell's text that does not fit its column is painted cut with "…"; hovering it shows
+// the whole text. True when the event was a tool tip request (handled).
+bool ShowCutTextTip(QHelpEvent* e, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                    const QModelIndex& index);
 
 class ViewGridModel : public QAbstractTableModel {
   Q_OBJECT
@@ -38,6 +44,10 @@ class ViewGridDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  bool helpEvent(QHelpEvent* e, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override {
+    return ShowCutTextTip(e, view, option, index);
+  }
 };
 
 // Draws the header row (grid row 0) with the view's header texts, centred.

@@ -42,12 +42,14 @@ TWarningForm::TWarningForm(QWidget* parent) : QDialog(parent) {
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool TWarningForm::Run(const QString& text, bool withCancel) {
+bool TWarningForm::Run(const QString& text, bool withCancel, bool cancelByDefault) {
   memo_->clear();
   memo_->setPlainText(text);
   cancel_->setEnabled(withCancel);
-  ok_->setDefault(true);
-  ok_->setFocus();
+  QPushButton* def = withCancel && cancelByDefault ? cancel_ : ok_;
+  (def == ok_ ? cancel_ : ok_)->setDefault(false);
+  def->setDefault(true);
+  def->setFocus();
   return exec() == QDialog::Accepted;
 }
 
@@ -55,7 +57,10 @@ void TWarningForm::keyPressEvent(QKeyEvent* e) {
   switch (e->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      if (ok_->isEnabled()) ok_->click();
+      if (cancel_->isDefault() && cancel_->isEnabled())
+        cancel_->click();
+      else if (ok_->isEnabled())
+        ok_->click();
       return;
     case Qt::Key_Escape:
       if (cancel_->isEnabled()) cancel_->click();
@@ -75,5 +80,6 @@ TWarningForm& WarningForm(QWidget* parent) {
 
 void ShowWarning(std::string_view text) { WarningForm().Run(Q(text), false); }
 bool AskWarning(std::string_view text) { return WarningForm().Run(Q(text), true); }
+bool AskWarningCancelFirst(std::string_view text) { return WarningForm().Run(Q(text), true, true); }
 
 }  // namespace dersova

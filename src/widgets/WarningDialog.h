@@ -1,5 +1,6 @@
 #pragma once
-// "UYARI": the one shared confirmation dialog. Enter presses "Tamam", Esc "İptal".
+// "UYARI": the one shared confirmation dialog. Enter presses the default button
+// ("Tamam" unless the question asks otherwise), Esc "İptal".
 #include <QDialog>
 #include <string_view>
 
@@ -12,8 +13,10 @@ class TWarningForm : public QDialog {
   Q_OBJECT
  public:
   explicit TWarningForm(QWidget* parent = nullptr);
-  // Shows the text modally; withCancel makes "İptal" usable. True when "Tamam" was chosen.
-  bool Run(const QString& text, bool withCancel);
+  // Shows the text modally; withCancel makes "İptal" usable, cancelByDefault makes it
+  // the button Enter presses (for questions whose "Tamam" loses data). True when
+  // "Tamam" was chosen.
+  bool Run(const QString& text, bool withCancel, bool cancelByDefault = false);
   QPushButton* OkButton() const { return ok_; }
   QPushButton* CancelButton() const { return cancel_; }
   QPlainTextEdit* TextArea() const { return memo_; }
@@ -31,5 +34,7 @@ class TWarningForm : public QDialog {
 TWarningForm& WarningForm(QWidget* parent = nullptr);
 void ShowWarning(std::string_view text);
 bool AskWarning(std::string_view text);
+// As AskWarning, with "İptal" as the default button.
+bool AskWarningCancelFirst(std::string_view text);
 
 }  // namespace dersova

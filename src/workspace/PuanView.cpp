@@ -86,7 +86,7 @@ GridCell TPuanView::SummaryCell(int row, int col) {
   const PayDefEntry& def = e_.Opt().PayDef(f);
   if (col == 0) {
     c.back = def.BackColor;
-    c.lines.push_back({def.Abbrev.Get(), def.TextColor});
+    c.lines.push_back({def.Abbrev.Get(), ReadableTextColor(def.BackColor, def.TextColor)});
   } else {
     c.rightAligned = true;
     c.lines.push_back({e_.Val.ListText(1, 0, rows, x1, x2, f), def.IsTotal ? kColorRed : 0});

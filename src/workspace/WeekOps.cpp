@@ -153,11 +153,6 @@ HolidayOutcome GiveHoliday(Engine& e, const HolidayInput& in) {
   r.mi = in.halfForManagers;
   r.sz = in.deduct;
   list.AddRecord(r);
-  // The timesheet evaluator reads the paid switches from the holiday kind with the
-  // record's number, the report evaluator from the record: keep the two the same, or
-  // locking a holiday day (which freezes the timesheet value) would change its pay.
-  if (r.no <= kHolidayKinds)
-    for (int f = 0; f < kPayDefs; ++f) e.io.Options.HolidayKind(r.no).Paid[f] = in.paid[f];
   e.io.SaveHolidays();
   THolidayObj(e).ApplyHolidayToAll(in.day, r.no);
   return {r.no, {}};

@@ -276,7 +276,7 @@ GridCell PuanGridCell(Engine& e, const TPuanGrid& g, int row, int col) {
       if (col == g.Col) c.back = kColorSelectedColumn;
     } else if (sumDef) {
       const PayDefEntry& def = o.PayDef(sumDef);
-      c.lines.push_back({def.Abbrev.Get(), def.TextColor});
+      c.lines.push_back({def.Abbrev.Get(), ReadableTextColor(def.BackColor, def.TextColor)});
       c.back = def.BackColor;
     }
     return c;
@@ -318,11 +318,13 @@ GridCell PuanGridCell(Engine& e, const TPuanGrid& g, int row, int col) {
       std::string text = NumText(e.Val.DefValue(g.mode, 0, t, day, f));
       if (first && !absence.empty()) text += (text.empty() ? "" : " ") + absence;
       first = false;
+      // A whole-day absence is red even where it made the value 0 (a deducted absence
+      // always does): grey would hide the absence behind the "unpaid" colour.
       Integer color = 0;
-      if (e.Val.DefValue(1, 0, t, day, f) == 0)
-        color = kColorGrey;
-      else if (absent)
+      if (absent)
         color = kColorAbsent;
+      else if (e.Val.DefValue(1, 0, t, day, f) == 0)
+        color = kColorGrey;
       c.lines.push_back({text, color});
     }
     return c;
@@ -362,7 +364,7 @@ GridCell WeekGridCell(Workspace& ws, int row, int col) {
     if (h.Counts[f - 1] != 0 && !e.IsTotal(f)) {
       const PayDefEntry& def = e.Opt().PayDef(f);
       c.back = def.BackColor;
-      c.lines.push_back({HourText(e, ws.TeacherNo, d, col, f, 0), def.TextColor});
+      c.lines.push_back({HourText(e, ws.TeacherNo, d, col, f, 0), ReadableTextColor(def.BackColor, def.TextColor)});
       break;
     }
   return c;
@@ -381,7 +383,7 @@ GridCell WeekPanelCell(Workspace& ws, int row, int col) {
   if (row == 0) {
     c.header = true;
     c.back = def.BackColor;
-    c.lines.push_back({def.Abbrev.Get(), def.TextColor});
+    c.lines.push_back({def.Abbrev.Get(), ReadableTextColor(def.BackColor, def.TextColor)});
     return c;
   }
   c.rightAligned = true;

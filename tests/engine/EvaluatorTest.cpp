@@ -85,30 +85,41 @@ TEST_F(EvaluatorTest, HourKinds) {
   EXPECT_EQ(e.Puan.UnpaidDay(t, 1, 30), 2);  // a total: its members' unpaid hours
 }
 
-// The timesheet evaluator reads the holiday kind with the holiday's number; a
-// number above 12 takes the holiday's own switches; a mark whose holiday record
-// is gone counts as no holiday in both evaluators.
+// Both evaluators take a holiday's paid switches from its own record: the holiday
+// kind with the same number is the "TATİL VER" dialog's working copy, and its later
+// changes must not change a holiday already given. Only older data, whose marks have
+// no records at all, reads the kind; a mark whose record is gone counts as no holiday.
 TEST_F(EvaluatorTest, TimesheetHolidayKinds) {
   std::vector<int> numbers;
   for (int i = 0; i < 13; ++i) numbers.push_back(AddHoliday({1}, {1}));
-  io.Options.HolidayKind(2).Paid[0] = 1;
   const int t = AddTeacher();
   Lessons(t, 1, 1, 1);
   auto puan = [&] { return e.Puan.HourValuePuan(kPaidHours, t, 1, 1, 1); };
-  T(t).Hour(1, 1).Holiday = 1;  // kind 1 keeps nothing paid
-  EXPECT_EQ(puan(), 0);
-  EXPECT_EQ(e.Val.HourValue(0, kPaidHours, t, 1, 1, 1), 1);  // the record's hl keeps it
-  T(t).Hour(1, 1).Holiday = 2;
+  auto val = [&] { return e.Val.HourValue(0, kPaidHours, t, 1, 1, 1); };
+  T(t).Hour(1, 1).Holiday = 1;  // kind 1 keeps nothing paid, the record keeps the lesson
   EXPECT_EQ(puan(), 1);
-  T(t).Hour(1, 1).Holiday = 13;  // no kind 13: the record's hl
+  EXPECT_EQ(val(), 1);
+  io.Options.HolidayKind(1).Paid[0] = 0;
+  io.Holidays.Find(2)->hl[0] = 0;
+  io.Options.HolidayKind(2).Paid[0] = 1;  // the dialog's next choice
+  T(t).Hour(1, 1).Holiday = 2;
+  EXPECT_EQ(puan(), 0);
+  EXPECT_EQ(val(), 0);
+  T(t).Hour(1, 1).Holiday = 13;  // no kind 13: the record's hl as well
   EXPECT_EQ(puan(), 1);
   io.Holidays.Find(13)->hl[0] = 0;
   EXPECT_EQ(puan(), 0);
   io.Holidays.DeleteRecord(1);
   T(t).Hour(1, 1).Holiday = 1;  // dangling
   EXPECT_EQ(puan(), 1);
-  EXPECT_EQ(e.Val.HourValue(0, kPaidHours, t, 1, 1, 1), 1);
+  EXPECT_EQ(val(), 1);
   EXPECT_EQ(e.Val.HourValue(0, kLostToHoliday, t, 1, 1, 1), 0);
+  for (int no : numbers) io.Holidays.DeleteRecord(no);
+  ASSERT_TRUE(io.Holidays.Empty());
+  T(t).Hour(1, 1).Holiday = 2;  // older data: the kind's switches
+  EXPECT_EQ(puan(), 1);
+  io.Options.HolidayKind(2).Paid[0] = 0;
+  EXPECT_EQ(puan(), 0);
 }
 
 // "Aşağıdaki güne topla" = Cuma: the week shows on Friday only, and the period is

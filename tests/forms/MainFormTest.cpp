@@ -78,7 +78,7 @@ class MainFormTest : public QObject {
   void newSchoolYearWarningOnEveryActivation();
   void clicksAndClosedFormsAreLoggedWithoutSecrets();
   void errorsAreLoggedAndShownAndTheWindowStays();
-  void laterTilesDoNothingUntilConnected();
+  void laterTilesSayNotReadyUntilConnected();
 };
 
 void MainFormTest::firstStartAsksForCodeAndPasswordThenClosesCleanly() {
@@ -252,7 +252,8 @@ void MainFormTest::errorsAreLoggedAndShownAndTheWindowStays() {
            log.c_str());
 }
 
-void MainFormTest::laterTilesDoNothingUntilConnected() {
+// A tile whose window is not connected yet answers its click with "UYARI".
+void MainFormTest::laterTilesSayNotReadyUntilConnected() {
   TempDrive drive;
   TIOObj io(drive.path());
   TMainForm w(io, MakeShellHooks(), Fixed(MakeDate(2026, 9, 5)));
@@ -261,14 +262,19 @@ void MainFormTest::laterTilesDoNothingUntilConnected() {
     ModalScript script({EnterCodeAndConfirm, ConfirmPassword});
     w.Activate();
   }
-  ModalScript script({});
   for (const char* name : {"tilePuantaj", "tileDevamsizlik", "tileTatiller", "tileUcretTanimlari",
                            "tileDevamsizlikTanimlari", "tileDersProgramlari", "tileOgretmenler",
                            "tilePuantajAylari", "tileYedekleme"}) {
     QVERIFY2(w.TileNamed(name), name);
+    QString text;
+    ModalScript script({[&](QDialog* d) {
+      text = qobject_cast<TWarningForm*>(d)->TextArea()->toPlainText();
+      d->accept();
+    }});
     QTest::mouseClick(w.TileNamed(name), Qt::LeftButton);
+    QCOMPARE(script.Seen(), std::vector<QString>{"UYARI"});
+    QCOMPARE(text, QString("Bu bölüm henüz hazır değil."));
   }
-  QVERIFY(script.Seen().empty());
   int opened = 0;
   w.Actions["tileOgretmenler"] = [&] { ++opened; };
   QTest::mouseClick(w.TileNamed("tileOgretmenler"), Qt::LeftButton);

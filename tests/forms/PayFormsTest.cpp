@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QtTest>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "FormTestUtil.h"
@@ -109,8 +110,12 @@ class PayFormsTest : public QObject {
   void teacherSettingsFromTeacherList();
   void receivers();
   void calculationSettings();
+  void guidanceKeepsWholeMatrah_data();
+  void guidanceKeepsWholeMatrah();
   void workspaceButtons();
   void teacherListAndCodeForms();
+  void failedSaveKeepsTheDialog_data();
+  void failedSaveKeepsTheDialog();
 };
 
 void PayFormsTest::definitionListSwitchesTotalsAndSave() {
@@ -368,6 +373,33 @@ void PayFormsTest::calculationSettings() {
   QCOMPARE(c.ClubMinLessons(), 3);
 }
 
+// "Hazırlık Matrahı" is definition 2's Matrah, which "ÜCRET ÖZELLİKLERİ" sets up to 255:
+// opening and confirming the guidance dialog must show and keep it whole.
+void PayFormsTest::guidanceKeepsWholeMatrah_data() {
+  QTest::addColumn<int>("matrah");
+  QTest::newRow("0") << 0;
+  QTest::newRow("12") << 12;
+  QTest::newRow("255") << 255;
+}
+
+void PayFormsTest::guidanceKeepsWholeMatrah() {
+  QFETCH(int, matrah);
+  School s;
+  s.io.Options.PayDef(2).Matrah = static_cast<Byte>(matrah);
+  TRehberlikForm g;
+  QString shown;
+  ModalScript script({[&](QDialog*) {
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    shown = g.edPlanningWeight->text();
+    g.btnOk->click();
+  }});
+  QVERIFY(g.Run(s.io.Options));
+  QCOMPARE(shown, QString::number(matrah));
+  QCOMPARE(CalcSettings(s.io.Options).GuidancePlanningWeight(), matrah);
+  // Typing stays limited to what a byte can hold.
+  QCOMPARE(g.edPlanningWeight->maxLength(), 3);
+}
+
 // The workspace's buttons run the dialogs with their saves and recalculations.
 void PayFormsTest::workspaceButtons() {
   School s;
@@ -478,6 +510,69 @@ void PayFormsTest::teacherListAndCodeForms() {
     list.Open();
     QCOMPARE(script.Handled(), size_t(2));
   }
+}
+
+// A save that fails when a dialog closes keeps the dialog, with its edits, until the
+// user retries successfully or chooses to close without them; the failure is logged.
+void PayFormsTest::failedSaveKeepsTheDialog_data() {
+  QTest::addColumn<QString>("form");
+  QTest::addColumn<bool>("keep");  // the user's answer: keep the dialog open
+  QTest::newRow("PUANTAJ GÖRÜNÜMÜ") << "plDef" << true;
+  QTest::newRow("PUANTAJ GÖRÜNÜMÜ, closed anyway") << "plDef" << false;
+  QTest::newRow("HESAP AYARLARI") << "hesap" << true;
+  QTest::newRow("timesheet workspace") << "puantage" << true;
+}
+
+void PayFormsTest::failedSaveKeepsTheDialog() {
+  QFETCH(QString, form);
+  QFETCH(bool, keep);
+  School s;
+  s.Add("AYŞE KAYA", 1, 4);
+  s.io.SaveAll();
+  TMainForm main(s.io, ShellHooks{});
+  std::unique_ptr<QDialog> d;
+  std::function<void()> open;
+  if (form == "plDef") {
+    auto* f = new TPlDefListForm(s.io);
+    d.reset(f);
+    open = [f] { f->Open(); };
+  } else if (form == "hesap") {
+    auto* f = new THesapForm;
+    d.reset(f);
+    open = [f, &s] { f->Run(s.io, 1, 1, 0, 2); };
+  } else {
+    auto* f = new TPuantageForm(s.e, &main);
+    d.reset(f);
+    open = [f] { f->Open(); };
+  }
+  // A folder where the teacher file belongs makes every save fail.
+  const std::filesystem::path teacherFile = s.io.TermFolder / "teacher.fr2";
+  std::filesystem::remove(teacherFile);
+  std::filesystem::create_directory(teacherFile);
+  const Byte edited = s.io.Options.PayDef(4).InTeacherList ? 0 : 1;
+  QString warning;
+  bool stayedOpen = false;
+  ModalScript script({[&](QDialog* shown) {
+                        QCOMPARE(shown, d.get());
+                        s.io.Options.PayDef(4).InTeacherList = edited;  // an edit made in the dialog
+                        shown->reject();
+                        stayedOpen = shown->isVisible();
+                        if (!stayedOpen) return;
+                        std::filesystem::remove(teacherFile);  // the user fixes the disk and retries
+                        shown->reject();
+                      },
+                      [&](QDialog* w) {
+                        warning = qobject_cast<TWarningForm*>(w)->TextArea()->toPlainText();
+                        auto* uyari = qobject_cast<TWarningForm*>(w);
+                        QVERIFY(uyari->OkButton()->isDefault());
+                        (keep ? uyari->OkButton() : uyari->CancelButton())->click();
+                      }});
+  open();
+  QCOMPARE(script.Handled(), size_t(2));
+  QVERIFY(warning.startsWith("Kayıt yapılamadı"));
+  QCOMPARE(stayedOpen, keep);
+  QVERIFY(!d->isVisible());
+  if (keep) QCOMPARE(s.Saved().PayDef(4).InTeacherList, edited);
 }
 
 QTEST_MAIN(PayFormsTest)

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QtTest>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "store/TermCalendar.h"
 #include "widgets/CellGrid.h"
 #include "widgets/QtText.h"
+#include "workspace/forms/PuanViewForm.h"
 #include "workspace/forms/PuantageForm.h"
 #include "workspace/forms/WeekDialogs.h"
 
@@ -47,6 +49,9 @@ class PuantageFormTest : public QObject {
   void tabLeavesGridsAndLists();
   void enterConfirmsCopyAndHoliday();
   void namesStayBesideTheirRows();
+  void focusReturnsToTheGrid();
+  void holidayChoiceStaysAfterCancel();
+  void fitsASmallLaptopScreen();
 };
 
 void PuantageFormTest::lessonKeysAndDuty() {
@@ -286,6 +291,89 @@ void PuantageFormTest::namesStayBesideTheirRows() {
   };
   QCOMPARE(lastBottom(f.TeacherFixed), lastBottom(f.TeacherDays));
   QVERIFY(f.TeacherDays->visualRect(f.TeacherDays->Model()->index(59, 0)).bottom() < f.TeacherDays->viewport()->height());
+}
+
+// After "Tatil Ver", "Tatil Sil" and the other buttons and dialogs the keys go to the
+// grid the user came from: a digit typed next must not land in "Maaş Karşılığı".
+void PuantageFormTest::focusReturnsToTheGrid() {
+  School s(2);
+  TPuantageForm f(s.e);
+  QVERIFY(f.Prepare());
+  f.show();
+  f.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&f));
+  const int mon = s.Day(10, 14);
+  f.SelectCell(1, kFixedColumns + (mon - f.Ws().period.p_x1));
+  f.TeacherDays->setFocus();
+  const int salary = s.T(1).Week(WeekOf(mon)).SalaryHours;
+  {
+    ModalScript script({[](QDialog* d) { qobject_cast<TTatilVerForm*>(d)->btnOk->click(); }});
+    QTest::mouseClick(f.btnHolidayGive, Qt::LeftButton);
+    QCOMPARE(script.Handled(), size_t(1));
+  }
+  QCOMPARE(int(s.T(1).Day(mon).DayHoliday), 1);
+  QVERIFY(!f.btnHolidayGive->isEnabled());
+  QTRY_COMPARE(f.focusWidget(), static_cast<QWidget*>(f.TeacherDays));
+  QTest::mouseClick(f.btnHolidayRemove, Qt::LeftButton);
+  QCOMPARE(int(s.T(1).Day(mon).DayHoliday), 0);
+  QTRY_COMPARE(f.focusWidget(), static_cast<QWidget*>(f.TeacherDays));
+  QTest::keyClick(f.focusWidget(), Qt::Key_7);  // opens the search, never edits the week
+  QCOMPARE(int(s.T(1).Week(WeekOf(mon)).SalaryHours), salary);
+  f.findChild<QLineEdit*>("edSearch")->hide();
+
+  // From the week grid, back to the week grid.
+  f.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&f));
+  f.WeekGrid->setFocus();
+  {
+    ModalScript script({[](QDialog* d) { d->accept(); }});
+    QTest::mouseClick(f.findChild<QPushButton*>("btnLock"), Qt::LeftButton);
+  }
+  QTRY_COMPARE(f.focusWidget(), static_cast<QWidget*>(f.WeekGrid));
+}
+
+// "TATİL VER" remembers the choice of its last "Tamam"; "İptal" changes nothing.
+void PuantageFormTest::holidayChoiceStaysAfterCancel() {
+  School s(1);
+  for (Byte& paid : s.io.Options.HolidayKind(1).Paid) paid = 1;
+  TTatilVerForm f;
+  ModalScript cancel({[&](QDialog*) {
+    f.btnCutAll->click();
+    QCOMPARE(f.List->item(0, 2)->text(), QString("Kesinti Yap"));
+    f.reject();
+  }});
+  QVERIFY(!f.Run(s.e, s.Day(10, 29)));
+  for (Byte paid : s.io.Options.HolidayKind(1).Paid) QCOMPARE(int(paid), 1);
+  QCOMPARE(s.io.Holidays.Count(), 0);
+}
+
+// The timesheet window and the timesheet view fit a 1366x768 screen with a taskbar,
+// show their bottom rows (the F-key legend), and give extra room to the grids.
+void PuantageFormTest::fitsASmallLaptopScreen() {
+  School s(60);
+  TPuantageForm f(s.e);
+  QVERIFY(f.Prepare());
+  TPuanViewForm v(s.e);
+  struct Window {
+    QDialog* form;
+    QWidget* grid;
+    QWidget* bottom;
+  } windows[] = {{&f, f.TeacherDays, f.findChild<QStatusBar*>()}, {&v, v.Days, v.btnClose}};
+  for (const Window& w : windows) {
+    QVERIFY(w.bottom);
+    w.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.form));
+    QVERIFY2(w.form->width() <= 1350 && w.form->height() <= 690, qPrintable(w.form->windowTitle()));
+    QVERIFY(w.form->minimumSize() != w.form->maximumSize());  // resizable
+    QVERIFY(w.bottom->isVisible());
+    QVERIFY(w.bottom->mapTo(w.form, QPoint(0, w.bottom->height())).y() <= w.form->height());
+    if (const QByteArray dir = qgetenv("DERSOVA_SHOT_DIR"); !dir.isEmpty())
+      w.form->grab().save(QString::fromUtf8(dir) + "/" + w.form->objectName() + "_1366x768.png");
+    const int gridHeight = w.grid->height();
+    w.form->resize(w.form->width(), w.form->height() + 120);
+    QTRY_VERIFY(w.grid->height() >= gridHeight + 100);
+    w.form->hide();
+  }
 }
 
 QTEST_MAIN(PuantageFormTest)

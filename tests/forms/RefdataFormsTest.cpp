@@ -1,5 +1,7 @@
 // The reference-data forms: teachers, own KBS codes, months, holiday calendar,
 // absence kinds. Set DERSOVA_SHOTS to a folder to also save a picture of each form.
+#include <cstring>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
 
 #include "FormTestUtil.h"
 #include "engine/Engine.h"
@@ -14,6 +18,11 @@
 #include "refdata/Months.h"
 #include "refdata/PayCodes.h"
 #include "refdata/Teachers.h"
+#include "engine/forms/GlbOptionForms.h"
+#include "engine/forms/PlDefForms.h"
+#include "shell/forms/OptionForm.h"
+#include "workspace/forms/PuanViewForm.h"
+#include "workspace/forms/WeekDialogs.h"
 #include "refdata/forms/AbsenceKindsForm.h"
 #include "refdata/forms/ConnectRefdata.h"
 #include "refdata/forms/HolidayCalendarForm.h"
@@ -24,7 +33,9 @@
 #include "shell/forms/MainForm.h"
 #include "shell/forms/Tile.h"
 #include "store/Calendar.h"
+#include "store/OptionDefaults.h"
 #include "widgets/CellGrid.h"
+#include "widgets/QtText.h"
 #include "widgets/Style.h"
 #include "widgets/ViewGrid.h"
 #include "widgets/WarningDialog.h"
@@ -166,6 +177,47 @@ class RefdataFormsTest : public QObject {
     QCOMPARE(Names(t.Reopened()->Teachers), (std::vector<std::string>{"IŞIK İLKAY", "IŞIK İLKAYA"}));
   }
 
+  // An empty list resets the settings only after "UYARI", whose default is "İptal".
+  void teacherEmptyListAsksBeforeReset() {
+    Term t;
+    t.io.Options.PayDef(2).Matrah = 12;
+    t.io.Options.Heading2.Set("ATATÜRK LİSESİ");
+    auto runForm = [&](ModalScript::Step onWarning) {
+      TTeacherForm f(t.io);
+      ModalScript script({onWarning, [](QDialog* d) { d->accept(); }});
+      f.exec();
+      return script.Seen();
+    };
+    bool cancelWasDefault = false;
+    auto seen = runForm([&](QDialog* d) {
+      auto* w = qobject_cast<TWarningForm*>(d);
+      QVERIFY(w);
+      QVERIFY(w->TextArea()->toPlainText().contains("varsayılan"));
+      cancelWasDefault = w->CancelButton()->isDefault() && !w->OkButton()->isDefault();
+      QTest::keyClick(w, Qt::Key_Return);
+    });
+    QCOMPARE(seen.size(), size_t(2));
+    QCOMPARE(seen.front(), QString("UYARI"));
+    QVERIFY(cancelWasDefault);
+    QCOMPARE(int(t.Reopened()->Options.PayDef(2).Matrah), 12);  // kept and saved as it was
+    QCOMPARE(t.io.Options.Heading2.Get(), std::string("ATATÜRK LİSESİ"));
+
+    runForm([](QDialog* d) { qobject_cast<TWarningForm*>(d)->OkButton()->click(); });
+    OptionRecord defaults = t.io.Options;
+    SetOptionDefaults(defaults);
+    QVERIFY(std::memcmp(&defaults, &t.io.Options, sizeof defaults) == 0);
+    QCOMPARE(int(t.Reopened()->Options.PayDef(2).Matrah), int(defaults.PayDef(2).Matrah));
+
+    // At the defaults there is nothing to lose: no question.
+    seen = runForm([](QDialog* d) { d->accept(); });
+    QCOMPARE(seen.size(), size_t(1));
+    QCOMPARE(seen.front(), QString("ÖĞRETMENLER"));
+    // A later warning keeps "Tamam" as its default.
+    ModalScript script({[&](QDialog* d) { cancelWasDefault = qobject_cast<TWarningForm*>(d)->CancelButton()->isDefault(); }});
+    AskWarning("Bu kayıt silinecek !");
+    QVERIFY(!cancelWasDefault);
+  }
+
   void teacherDeleteAsksFirst() {
     Term t;
     FillSchool(t.io);
@@ -265,11 +317,124 @@ class RefdataFormsTest : public QObject {
     QCOMPARE(m.Id.Get(), std::string("12345678901"));
   }
 
+  // "ÖĞRETMENLER [DÜZELT]" keeps "Tamam" off while the name is empty; Enter confirms.
+  void teacherEditNeedsAName() {
+    Term t;
+    FillSchool(t.io);
+    TTeacherEditForm e;
+    TeacherType& m = *t.io.Teachers.Find(2);
+    ModalScript script({[&](QDialog*) {
+      QVERIFY(QTest::qWaitForWindowActive(&e));
+      QVERIFY(e.OkButton()->isEnabled());
+      e.NameEdit()->clear();
+      QVERIFY(!e.OkButton()->isEnabled());
+      QTest::keyClick(e.NameEdit(), Qt::Key_Return);
+      QVERIFY(e.isVisible());
+      TypeText(e.NameEdit(), "   ");
+      QVERIFY(!e.OkButton()->isEnabled());
+      e.NameEdit()->clear();
+      TypeText(e.NameEdit(), "mehmet öz");
+      QVERIFY(e.OkButton()->isEnabled());
+      QTest::keyClick(e.NameEdit(), Qt::Key_Return);
+      QVERIFY(!e.isVisible());
+    }});
+    QCOMPARE(e.Run(m), int(QDialog::Accepted));
+    QCOMPARE(m.Name.Get(), std::string("MEHMET ÖZ"));
+  }
+
+  // Every dialog with "Tamam" makes it the default button, so Enter confirms it.
+  void tamamIsTheDefaultButton() {
+    Term t;
+    FillSchool(t.io);
+    std::vector<std::unique_ptr<QDialog>> dialogs;
+    dialogs.emplace_back(new TTeacherEditForm);
+    dialogs.emplace_back(new TAbsenceKindsForm(t.io));
+    dialogs.emplace_back(new TMonthEditForm(t.io));
+    dialogs.emplace_back(new TPeriodForm);
+    dialogs.emplace_back(new TMonthDlgForm);
+    dialogs.emplace_back(new THaftaKopyalaForm);
+    dialogs.emplace_back(new THaftaTemizleForm);
+    dialogs.emplace_back(new TKilitleForm);
+    dialogs.emplace_back(new TWeekModeForm(true));
+    dialogs.emplace_back(new TTatilVerForm);
+    dialogs.emplace_back(new TRehberlikForm);
+    dialogs.emplace_back(new TSosyalKulupForm);
+    dialogs.emplace_back(new TGenelAyarlarForm);
+    dialogs.emplace_back(new TPlDefEditForm);
+    dialogs.emplace_back(new TOptionForm(nullptr, t.io));
+    for (const auto& d : dialogs) {
+      QPushButton* ok = nullptr;
+      for (QPushButton* b : d->findChildren<QPushButton*>())
+        if (b->text() == "Tamam" && b->window() == d.get()) ok = b;
+      QVERIFY2(ok, qPrintable(d->objectName()));
+      QVERIFY2(ok->isDefault(), qPrintable(d->objectName()));
+    }
+    // "DEVAMSIZLIK TANIMLARI": Enter on the grid closes it like "Tamam".
+    TAbsenceKindsForm kinds(t.io);
+    ModalScript script({[&](QDialog*) {
+      QVERIFY(QTest::qWaitForWindowActive(&kinds));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }});
+    QCOMPARE(kinds.exec(), int(QDialog::Accepted));
+  }
+
+  // Buttons whose windows are not connected yet say so when clicked.
+  void unconnectedButtonsSaySo() {
+    Term t;
+    FillSchool(t.io);
+    Engine e(t.io);
+    TTeacherForm teachers(t.io);
+    TPuanViewForm view(e);
+    for (QPushButton* b : {teachers.findChild<QPushButton*>("btnImport"), teachers.findChild<QPushButton*>("btnApproval"),
+                           view.findChild<QPushButton*>("btnPrint"), view.findChild<QPushButton*>("btnKbs")}) {
+      QVERIFY(b);
+      QString text;
+      ModalScript script({[&](QDialog* d) {
+        text = qobject_cast<TWarningForm*>(d)->TextArea()->toPlainText();
+        d->accept();
+      }});
+      b->click();
+      QCOMPARE(text, QString("Bu bölüm henüz hazır değil."));
+    }
+  }
+
+  // A 30-character name and a 40-character branch do not fit their columns: the grid
+  // cuts them visibly and its tool tip shows them whole; a text that fits has none.
+  void longNamesShowWholeInToolTips() {
+    Term t;
+    const QString name = "ABDURRAHMAN ŞEREFETTİN KARAKOÇ", branch = "BİLİŞİM TEKNOLOJİLERİ VE YAZILIM ÖĞRETMENİ";
+    AddTeacher(t.io.Teachers, S(name), S(branch));
+    QCOMPARE(Q(t.io.Teachers[0].Name.Get()), name.left(30));
+    TTeacherForm f(t.io);
+    f.Open();
+    ShowAndWait(&f);
+    auto ask = [&](int col) {
+      const QRect r = f.Grid()->visualRect(f.Grid()->model()->index(0, col));
+      QHelpEvent e(QEvent::ToolTip, r.center(), f.Grid()->viewport()->mapToGlobal(r.center()));
+      QApplication::sendEvent(f.Grid()->viewport(), &e);
+    };
+    int cut = 0;
+    for (int col = 0; col < kTeacherGridColumns; ++col) {
+      const QString text = f.Grid()->model()->index(0, col).data().toString();
+      if (text.trimmed() != name.left(30) && text.trimmed() != branch.left(40)) continue;
+      ask(col);
+      QVERIFY(QToolTip::isVisible());
+      QCOMPARE(QToolTip::text(), text);
+      ++cut;
+    }
+    QCOMPARE(cut, 2);
+    ask(0);  // the row number fits
+    QTRY_VERIFY(!QToolTip::isVisible());
+  }
+
   void teacherFormWithEmptyListResetsOptions() {
     Term t;
     t.io.Options.Heading2.Set("ESKİ OKUL");
     TTeacherForm f(t.io);
-    f.Open();
+    {
+      ModalScript confirm({[](QDialog* d) { qobject_cast<TWarningForm*>(d)->OkButton()->click(); }});
+      f.Open();
+    }
     QCOMPARE(t.io.Options.Heading2.Get(), std::string("KADIKÖY KAYMAKAMLIĞI"));
     AddTeacher(t.io.Teachers, "ALİ", "");
     t.io.Options.Heading2.Set("ESKİ OKUL");

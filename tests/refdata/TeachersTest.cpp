@@ -140,6 +140,19 @@ TEST_F(TeachersTest, EmptyListResetsOptionsInMemory) {
   EXPECT_EQ(io().Options.AbsenceKind(3).NoDeduction, 0);
 }
 
+// The reset asks first only where it would lose a setting: an empty list whose
+// options differ from the defaults anywhere.
+TEST_F(TeachersTest, EmptyListResetAsksOnlyWhenSettingsDiffer) {
+  EXPECT_FALSE(EmptyListResetLosesSettings(io()));  // a new term: nothing to lose
+  io().Options.PayDef(2).Matrah = 12;
+  EXPECT_TRUE(EmptyListResetLosesSettings(io()));
+  AddTeacher(io().Teachers, "ALİ", "");
+  EXPECT_FALSE(EmptyListResetLosesSettings(io()));  // no reset with teachers
+  io().Teachers.DeleteRecord(1);
+  ResetOptionsForEmptyList(io());
+  EXPECT_FALSE(EmptyListResetLosesSettings(io()));
+}
+
 // Identity numbers come from the previous school year's teacher file.
 class IdentityNumbersTest : public TermFixture {
  protected:

@@ -4,6 +4,7 @@
 #include "store/Calendar.h"
 #include "store/Codes.h"
 #include "store/OptionDefaults.h"
+#include "store/GridCell.h"
 #include "store/TableView.h"
 #include "store/TermCalendar.h"
 
@@ -100,6 +101,28 @@ TEST(TableView, CellContentByKind) {
   EXPECT_EQ(cell(1, 1).back, kColorSilver);
   EXPECT_EQ(GridRowCount(0), 2);
   EXPECT_EQ(GridRowCount(5), 6);
+}
+
+// A text colour equal (or nearly) to its background is painted in black or white,
+// whichever shows; the stored colours stay.
+TEST(TableView, InvisibleTextGetsAContrast) {
+  struct Case {
+    Integer back, text, painted;
+  } cases[] = {{0x000000, 0x000000, 0xFFFFFF}, {0xFFFFFF, 0xFFFFFF, 0x000000}, {0x80FF80, 0x80FF88, 0x000000},
+               {0x800000, 0x800000, 0xFFFFFF}, {0x80FF80, 0x000000, 0x000000}, {0x1A1AFF, 0x0000FF, 0x0000FF}};
+  for (const Case& c : cases) EXPECT_EQ(ReadableTextColor(c.back, c.text), c.painted) << std::hex << c.back;
+
+  Fixture fx;  // definition 9 ("Yönetim Görevi") is black on black by default
+  TViewObj v;
+  v.ViewKind = kViewPayDefs;
+  v.Headers = HeaderSet(kViewPayDefs);
+  v.RowCount = 1;
+  v.Rows[1] = 9;
+  v.ColKinds = {1};
+  ASSERT_EQ(fx.io.Options.PayDef(9).TextColor, fx.io.Options.PayDef(9).BackColor);
+  const CellContent c = ViewCell(v, fx.io, 1, 0, false, false);
+  EXPECT_EQ(c.back, fx.io.Options.PayDef(9).BackColor);
+  EXPECT_NE(c.fore, c.back);
 }
 
 TEST(TableView, TeacherMonthAndTermViews) {

@@ -159,11 +159,45 @@ TEST(WeekOps, AHolidaysPaidChoiceHoldsInBothEvaluatorsAndWhenLocked) {
   second.day = d;
   second.paid[22] = 1;
   ASSERT_EQ(GiveHoliday(term.e, second).no, 2);
-  EXPECT_EQ(term.io.Options.HolidayKind(2).Paid[22], 1);
+  EXPECT_EQ(term.io.Holidays.Find(2)->hl[22], 1);
   EXPECT_EQ(term.e.Val.DefValue(1, 0, 1, d, 23), 1);
   EXPECT_EQ(term.e.Puan.DayValuePuan(0, 1, d, 23), 1);
   LockDay(term.e, 1, d, true);
   EXPECT_EQ(term.e.Val.DefValue(1, 0, 1, d, 23), 1);  // locking does not change pay
+}
+
+// "TATİL VER" keeps its last choice in holiday kind 1 and offers it for the next
+// holiday. Hand-worked: a duty of definition 23 with count 2 in hour 9 of each holiday
+// day; the first holiday keeps 23 paid (2), the second does not (0). Changing the
+// dialog's choice, or giving the second holiday, leaves the first one's pay as given.
+TEST(WeekOps, LaterHolidayChoicesLeaveAGivenHolidaysPay) {
+  Term term(1);
+  const int d1 = term.Day(10, 28), d2 = term.Day(10, 29);
+  SetHour(term.e, 1, d1, 9, 23, 2);
+  SetHour(term.e, 1, d2, 9, 23, 2);
+  auto both = [&](int d) {
+    return std::pair{term.e.Val.DefValue(1, 0, 1, d, 23), term.e.Puan.DayValuePuan(0, 1, d, 23)};
+  };
+  OptionRecord& o = term.io.Options;
+  o.HolidayKind(1).Paid[22] = 1;  // the dialog's choice: "Kesinti Yapma" for 23
+  HolidayInput first;
+  first.day = d1;
+  for (int f = 0; f < kPayDefs; ++f) first.paid[f] = o.HolidayKind(1).Paid[f];
+  ASSERT_EQ(GiveHoliday(term.e, first).no, 1);
+  EXPECT_EQ(both(d1), std::pair(2, 2));
+
+  o.HolidayKind(1).Paid[22] = 0;  // the next use of the dialog, "Tümünü Kes"
+  EXPECT_EQ(both(d1), std::pair(2, 2));
+  HolidayInput second;
+  second.day = d2;
+  for (int f = 0; f < kPayDefs; ++f) second.paid[f] = o.HolidayKind(1).Paid[f];
+  ASSERT_EQ(GiveHoliday(term.e, second).no, 2);
+  EXPECT_EQ(both(d1), std::pair(2, 2));
+  EXPECT_EQ(both(d2), std::pair(0, 0));
+  LockDay(term.e, 1, d1, true);
+  o.HolidayKind(2).Paid[22] = 1;
+  EXPECT_EQ(both(d1), std::pair(2, 2));
+  EXPECT_EQ(both(d2), std::pair(0, 0));
 }
 
 TEST(Workspace, OpeningKeysAndDoubleClick) {
@@ -225,6 +259,27 @@ TEST(Workspace, OpeningKeysAndDoubleClick) {
   EXPECT_TRUE(ws.HolidayRemoveEnabled());
   ws.Select(1, 1);
   EXPECT_FALSE(ws.HolidayRemoveEnabled());
+}
+
+// A day with a whole-day absence is red, deducted ("Devamsız", value 0) or not
+// ("Görev").
+TEST(Workspace, WholeDayAbsenceIsRed) {
+  Term term(1);
+  Workspace ws(term.e);
+  ASSERT_TRUE(ws.Open());
+  const int mon = term.Day(10, 7);
+  for (int d = mon; d < mon + 2; ++d) SetHour(term.e, 1, d, 1, 1, 1);
+  SetDayAbsence(term.e, 1, mon, 1);      // deducted
+  SetDayAbsence(term.e, 1, mon + 1, 4);  // not deducted
+  ws.RebuildLists();
+  auto colors = [&](int day) {
+    std::vector<Integer> out;
+    for (const auto& l : TeacherGridCell(ws, 1, kFixedColumns + (day - ws.period.p_x1)).lines) out.push_back(l.color);
+    return out;
+  };
+  ASSERT_FALSE(colors(mon).empty());
+  for (Integer c : colors(mon)) EXPECT_EQ(c, kColorAbsent);
+  for (Integer c : colors(mon + 1)) EXPECT_EQ(c, kColorAbsent);
 }
 
 TEST(Workspace, GridCellsCarryMeaning) {

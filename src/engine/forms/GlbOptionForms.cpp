@@ -42,12 +42,13 @@ QComboBox* DayCombo(QWidget* parent, const QString& name) {
   return c;
 }
 
-// A one-character number field.
-QLineEdit* OneChar(QWidget* parent, const QString& name) {
+// A short number field of at most `chars` digits. The limit must hold every value the
+// setting can have: a shorter one would cut the shown value and "Tamam" would store the cut.
+QLineEdit* NumberField(QWidget* parent, const QString& name, int chars = 1) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(name);
-  e->setMaxLength(1);
-  e->setFixedWidth(28);
+  e->setMaxLength(chars);
+  e->setFixedWidth(20 + 8 * chars);
   e->setAlignment(Qt::AlignCenter);
   InstallDigitsOnly(e);
   return e;
@@ -110,10 +111,10 @@ TRehberlikForm::TRehberlikForm(QWidget* parent) : QDialog(parent) {
   auto* shape = ShapeBox(this, rbTwo, rbOnePlusOne, cbDay1, lbDay2, cbDay2);
   cbAfterSalary = Check(this, "Maaş Karşılığını tamamlamadan verme", "cbAfterSalary");
   cbPlanningOnFriday = Check(this, "Hazırlık Planlama'yı Cumaya ver", "cbPlanningOnFriday");
-  edPlanningWeight = OneChar(this, "edPlanningWeight");
+  edPlanningWeight = NumberField(this, "edPlanningWeight", 3);  // a Matrah: 0..255
   cbKeepOnReport = Check(this, "Rapor Durumunda Kesinti Yapma", "cbKeepOnReport");
   cbKeepOnHoliday = Check(this, "Tatil Durumunda Kesinti Yapma", "cbKeepOnHoliday");
-  edMin = OneChar(this, "edMin");
+  edMin = NumberField(this, "edMin");
   auto* weight = new QHBoxLayout;
   weight->addWidget(new QLabel("Hazırlık Matrahı", this));
   weight->addWidget(edPlanningWeight);
@@ -184,7 +185,7 @@ TSosyalKulupForm::TSosyalKulupForm(QWidget* parent) : QDialog(parent) {
   cbKeepOnReport = Check(this, "Rapor durumunda kesinti yapma", "cbKeepOnReport");
   cbKeepOnHoliday = Check(this, "Tatil Durumunda Kesinti Yapma", "cbKeepOnHoliday");
   cbNotOnEmptyDay = Check(this, "Boş güne sosyal kulüp verme", "cbNotOnEmptyDay");
-  edMin = OneChar(this, "edMin");
+  edMin = NumberField(this, "edMin");
   auto* v = new QVBoxLayout(this);
   v->addWidget(shape);
   v->addWidget(cbKeepOnReport);

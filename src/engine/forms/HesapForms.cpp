@@ -354,7 +354,7 @@ void THesapForm::reject() {
   }
   if (io_) {
     if (session_.mode == 1) session_.ApplyToFollowingWeeks(io_->Teachers, session_.week + 1);
-    SaveAllOrWarn(*io_);
+    if (!SaveAllBeforeClose(*io_)) return;
   }
   QDialog::reject();
 }
@@ -364,5 +364,10 @@ void RunTeacherPaySettings(QWidget* parent, Engine& engine, int teacherNo, int w
   if (!form) form = new THesapForm(parent);
   form->Run(engine.io, teacherNo, week, 0, mode);
 }
+
+// The grids read these forms' members: cut them loose before the members go.
+THesapAlanForm::~THesapAlanForm() { ReleaseGrids(this); }
+
+THesapForm::~THesapForm() { ReleaseGrids(this); }
 
 }  // namespace dersova

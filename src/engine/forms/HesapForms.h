@@ -22,6 +22,7 @@ class THesapAlanForm : public QDialog {
   Q_OBJECT
  public:
   explicit THesapAlanForm(QWidget* parent = nullptr);
+  ~THesapAlanForm() override;
   void Run(TIOObj& io, int teacherNo);
   // Double-clicks: a receiver on the right for the selected left row; a reset on the left.
   void ChooseReceiver(int rightRow);
@@ -42,6 +43,7 @@ class THesapForm : public QDialog {
   Q_OBJECT
  public:
   explicit THesapForm(QWidget* parent = nullptr);
+  ~THesapForm() override;
   // mode 1: from the teacher list; 2: from the workspace (monthFirstDay = its p_x1).
   // Closing saves the term.
   int Run(TIOObj& io, int teacherNo, int week, int monthFirstDay, int mode);

@@ -300,8 +300,13 @@ int TPlDefListForm::Open() {
 }
 
 void TPlDefListForm::reject() {
-  SaveAllOrWarn(io_);
+  if (!SaveAllBeforeClose(io_)) return;
   QDialog::reject();
 }
+
+// The grids read these forms' members: cut them loose before the members go.
+TSumForm::~TSumForm() { ReleaseGrids(this); }
+
+TPlDefListForm::~TPlDefListForm() { ReleaseGrids(this); }
 
 }  // namespace dersova

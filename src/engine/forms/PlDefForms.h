@@ -50,6 +50,7 @@ class TSumForm : public QDialog {
   Q_OBJECT
  public:
   explicit TSumForm(QWidget* parent = nullptr);
+  ~TSumForm() override;
   void Run(TIOObj& io, int total);
   // A double-click on a row of the left list / the right list.
   void AddRow(int row);
@@ -69,6 +70,7 @@ class TPlDefListForm : public QDialog {
   Q_OBJECT
  public:
   TPlDefListForm(TIOObj& io, QWidget* parent = nullptr);
+  ~TPlDefListForm() override;
   // Shows the list modally; closing saves the term.
   int Open();
   int SelectedDef() const;

@@ -8,6 +8,7 @@
 
 #include "refdata/AbsenceKinds.h"
 #include "refdata/forms/FormParts.h"
+#include "widgets/FormHelpers.h"
 #include "widgets/ViewGrid.h"
 
 namespace dersova {
@@ -27,6 +28,7 @@ TAbsenceKindsForm::TAbsenceKindsForm(TIOObj& io, QWidget* parent) : QDialog(pare
   choice_->setObjectName("cbDeduction");
   for (const char* t : kDeductionChoices) choice_->addItem(QString::fromUtf8(t));
   ok_ = MakeButton(this, "btnOk", "Tamam");
+  ok_->setDefault(true);  // Enter closes, as in every dialog with "Tamam"
   cancel_ = MakeButton(this, "btnCancel", "İptal");
 
   auto* row = new QHBoxLayout;
@@ -75,8 +77,11 @@ int TAbsenceKindsForm::exec() {
 }
 
 void TAbsenceKindsForm::done(int r) {
-  io_.SaveAll();
+  if (!SaveAllBeforeClose(io_)) return;
   QDialog::done(r);
 }
+
+// The grids read this form's members: cut them loose before the members go.
+TAbsenceKindsForm::~TAbsenceKindsForm() { ReleaseGrids(this); }
 
 }  // namespace dersova

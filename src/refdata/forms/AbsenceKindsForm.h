@@ -15,6 +15,7 @@ class TAbsenceKindsForm : public QDialog {
   Q_OBJECT
  public:
   TAbsenceKindsForm(TIOObj& io, QWidget* parent = nullptr);
+  ~TAbsenceKindsForm() override;
   void Open();
   int exec() override;
   ViewGrid* Grid() const { return grid_; }

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "refdata/forms/FormParts.h"
+#include "widgets/FormHelpers.h"
 #include "widgets/CellGrid.h"
 #include "widgets/ViewGrid.h"
 
@@ -65,5 +66,8 @@ int THolidayCalendarForm::exec() {
   Open();
   return QDialog::exec();
 }
+
+// The grids read this form's members: cut them loose before the members go.
+THolidayCalendarForm::~THolidayCalendarForm() { ReleaseGrids(this); }
 
 }  // namespace dersova

@@ -14,6 +14,7 @@ class THolidayCalendarForm : public QDialog {
   Q_OBJECT
  public:
   THolidayCalendarForm(TIOObj& io, QWidget* parent = nullptr);
+  ~THolidayCalendarForm() override;
   void Open();
   int exec() override;
   CellGrid* Calendar() const { return calendar_; }

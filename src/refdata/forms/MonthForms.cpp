@@ -10,6 +10,7 @@
 #include "store/Calendar.h"
 #include "store/TermCalendar.h"
 #include "widgets/CellGrid.h"
+#include "widgets/FormHelpers.h"
 #include "widgets/KeyFilters.h"
 #include "widgets/QtText.h"
 #include "widgets/ViewGrid.h"
@@ -25,7 +26,9 @@ QLabel* Example(QWidget* parent, const char* text) {
   return l;
 }
 
+// "Tamam" is the default button: Enter in a field confirms.
 QHBoxLayout* OkCancel(QPushButton* ok, QPushButton* cancel) {
+  ok->setDefault(true);
   auto* row = new QHBoxLayout;
   row->addStretch();
   row->addWidget(ok);
@@ -273,7 +276,7 @@ int TMonthForm::exec() {
 }
 
 void TMonthForm::done(int r) {
-  io_.SaveAll();
+  if (!SaveAllBeforeClose(io_)) return;
   // The mark may have moved (first month, deleted current month): the main
   // window reads the current month again after this form.
   DetermineCurrentMonth(io_);
@@ -343,5 +346,10 @@ void TMonthForm::keyPressEvent(QKeyEvent* e) {
     default: QDialog::keyPressEvent(e);
   }
 }
+
+// The grids read these forms' members: cut them loose before the members go.
+TMonthDefsForm::~TMonthDefsForm() { ReleaseGrids(this); }
+
+TMonthForm::~TMonthForm() { ReleaseGrids(this); }
 
 }  // namespace dersova

@@ -56,6 +56,7 @@ class TMonthDefsForm : public QDialog {
   Q_OBJECT
  public:
   TMonthDefsForm(TIOObj& io, QWidget* parent = nullptr);
+  ~TMonthDefsForm() override;
   // Fills the form for a month; Run also shows it modally.
   bool Prepare(int monthNo);
   int Run(int monthNo);
@@ -83,6 +84,7 @@ class TMonthForm : public QDialog {
   Q_OBJECT
  public:
   TMonthForm(TIOObj& io, QWidget* parent = nullptr);
+  ~TMonthForm() override;
   void Open();
   int exec() override;
 

@@ -9,6 +9,7 @@
 
 #include "refdata/PayCodes.h"
 #include "refdata/forms/FormParts.h"
+#include "widgets/FormHelpers.h"
 #include "widgets/CellGrid.h"
 #include "widgets/KeyFilters.h"
 #include "widgets/QtText.h"
@@ -124,5 +125,8 @@ int TTeacherKbsForm::Run(int teacherNo) {
   grid_->setFocus();
   return exec();
 }
+
+// The grids read this form's members: cut them loose before the members go.
+TTeacherKbsForm::~TTeacherKbsForm() { ReleaseGrids(this); }
 
 }  // namespace dersova

@@ -27,6 +27,7 @@ class TTeacherKbsForm : public QDialog {
   Q_OBJECT
  public:
   TTeacherKbsForm(TIOObj& io, QWidget* parent = nullptr);
+  ~TTeacherKbsForm() override;
   // Opens the form for one teacher; changes stay in the teacher list in memory.
   int Run(int teacherNo);
 

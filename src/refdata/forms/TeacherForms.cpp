@@ -14,6 +14,7 @@
 #include "refdata/forms/FormParts.h"
 #include "store/MatchKey.h"
 #include "store/Text.h"
+#include "widgets/FormHelpers.h"
 #include "widgets/KeyFilters.h"
 #include "widgets/QtText.h"
 #include "widgets/ViewGrid.h"
@@ -54,8 +55,14 @@ TTeacherEditForm::TTeacherEditForm(QWidget* parent) : QDialog(parent) {
   grid->addWidget(hint, 3, 2, 3, 1, Qt::AlignTop);
 
   ok_ = MakeButton(this, "btnOk", "Tamam");
+  ok_->setDefault(true);  // Enter confirms
   cancel_ = MakeButton(this, "btnCancel", "İptal");
-  connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+  // A teacher without a name cannot be told apart: as in the add form, no empty name.
+  connect(name_, &QLineEdit::textChanged, this,
+          [this](const QString& t) { ok_->setEnabled(CanKeepTeacherName(S(t))); });
+  connect(ok_, &QPushButton::clicked, this, [this] {
+    if (ok_->isEnabled()) accept();
+  });
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -189,7 +196,7 @@ TTeacherForm::TTeacherForm(TIOObj& io, QWidget* parent) : QDialog(parent), io_(i
   connect(grid_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) { ShowMatchKey(); });
   connect(import_, &QPushButton::clicked, this, [this] {
     io_.SaveAll();
-    if (onImport) onImport();
+    RunOrSayNotReady(onImport);
     state_.Refresh();
     Redraw();
   });
@@ -200,13 +207,15 @@ TTeacherForm::TTeacherForm(TIOObj& io, QWidget* parent) : QDialog(parent), io_(i
   });
   connect(approval_, &QPushButton::clicked, this, [this] {
     io_.SaveAll();
-    if (onPayApproval) onPayApproval();
+    RunOrSayNotReady(onPayApproval);
   });
 }
 
 void TTeacherForm::Open() {
   HideSearch();
-  state_.Open();
+  // An empty list starts the term's settings over; settings the user changed are
+  // reset only when confirmed.
+  state_.Open(!EmptyListResetLosesSettings(io_) || AskWarningCancelFirst(kResetOptionsQuestion));
   Redraw();
   name_->setFocus();
 }
@@ -220,7 +229,7 @@ void TTeacherForm::done(int r) {
   HideSearch();
   // The main window reloads the term when it becomes active again: what is not
   // saved now would be lost.
-  io_.SaveAll();
+  if (!SaveAllBeforeClose(io_)) return;
   QDialog::done(r);
 }
 
@@ -353,5 +362,8 @@ void TTeacherForm::keyPressEvent(QKeyEvent* e) {
     default: QDialog::keyPressEvent(e);
   }
 }
+
+// The grids read this form's members: cut them loose before the members go.
+TTeacherForm::~TTeacherForm() { ReleaseGrids(this); }
 
 }  // namespace dersova

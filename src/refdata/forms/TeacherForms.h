@@ -38,6 +38,7 @@ class TTeacherForm : public QDialog {
   Q_OBJECT
  public:
   TTeacherForm(TIOObj& io, QWidget* parent = nullptr);
+  ~TTeacherForm() override;
 
   // Set up the list as on opening; exec() calls it too.
   void Open();

@@ -17,6 +17,7 @@
 #include "store/Calendar.h"
 #include "store/LogWriter.h"
 #include "store/Text.h"
+#include "widgets/FormHelpers.h"
 #include "widgets/QtText.h"
 #include "widgets/WarningDialog.h"
 
@@ -180,7 +181,7 @@ QPushButton* TMainForm::ButtonNamed(const QString& objectName) const {
 
 void TMainForm::Trigger(const QString& objectName) {
   auto it = Actions.find(objectName);
-  if (it == Actions.end() || !it->second) return;
+  if (it == Actions.end() || !it->second) return SayNotReady();
   Guarded(this, it->second);
 }
 

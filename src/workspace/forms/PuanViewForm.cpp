@@ -32,6 +32,7 @@ TMonthDlgForm::TMonthDlgForm(QWidget* parent) : QDialog(parent) {
   Grid = new ViewGrid(this);
   Grid->setObjectName("Grid");
   btnOk = NamedButton(this, "Tamam", "btnOk");
+  btnOk->setDefault(true);  // Enter chooses the selected month
   btnCancel = NamedButton(this, "İptal", "btnCancel");
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -68,7 +69,6 @@ bool TMonthDlgForm::Run(TIOObj& io) {
 TPuanViewForm::TPuanViewForm(Engine& e, QWidget* parent) : QDialog(parent), e_(e), view_(e) {
   setObjectName("TPuanViewForm");
   setWindowTitle("PUANTAJ");
-  setFixedSize(1260, 740);
 
   auto* top = new QHBoxLayout;
   const char* statuses[] = {"Kadrolu", "Ücretli", "Görevli", "Sözleşmeli"};
@@ -147,12 +147,19 @@ TPuanViewForm::TPuanViewForm(Engine& e, QWidget* parent) : QDialog(parent), e_(e
           [this](int c) { SelectColumn(c + kFixedColumns); });
   connect(btnPrint, &QPushButton::clicked, this, [this] {
     SaveAllOrWarn(e_.io);
-    if (PrintAction) PrintAction(this, view_.rows, view_.x1, view_.x2);
+    if (PrintAction)
+      PrintAction(this, view_.rows, view_.x1, view_.x2);
+    else
+      SayNotReady();
   });
   connect(btnKbs, &QPushButton::clicked, this, [this] {
-    if (KbsAction) KbsAction(this, view_.rows, view_.x1, view_.x2);
+    if (KbsAction)
+      KbsAction(this, view_.rows, view_.x1, view_.x2);
+    else
+      SayNotReady();
   });
   connect(btnClose, &QPushButton::clicked, this, [this] { reject(); });
+  FitLargeWindow(this, {1260, 740}, {900, 500});
 }
 
 // The grids may still ask for cells while the form's members go.
@@ -221,5 +228,8 @@ void TPuanViewForm::reject() {
   view_.Close();
   QDialog::reject();
 }
+
+// The grids read this form's members: cut them loose before the members go.
+TMonthDlgForm::~TMonthDlgForm() { ReleaseGrids(this); }
 
 }  // namespace dersova

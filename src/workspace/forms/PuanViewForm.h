@@ -19,6 +19,7 @@ class TMonthDlgForm : public QDialog {
   Q_OBJECT
  public:
   explicit TMonthDlgForm(QWidget* parent = nullptr);
+  ~TMonthDlgForm() override;
   // True when a month was chosen (it is then the current month).
   bool Run(TIOObj& io);
 

@@ -1,5 +1,6 @@
 #include "workspace/forms/PuantageForm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -42,8 +43,21 @@ TPuantageForm::TPuantageForm(Engine& engine, QWidget* parent)
     : QDialog(parent), e_(engine), ws_(engine) {
   setObjectName("TPuantageForm");
   setWindowTitle("PUANTAJ HAZIRLAMA");
-  setFixedSize(1260, 770);
   BuildUi();
+  FitLargeWindow(this, {1260, 770}, {1000, 560});
+  // After a button or a dialog the keys belong to the grid again: left on a button that
+  // went disabled, the focus would move on to "Maaş Karşılığı", and the next digit meant
+  // for the grid would rewrite the week's salary hours. Connected after the buttons' own
+  // slots, so it runs once they are done.
+  lastGrid_ = TeacherDays;
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now == TeacherFixed || now == TeacherDays || now == WeekGrid) lastGrid_ = now;
+  });
+  for (QPushButton* b : findChildren<QPushButton*>())
+    connect(b, &QPushButton::clicked, this, [this] { ReturnFocusToGrid(); });
+  connect(cbClub, &QCheckBox::clicked, this, [this] { ReturnFocusToGrid(); });
+  connect(cbStatus, &QComboBox::activated, this, [this] { ReturnFocusToGrid(); });
+  connect(GridMenu, &QMenu::triggered, this, [this] { ReturnFocusToGrid(); });
   ekDers_ = new TEkDersForm(this);
   copyWeek_ = new THaftaKopyalaForm(this);
   clearWeek_ = new THaftaTemizleForm(this);
@@ -56,6 +70,8 @@ TPuantageForm::TPuantageForm(Engine& engine, QWidget* parent)
 // The grids outlive this object's members (Qt deletes children last) and may still
 // ask for cells while they go: cut them loose from the workspace first.
 TPuantageForm::~TPuantageForm() {
+  // Deleting the children moves the focus: the grid tracking must not see that.
+  disconnect(qApp, &QApplication::focusChanged, this, nullptr);
   for (CellGrid* g : {TeacherFixed, TeacherDays, WeekGrid, WeekPanel}) g->Model()->Set(0, 0, 0, nullptr);
 }
 
@@ -409,7 +425,10 @@ void TPuantageForm::Refresh() {
   // A button whose dialog no area has connected yet is shown but not offered.
   for (const char* name : {"btnMonth", "btnKbs", "btnProgram", "btnProgramAll", "btnPrint", "btnTeacherSettings",
                            "btnExtraSettings", "btnView"})
-    if (auto* b = findChild<QPushButton*>(name); b && !HasAction(name)) b->setEnabled(false);
+    if (auto* b = findChild<QPushButton*>(name); b && !HasAction(name)) {
+      b->setEnabled(false);
+      b->setToolTip(kNotReadyText);
+    }
   btnHolidayGive->setEnabled(ws_.HolidayGiveEnabled());
   btnHolidayRemove->setEnabled(ws_.HolidayRemoveEnabled());
 
@@ -580,6 +599,12 @@ void TPuantageForm::HolidayRemoveCmd() {
   Refresh();
 }
 
+void TPuantageForm::ReturnFocusToGrid() {
+  QWidget* grid = lastGrid_ ? lastGrid_.data() : TeacherDays;
+  if (!grid->isEnabled() || !grid->isVisibleTo(this)) grid = TeacherDays;
+  grid->setFocus();
+}
+
 void TPuantageForm::ClassTeacherCmd() {
   if (!ws_.DayColumnSelected() || !ws_.ClassTeacherAllowed()) return;
   ws_.ClassTeacher();
@@ -591,7 +616,7 @@ void TPuantageForm::reject() {
     CloseSearch();
     return;
   }
-  SaveAllOrWarn(e_.io);
+  if (!SaveAllBeforeClose(e_.io)) return;
   QDialog::reject();
 }
 

@@ -2,6 +2,7 @@
 // "PUANTAJ HAZIRLAMA": the window where a school spends its month. All rules and
 // cell contents come from the core's Workspace; this form wires keys and widgets.
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 #include <map>
 
@@ -88,6 +89,7 @@ class TPuantageForm : public QDialog {
   void RunAction(const QString& name);
   bool HasAction(const QString& name) const;
   void WeekCmd(bool all, const std::function<bool(int teacher)>& run);
+  void ReturnFocusToGrid();
 
   Engine& e_;
   Workspace ws_;
@@ -103,6 +105,7 @@ class TPuantageForm : public QDialog {
   TWeekModeForm* automatic_;
   TTatilVerForm* holiday_;
   QList<QWidget*> dayOnly_;  // enabled only while a day column is selected
+  QPointer<QWidget> lastGrid_;  // the grid the user worked in last
 };
 
 }  // namespace dersova

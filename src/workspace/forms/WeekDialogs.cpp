@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <algorithm>
 #include <QVBoxLayout>
 
 #include "engine/Timesheet.h"
@@ -60,7 +61,10 @@ void ToggleSwitchRow(QTableWidget* list, Engine* e, const std::vector<int>& defs
   list->setItem(row, 2, new QTableWidgetItem(Q(MarkText(b))));
 }
 
+// "Tamam" is the default button: Enter confirms wherever the focus is.
 QHBoxLayout* OkCancelRow(QPushButton* ok, QPushButton* cancel) {
+  ok->setDefault(true);
+  cancel->setAutoDefault(false);
   auto* row = new QHBoxLayout;
   row->addStretch();
   row->addWidget(ok);
@@ -411,13 +415,13 @@ TTatilVerForm::TTatilVerForm(QWidget* parent) : QDialog(parent) {
   v->addLayout(buttons);
   connect(List, &QTableWidget::cellDoubleClicked, this, [this](int row, int col) {
     if (!e_ || col != 2 || row < 0 || row >= static_cast<int>(defs_.size())) return;
-    Byte& paid = e_->io.Options.HolidayKind(1).Paid[defs_[row] - 1];
+    Byte& paid = paid_[defs_[row] - 1];
     paid = paid ? 0 : 1;
     Rebuild();
   });
   auto setAll = [this](Byte v) {
     if (!e_) return;
-    for (int f : defs_) e_->io.Options.HolidayKind(1).Paid[f - 1] = v;
+    for (int f : defs_) paid_[f - 1] = v;
     Rebuild();
   };
   connect(btnCutAll, &QPushButton::clicked, this, [setAll] { setAll(0); });
@@ -436,7 +440,7 @@ void TTatilVerForm::Rebuild() {
   List->setRowCount(static_cast<int>(defs_.size()));
   for (int i = 0; i < static_cast<int>(defs_.size()); ++i)
     SetRow(List, i, {QString::number(defs_[i]), Name(*e_, defs_[i]),
-                     e_->Opt().HolidayKind(1).Paid[defs_[i] - 1] ? "Kesinti Yapma" : "Kesinti Yap"});
+                     paid_[defs_[i] - 1] ? "Kesinti Yapma" : "Kesinti Yap"});
 }
 
 void TTatilVerForm::ShowHalf() {
@@ -460,6 +464,9 @@ bool TTatilVerForm::Run(Engine& e, int day) {
   rbFull->setChecked(true);
   cbManagers->setChecked(false);
   cbDeduct->setChecked(true);
+  // Holiday kind 1 remembers the last choice; the dialog edits a copy, so "İptal"
+  // leaves it as it was.
+  std::copy(std::begin(e.Opt().HolidayKind(1).Paid), std::end(e.Opt().HolidayKind(1).Paid), paid_.begin());
   Rebuild();
   ShowHalf();
   const bool ok = exec() == QDialog::Accepted;
@@ -468,7 +475,7 @@ bool TTatilVerForm::Run(Engine& e, int day) {
     in.day = day;
     in.fullDay = rbFull->isChecked();
     in.hours = hours_;
-    for (int f = 0; f < kPayDefs; ++f) in.paid[f] = e.Opt().HolidayKind(1).Paid[f];
+    for (int f = 0; f < kPayDefs; ++f) in.paid[f] = e.io.Options.HolidayKind(1).Paid[f] = paid_[f];
     in.halfForManagers = rbHalf->isChecked() && cbManagers->isChecked();
     in.deduct = cbDeduct->isChecked();
     in.name = S(edName->text());

@@ -127,6 +127,7 @@ class TTatilVerForm : public QDialog {
   Engine* e_ = nullptr;
   std::vector<int> defs_;
   std::array<bool, kDayHours> hours_{};
+  std::array<Byte, kPayDefs> paid_{};  // the switches being chosen
 };
 
 }  // namespace dersova
