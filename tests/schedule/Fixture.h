@@ -47,10 +47,11 @@ class DriveTest : public ::testing::Test {
   // are the term's, stored as the applied program "GÜZ PROGRAMI.rar".
   void MakeTerm(int teachers, bool withProgram = true, int seed = 1) {
     ASSERT_EQ(Shell(Bin("gen_term") + " --drive '" + drive.string() + "' --teachers " + std::to_string(teachers)), 0);
-    if (withProgram)
+    if (withProgram) {
       ASSERT_EQ(Shell(Bin("gen_companion") + " --drive '" + drive.string() + "' --from-term --seed " +
                       std::to_string(seed) + " --applied 'GÜZ PROGRAMI'"),
                 0);
+    }
   }
   fs::path TermFolder() {
     TIOObj io(drive);

@@ -95,7 +95,9 @@ TEST_F(LoadTest, EveryTeacherIsMatchedAndGetsTheProgramsLessons) {
       for (int h = 1; h <= kDayHours; ++h) lessons += t->Hour(d, h).Counts[0], guidance += t->Hour(d, h).Counts[1];
     if (p->PrgName.Get() != t->Name.Get()) ++matched;
     EXPECT_EQ(lessons, prm.LinkCount(*p, 1)) << t->Name.Get();
-    if (t->personel != 4 || !io.Options.ContractGuidanceAsLesson) EXPECT_EQ(guidance, prm.LinkCount(*p, 2));
+    if (t->personel != 4 || !io.Options.ContractGuidanceAsLesson) {
+      EXPECT_EQ(guidance, prm.LinkCount(*p, 2));
+    }
   }
   EXPECT_GT(matched, 5);
 }
