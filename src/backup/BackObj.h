@@ -32,8 +32,19 @@ class TBackObj {
   Byte FileCount = 0;
   dersova::SizeTable SizeTable{};
   TFileArray FileNames;
+  // What each file must hold, checked against an archive's size table before anything is
+  // written: whole records of recordSize, or with single exactly one record (0 or -1, an
+  // empty or missing file, always fits). recordSize 0: not checked.
+  struct FileShape {
+    int recordSize = 0;
+    bool single = false;
+  };
+  std::array<FileShape, 20> Shapes{};
+  // The table's entry 0 must be 80 and the entries after the set's files 0.
+  bool StrictTable = false;
 
-  // The term data set: sizes.fr2, option.fr2, month.fr2, teacher.fr2, holiday.fr2.
+  // The term data set: sizes.fr2, option.fr2, month.fr2, teacher.fr2, holiday.fr2, with
+  // their record shapes and a strict table.
   void SetDataFiles(const fs::path& folder);
   // The companion program's set of eight; existing files are found whatever the case of their names.
   void SetCompanionFiles(const fs::path& folder);
@@ -49,8 +60,9 @@ class TBackObj {
   void Pack(const fs::path& archive);
 
   // Unpacks into temporary files beside the set's files, checks the whole stream
-  // (size table, data, Adler-32, end of stream, nothing after it) and only then puts
-  // each file in place atomically. On any fault nothing of the set is changed.
+  // (size table and shapes, data, Adler-32, end of stream, nothing after it) and only then
+  // puts the files in place as one commit (TermCommit, journal in the folder of file 1):
+  // on any fault, a crash included, nothing of the set is changed.
   void Unpack(const fs::path& archive);
 };
 

@@ -119,6 +119,7 @@ TEST_F(BackObjTest, RoundTripsSetsByteForByte) {
     WriteFile(dir / "sizes.fr2", std::string(80, '\1'));
     TBackObj b;
     b.SetDataFiles(dir.path());
+    b.Shapes = {};  // the format alone: these sizes are not records (shapes have their own test)
     b.Unpack(archive);
     EXPECT_EQ(ReadSet(), written);
     EXPECT_EQ(std::memcmp(&b.SizeTable, written["sizes.fr2"].data(), 80), 0);
@@ -267,6 +268,7 @@ TEST_F(BackObjTest, MissingMarkUnpacksAsEmptyFile) {
   WriteFile(dir / "a.zip", Deflate(TableBytes({80, -1, 0, 4, -1}) + "TEAC"));
   TBackObj b;
   b.SetDataFiles(dir.path());
+  b.Shapes = {};  // the format alone: a 4-byte teacher file is no record
   b.Unpack(dir / "a.zip");
   auto files = ReadSet();
   EXPECT_EQ(files["option.fr2"], "");
@@ -314,6 +316,7 @@ TEST_F(BackObjTest, FuzzedArchivesNeverHurtTheSet) {
     WriteFile(dir / "bad.zip", m);
     TBackObj b;
     b.SetDataFiles(dir.path());
+    b.Shapes = {};  // damage to the stream itself; these sizes are not records
     try {
       b.Unpack(dir / "bad.zip");
     } catch (const ArchiveError&) {
