@@ -326,4 +326,18 @@ void TBackObj::Unpack(const fs::path& archive) {
   SizeTable = table;
 }
 
+bool InflatePrefix(const std::string& compressed, void* out, size_t size) {
+  z_stream zs{};
+  if (inflateInit(&zs) != Z_OK) return false;
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+  zs.avail_in = static_cast<uInt>(compressed.size());
+  zs.next_out = static_cast<Bytef*>(out);
+  zs.avail_out = static_cast<uInt>(size);
+  int rc = Z_OK;
+  while (zs.avail_out > 0 && rc == Z_OK) rc = inflate(&zs, Z_NO_FLUSH);
+  const bool full = zs.avail_out == 0;
+  inflateEnd(&zs);
+  return full;
+}
+
 }  // namespace dersova

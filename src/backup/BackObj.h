@@ -66,4 +66,8 @@ class TBackObj {
   void Unpack(const fs::path& archive);
 };
 
+// Inflates the start of a zlib stream: true when size bytes of content came out of the
+// given bytes (the rest of the stream need not be there).
+bool InflatePrefix(const std::string& compressed, void* out, size_t size);
+
 }  // namespace dersova

@@ -30,7 +30,14 @@ fs::path DailyBackupPath(const TIOObj& io, int date);
 std::vector<std::string> ListBackupFiles(const fs::path& folder);
 
 // Packs the term's five data files into the archive (the size table written first).
+// Refuses a term that failed to load, and a target below <drive>/Ordema that is not an
+// archive already (CheckArchiveTarget).
 void BackupTermTo(const TIOObj& io, const fs::path& archive);
+// Throws IoError when an archive written to path would replace a file of the program's
+// folders other than an archive: a .fr2 or .prg name, a folder, any other existing file.
+void CheckArchiveTarget(const TIOObj& io, const fs::path& archive);
+// The file starts as an archive does: a zlib stream whose content begins with a size table.
+bool LooksLikeArchive(const fs::path& path);
 // As above into folder/name.zip; a name that ValidBackupName refuses throws IoError.
 void BackupTerm(const TIOObj& io, const fs::path& folder, std::string_view name);
 // Replaces the term's five data files with those of the archive, all or none.

@@ -196,6 +196,7 @@ void TIOObj::RequireWholeTerm() const {
 
 void TIOObj::OpenTerm(int today) {
   LoadNotes.clear();
+  loadDay_ = today;
   loadFailed_ = true;
   loadError_ = "Okunamayan dosya: bilinmiyor";
   const char* reading = "prog.fr2";
@@ -299,7 +300,7 @@ void TIOObj::LoadOptions() {
   if (size < static_cast<long long>(sizeof Options)) {
     // A short file is kept aside first: it may hold the school's own definitions.
     if (size > 0)
-      LoadNotes.push_back(DamagedNote(path, KeepDamagedFile(path, TodayDate()),
+      LoadNotes.push_back(DamagedNote(path, KeepDamagedFile(path, loadDay_ ? loadDay_ : TodayDate()),
                                       "ayarlar (ücret tanımları, kodlar, başlıklar) varsayılan değerlerle yeniden "
                                       "oluşturuldu."));
     SetOptionDefaults(Options);
@@ -311,7 +312,7 @@ void TIOObj::LoadGlobal() {
   const long long size = LoadFirstRecord(GlobalFile, &GlobalData, sizeof GlobalData);
   if (size < static_cast<long long>(sizeof GlobalData)) {
     if (size > 0)
-      LoadNotes.push_back(DamagedNote(GlobalFile, KeepDamagedFile(GlobalFile, TodayDate()),
+      LoadNotes.push_back(DamagedNote(GlobalFile, KeepDamagedFile(GlobalFile, loadDay_ ? loadDay_ : TodayDate()),
                                       "genel dosya (kullanıcı şifresi) boş olarak yeniden oluşturuldu."));
     std::memset(&GlobalData, 0, sizeof GlobalData);
     CreateFolderQuietly(GlobalFile.parent_path());

@@ -70,7 +70,7 @@ class TIOObj {
   void SaveTeachers();
   void SaveHolidays();
   void SaveMacros();
-  void LoadOptions();
+  void LoadOptions();  // as OpenTerm does; call them only after OpenTerm
   void LoadGlobal();
 
   ProgType* CurrentTerm() { return Progs.Find(CurrentProgNo); }
@@ -84,6 +84,7 @@ class TIOObj {
   void SaveFirstRecord(const fs::path& path, const void* record, size_t size);
   void LoadTermList(int today);
   bool loadFailed_ = false;
+  int loadDay_ = 0;
   std::string loadError_;
 };
 

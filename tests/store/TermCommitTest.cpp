@@ -108,7 +108,7 @@ TEST(TermCommit, SaveAllFailingAtEveryStepLeavesTheOldFiles) {
     }
     SetWriteFaultHook(nullptr);
     if (!failed) break;
-    EXPECT_EQ(Snapshot(root), term.before);
+    EXPECT_TRUE(Snapshot(root) == term.before);
   }
 }
 
@@ -141,7 +141,7 @@ TEST(TermCommit, IncompleteNewFilesAreRolledBack) {
   const auto lines = next.RecoverAtStart();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("geri alındı"), std::string::npos) << lines[0];
-  EXPECT_EQ(Snapshot(root), term.before);
+  EXPECT_TRUE(Snapshot(root) == term.before);
 }
 
 TEST(TermCommit, StartRemovesOnlyTheProgramsOwnLeftovers) {
