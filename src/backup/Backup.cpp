@@ -115,6 +115,41 @@ void CheckArchiveTarget(const TIOObj& io, const fs::path& archive) {
                   " (yedek için .zip uzantılı yeni bir ad seçin)");
 }
 
+namespace {
+void PackTermFiles(const TIOObj& io, const fs::path& archive) {
+  CheckArchiveTarget(io, archive);
+  TBackObj b;
+  b.SetDataFiles(io.TermFolder);
+  b.WriteSizeTable();
+  b.Pack(archive);
+}
+}  // namespace
+
+std::string PreRestoreBackupName(int date, int hour, int minute) {
+  int y;
+  unsigned m, d;
+  SplitDate(date, y, m, d);
+  return "GERIALMAONCESI-" + ZeroPad(y, 4) + "-" + ZeroPad(m, 2) + "-" + ZeroPad(d, 2) + "-" + ZeroPad(hour, 2) +
+         ZeroPad(minute, 2);
+}
+
+std::string RestoreQuestion(const fs::path& archive, std::string_view preRestoreName) {
+  return "\"" + archive.string() + "\" konumundaki yedek geri yüklenecek ve dönemin verileri bu yedekteki " +
+         "verilerle değiştirilecek!\n\nŞimdiki veriler önce \"" + std::string(preRestoreName) +
+         "\" adıyla \"yedekler\" klasörüne yedeklenecek.\n\nDevam etmek istiyormusunuz?";
+}
+
+fs::path RestoreTermKeepingCurrent(const TIOObj& io, const fs::path& archive, std::string_view preRestoreName) {
+  RequireOpenTerm(io);
+  CreateFolderQuietly(io.BackupFolder());
+  fs::path kept = BackupPath(io.BackupFolder(), preRestoreName);
+  for (int n = 2; fs::exists(kept); ++n)
+    kept = io.BackupFolder() / (std::string(preRestoreName) + "-" + std::to_string(n) + ".zip");
+  PackTermFiles(io, kept);
+  RestoreTerm(io, archive);
+  return kept;
+}
+
 void BackupTermTo(const TIOObj& io, const fs::path& archive) {
   RequireOpenTerm(io);
   // A term that was not read whole is not backed up: its files stay as they are.

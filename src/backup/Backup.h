@@ -44,6 +44,15 @@ void BackupTerm(const TIOObj& io, const fs::path& folder, std::string_view name)
 // The caller reloads the term afterwards.
 void RestoreTerm(const TIOObj& io, const fs::path& archive);
 void DeleteBackup(const fs::path& archive);
+
+// Before "Geri Al" replaces the term's files, they are kept as a backup of their own, so
+// that a wrong restore can be undone: "GERIALMAONCESI-yyyy-mm-dd-hhnn" in the term's
+// "yedekler" folder (a further -2, -3 ... when that name exists).
+std::string PreRestoreBackupName(int date, int hour, int minute);
+std::string RestoreQuestion(const fs::path& archive, std::string_view preRestoreName);
+// Keeps the files on disk as they are (also those of a term that failed to load) under
+// the pre-restore name, then RestoreTerm. Returns the pre-restore archive.
+fs::path RestoreTermKeepingCurrent(const TIOObj& io, const fs::path& archive, std::string_view preRestoreName);
 // The backup of the day into the term's "yedekler" folder; a second one the same day
 // replaces the first. Returns the archive's path; nothing (and an empty path) before a
 // term was opened.
@@ -59,6 +68,7 @@ inline constexpr const char* kBackupDoneLogLine = "Veriler yedeklendi.";
 inline constexpr const char* kRestoreDoneLogLine = "Veriler geri yüklendi.";
 inline constexpr const char* kDeleteDoneLogLine = "Yedek silindi.";
 inline constexpr const char* kRestoreDoneText = "Geri alma işlemi tamamlanmıştır.";
+inline constexpr const char* kBackupDoneText = "Yedekleme Tamamlandı";
 inline constexpr const char* kBackupFormHint = "Yedekleme yapmak için dosya adını yazıp Kaydet'e tıklayın";
 
 // Which buttons of the backup form are enabled.

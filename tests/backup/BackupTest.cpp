@@ -264,5 +264,29 @@ TEST_F(BackupTest, CommandLineRecoversBeforeItRuns) {
   EXPECT_FALSE(fs::exists(io.TempFolder() / "scratch"));
 }
 
+// "Geri Al" keeps the current files first, so a wrong restore can itself be undone.
+TEST_F(BackupTest, RestoreKeepsTheCurrentFilesAsABackupFirst) {
+  EXPECT_EQ(PreRestoreBackupName(MakeDate(2024, 3, 7), 9, 5), "GERIALMAONCESI-2024-03-07-0905");
+  EXPECT_TRUE(ValidBackupName(PreRestoreBackupName(MakeDate(2024, 12, 31), 23, 59)));
+  BackupTerm(io, drive.path(), "ESKI");
+  AddTeacher("GÜNCEL");
+  const auto current = TermFiles(io);
+  const std::string name = PreRestoreBackupName(MakeDate(2024, 3, 7), 9, 5);
+  const std::string q = RestoreQuestion(drive / "ESKI.zip", name);
+  EXPECT_NE(q.find((drive / "ESKI.zip").string()), std::string::npos) << q;
+  EXPECT_NE(q.find(name), std::string::npos) << q;
+
+  EXPECT_EQ(RestoreTermKeepingCurrent(io, drive / "ESKI.zip", name), io.BackupFolder() / (name + ".zip"));
+  EXPECT_NE(TermFiles(io), current);
+  // The same minute again: a name of its own, the first kept backup stays.
+  EXPECT_EQ(RestoreTermKeepingCurrent(io, drive / "ESKI.zip", name), io.BackupFolder() / (name + "-2.zip"));
+  RestoreTerm(io, io.BackupFolder() / (name + ".zip"));
+  auto back = TermFiles(io);
+  auto want = current;
+  back.erase("sizes.fr2");  // rewritten by every backup
+  want.erase("sizes.fr2");
+  EXPECT_TRUE(back == want);
+}
+
 }  // namespace
 }  // namespace dersova
