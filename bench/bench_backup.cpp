@@ -3,6 +3,7 @@
 // DERSOVA_BENCH_TEACHERS sets the teacher count (default 2000, the largest list).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +82,25 @@ void BM_Pack(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * S().bytes);
 }
 
+void BM_Gzip1(benchmark::State& state) {
+  const std::string cmd = "gzip -1 -c '" + S().content.string() + "' > '" + (S().root / "content1.gz").string() + "'";
+  for (auto _ : state) Shell(state, cmd);
+  state.SetBytesProcessed(state.iterations() * S().bytes);
+}
+
+// The archive as it was written before: one zlib stream, level 9, one thread.
+void BM_PackOneStream(benchmark::State& state) {
+  const std::string content = ReadWholeFile(S().content);
+  for (auto _ : state) {
+    uLongf n = compressBound(content.size());
+    std::string out(n, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(content.data()), content.size(),
+              9);
+    state.counters["bytes_out"] = static_cast<double>(n);
+  }
+  state.SetBytesProcessed(state.iterations() * S().bytes);
+}
+
 void BM_Gzip9(benchmark::State& state) {
   const std::string cmd = "gzip -9 -c '" + S().content.string() + "' > '" + (S().root / "content.gz").string() + "'";
   for (auto _ : state) Shell(state, cmd);
@@ -105,6 +125,8 @@ void BM_GzipD(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Pack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_PackOneStream)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Gzip1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_Gzip9)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_Unpack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_GzipD)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
@@ -123,6 +145,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (x > 0 && y > 0) std::printf("%s / %s = %.2f\n", a, b, x / y);
     };
     ratio("BM_Pack", "BM_Gzip9");
+    ratio("BM_Pack", "BM_Gzip1");
+    ratio("BM_Pack", "BM_PackOneStream");
+    auto size = [&](const char* what, const fs::path& p) {
+      std::error_code ec;
+      std::printf("%-28s %12lld bytes\n", what, static_cast<long long>(fs::file_size(p, ec)));
+    };
+    size("archive (Pack)", S().root / "pack.zip");
+    size("gzip -9", S().root / "content.gz");
+    size("gzip -1", S().root / "content1.gz");
     ratio("BM_Unpack", "BM_GzipD");
   }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "backup/ParallelDeflate.h"
 #include "store/FileIo.h"
 #include "store/LogWriter.h"
 #include "store/TermCommit.h"
@@ -233,25 +234,11 @@ void TBackObj::Pack(const fs::path& archive) {
   }
   SizeTable = table;
 
-  z_stream zs{};
-  if (deflateInit(&zs, Z_BEST_COMPRESSION) != Z_OK) throw IoError("Sıkıştırma kitaplığı başlatılamadı");
-  std::unique_ptr<z_stream, int (*)(z_streamp)> guard(&zs, deflateEnd);
-  std::vector<Bytef> in(kCopyBuffer), out(kCopyBuffer);
-
+  std::vector<char> in(kCopyBuffer);
   WriteFileAtomic(archive, [&](const BlockSink& sink) {
-    auto feed = [&](const Bytef* data, size_t size, int flush) {
-      zs.next_in = const_cast<Bytef*>(data);
-      zs.avail_in = static_cast<uInt>(size);
-      do {
-        zs.next_out = out.data();
-        zs.avail_out = static_cast<uInt>(out.size());
-        const int rc = deflate(&zs, flush);
-        if (rc == Z_STREAM_ERROR) throw IoError("Sıkıştırma hatası: " + archive.string());
-        const size_t have = out.size() - zs.avail_out;
-        if (have > 0) sink(out.data(), have);
-      } while (zs.avail_out == 0 || (flush == Z_FINISH && zs.avail_in > 0));
-    };
-    feed(reinterpret_cast<const Bytef*>(&table), sizeof table, Z_NO_FLUSH);
+    // Level 9 on every core: the daily backup runs at each close, while the user waits.
+    ParallelDeflate out([&](const void* data, size_t size) { sink(data, size); });
+    out.Write(&table, sizeof table);
     for (int k = 2; k <= FileCount; ++k) {
       long long left = table.sizes[k - 1];
       while (left > 0) {
@@ -259,11 +246,11 @@ void TBackObj::Pack(const fs::path& archive) {
         const size_t got = ReadSome(files[k - 1].get(), in.data(), want, FileNames[k - 1]);
         if (got == 0)
           throw IoError("Dosya yedekleme sırasında kısaldı, yedek alınmadı: " + FileNames[k - 1].string());
-        feed(in.data(), got, Z_NO_FLUSH);
+        out.Write(in.data(), got);
         left -= static_cast<long long>(got);
       }
     }
-    feed(nullptr, 0, Z_FINISH);
+    out.Finish();
   });
 }
 
