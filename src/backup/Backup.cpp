@@ -134,9 +134,9 @@ std::string PreRestoreBackupName(int date, int hour, int minute) {
 }
 
 std::string RestoreQuestion(const fs::path& archive, std::string_view preRestoreName) {
-  return "\"" + archive.string() + "\" konumundaki yedek geri yüklenecek ve dönemin verileri bu yedekteki " +
-         "verilerle değiştirilecek!\n\nŞimdiki veriler önce \"" + std::string(preRestoreName) +
-         "\" adıyla \"yedekler\" klasörüne yedeklenecek.\n\nDevam etmek istiyormusunuz?";
+  // The file's name only: the dialog is small, and the folder is the one shown in the form.
+  return "\"" + archive.filename().string() + "\" yedeği geri yüklenecek!\n\nŞimdiki veriler önce \"" +
+         std::string(preRestoreName) + "\" adıyla yedekler klasörüne alınacak.\n\nDevam etmek istiyormusunuz?";
 }
 
 fs::path RestoreTermKeepingCurrent(const TIOObj& io, const fs::path& archive, std::string_view preRestoreName) {

@@ -143,8 +143,8 @@ TEST_F(BackObjTest, SizeTableMarksMissingFilesAndKeepsHigherEntries) {
   TBackObj r;
   r.SetDataFiles(dir.path());
   r.ReadSizeTable();
-  EXPECT_EQ(r.SizeTable.sizes[4], -1);
-  EXPECT_EQ(r.SizeTable.sizes[7], 1234);
+  EXPECT_EQ(Integer{r.SizeTable.sizes[4]}, -1);  // by value: the packed table sits unaligned
+  EXPECT_EQ(Integer{r.SizeTable.sizes[7]}, 1234);
 
   // A missing file fails before the archive is touched: the old archive stays.
   WriteFile(dir / "a.zip", "old archive");

@@ -273,7 +273,7 @@ TEST_F(BackupTest, RestoreKeepsTheCurrentFilesAsABackupFirst) {
   const auto current = TermFiles(io);
   const std::string name = PreRestoreBackupName(MakeDate(2024, 3, 7), 9, 5);
   const std::string q = RestoreQuestion(drive / "ESKI.zip", name);
-  EXPECT_NE(q.find((drive / "ESKI.zip").string()), std::string::npos) << q;
+  EXPECT_EQ(q.rfind("\"ESKI.zip\" yedeği geri yüklenecek!", 0), 0u) << q;
   EXPECT_NE(q.find(name), std::string::npos) << q;
 
   EXPECT_EQ(RestoreTermKeepingCurrent(io, drive / "ESKI.zip", name), io.BackupFolder() / (name + ".zip"));
