@@ -6,7 +6,11 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -163,6 +167,39 @@ fs::path CaselessPath(const fs::path& folder, const std::string& name) {
 
 }  // namespace
 
+fs::path PackCacheFor(const fs::path& folder) {
+  // The user's cache folder: nothing is added to the data folders, and losing it costs only time.
+  fs::path base;
+  if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x) base = x;
+  else if (const char* h = std::getenv("HOME"); h && *h) base = fs::path(h) / ".cache";
+  if (base.empty()) return {};
+  std::error_code ec;
+  const std::string key = fs::weakly_canonical(fs::absolute(folder, ec), ec).lexically_normal().string();
+  std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (unsigned char c : key) h = (h ^ c) * 1099511628211ull;
+  char name[40];
+  std::snprintf(name, sizeof name, "pack-%016llx.cache", static_cast<unsigned long long>(h));
+  return base / "dersova" / name;
+}
+
+namespace {
+// Keeps the cache folder small: the few most recently written caches stay.
+void PruneCaches(const fs::path& dir, size_t keep) {
+  std::vector<std::pair<fs::file_time_type, fs::path>> files;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code fec;
+    const std::string n = it->path().filename().string();
+    if (it->is_regular_file(fec) && n.rfind("pack-", 0) == 0 && n.size() > 6 &&
+        n.compare(n.size() - 6, 6, ".cache") == 0)
+      files.emplace_back(it->last_write_time(fec), it->path());
+  }
+  if (files.size() <= keep) return;
+  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (size_t i = keep; i < files.size(); ++i) fs::remove(files[i].second, ec);
+}
+}  // namespace
+
 void TBackObj::SetDataFiles(const fs::path& folder) {
   static const char* kNames[] = {"sizes.fr2", "option.fr2", "month.fr2", "teacher.fr2", "holiday.fr2"};
   FileNames = {};
@@ -174,6 +211,7 @@ void TBackObj::SetDataFiles(const fs::path& folder) {
   Shapes[3] = {static_cast<int>(sizeof(TeacherType)), false};
   Shapes[4] = {static_cast<int>(sizeof(HolType)), false};
   StrictTable = true;
+  PackCache = PackCacheFor(folder);
 }
 
 void TBackObj::SetCompanionFiles(const fs::path& folder) {
@@ -183,6 +221,7 @@ void TBackObj::SetCompanionFiles(const fs::path& folder) {
   FileCount = 8;
   Shapes = {};
   StrictTable = false;
+  PackCache.clear();
   for (int k = 0; k < FileCount; ++k) FileNames[k] = CaselessPath(folder, kNames[k]);
 }
 
@@ -235,9 +274,20 @@ void TBackObj::Pack(const fs::path& archive) {
   SizeTable = table;
 
   std::vector<char> in(kCopyBuffer);
+  // The cache is only speed: unreadable or damaged, it is as if empty.
+  SegmentCache previous, next;
+  const bool cached = !PackCache.empty();
+  if (cached) {
+    std::error_code ec;
+    if (fs::is_regular_file(PackCache, ec)) try {
+        previous = SegmentCache::Parse(ReadWholeFile(PackCache));
+      } catch (const IoError&) {
+      }
+  }
   WriteFileAtomic(archive, [&](const BlockSink& sink) {
     // Level 9 on every core: the daily backup runs at each close, while the user waits.
-    ParallelDeflate out([&](const void* data, size_t size) { sink(data, size); });
+    ParallelDeflate out([&](const void* data, size_t size) { sink(data, size); }, 0, 1 << 20,
+                        cached ? &previous : nullptr, cached ? &next : nullptr);
     out.Write(&table, sizeof table);
     for (int k = 2; k <= FileCount; ++k) {
       long long left = table.sizes[k - 1];
@@ -252,6 +302,13 @@ void TBackObj::Pack(const fs::path& archive) {
     }
     out.Finish();
   });
+  if (cached) try {
+      std::error_code ec;
+      fs::create_directories(PackCache.parent_path(), ec);
+      WriteFileAtomic(PackCache, next.Serialize());
+      PruneCaches(PackCache.parent_path(), 8);
+    } catch (const IoError&) {
+    }
 }
 
 void TBackObj::Unpack(const fs::path& archive) {

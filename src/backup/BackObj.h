@@ -42,6 +42,10 @@ class TBackObj {
   std::array<FileShape, 20> Shapes{};
   // The table's entry 0 must be 80 and the entries after the set's files 0.
   bool StrictTable = false;
+  // Where Pack keeps the compressed segments of its last archive, so that a set that
+  // changed little packs fast (the daily backup at every close); empty: none. The term
+  // data set keeps it in the user's cache folder (PackCacheFor).
+  fs::path PackCache;
 
   // The term data set: sizes.fr2, option.fr2, month.fr2, teacher.fr2, holiday.fr2, with
   // their record shapes and a strict table.
@@ -65,6 +69,9 @@ class TBackObj {
   // on any fault, a crash included, nothing of the set is changed.
   void Unpack(const fs::path& archive);
 };
+
+// <XDG_CACHE_HOME or ~/.cache>/dersova/pack-<hash of the folder>.cache; empty without either.
+fs::path PackCacheFor(const fs::path& folder);
 
 // Inflates the start of a zlib stream: true when size bytes of content came out of the
 // given bytes (the rest of the stream need not be there).

@@ -1,8 +1,12 @@
 #include "backup/ParallelDeflate.h"
 
+#include <sodium.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "store/IoError.h"
 
@@ -12,8 +16,60 @@ namespace {
 constexpr size_t kWindow = 32768;
 }
 
-ParallelDeflate::ParallelDeflate(Sink sink, unsigned threads, size_t segment)
-    : sink_(std::move(sink)), segment_(segment), adler_(adler32(0L, Z_NULL, 0)) {
+namespace {
+constexpr const char* kCacheMagic = "DERSOVA-PACK-CACHE 1\n";
+constexpr size_t kKey = crypto_generichash_BYTES;  // 32
+
+std::string Blake(const std::initializer_list<std::string_view> parts) {
+  crypto_generichash_state st;
+  crypto_generichash_init(&st, nullptr, 0, kKey);
+  for (std::string_view p : parts)
+    crypto_generichash_update(&st, reinterpret_cast<const unsigned char*>(p.data()), p.size());
+  std::string out(kKey, '\0');
+  crypto_generichash_final(&st, reinterpret_cast<unsigned char*>(out.data()), kKey);
+  return out;
+}
+}  // namespace
+
+std::string SegmentCache::Serialize() const {
+  std::string out = kCacheMagic;
+  for (const auto& [key, data] : entries) {
+    const uint32_t n = static_cast<uint32_t>(data.size());
+    out += key;
+    out += Blake({data});
+    out.append(reinterpret_cast<const char*>(&n), 4);
+    out += data;
+  }
+  return out;
+}
+
+SegmentCache SegmentCache::Parse(const std::string& bytes) {
+  SegmentCache c;
+  const std::string magic = kCacheMagic;
+  if (bytes.compare(0, magic.size(), magic) != 0) return {};
+  size_t at = magic.size();
+  while (at < bytes.size()) {
+    if (bytes.size() - at < 2 * kKey + 4) return {};
+    const std::string key = bytes.substr(at, kKey), sum = bytes.substr(at + kKey, kKey);
+    uint32_t n = 0;
+    std::memcpy(&n, bytes.data() + at + 2 * kKey, 4);
+    at += 2 * kKey + 4;
+    if (bytes.size() - at < n) return {};
+    std::string data = bytes.substr(at, n);
+    at += n;
+    if (Blake({data}) != sum) return {};  // a damaged entry: nothing of the file is trusted
+    c.entries.emplace(key, std::move(data));
+  }
+  return c;
+}
+
+ParallelDeflate::ParallelDeflate(Sink sink, unsigned threads, size_t segment, const SegmentCache* previous,
+                                 SegmentCache* next)
+    : sink_(std::move(sink)),
+      previous_(previous),
+      next_(next),
+      segment_(segment),
+      adler_(adler32(0L, Z_NULL, 0)) {
   if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
   maxInFlight_ = 2 * threads;
   for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
@@ -91,6 +147,7 @@ void ParallelDeflate::WriteDone(bool all) {
     cv_.notify_all();
     if (!front->error.empty()) throw IoError(front->error);
     sink_(front->out.data(), front->out.size());
+    if (next_) next_->entries[front->key] = std::move(front->out);
   }
 }
 
@@ -122,7 +179,20 @@ void ParallelDeflate::Work() {
   }
 }
 
-void ParallelDeflate::Compress(Job& job) {
+void ParallelDeflate::Compress(Job& job) const {
+  if (previous_ || next_) {
+    // The key covers everything the output depends on: the window before, the bytes, the end mark.
+    job.key = Blake({job.dict, job.input, job.last ? "L" : "-"});
+    if (previous_) {
+      const auto it = previous_->entries.find(job.key);
+      if (it != previous_->entries.end()) {
+        job.out = it->second;
+        std::string().swap(job.input);
+        std::string().swap(job.dict);
+        return;
+      }
+    }
+  }
   z_stream zs{};
   if (deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
     job.error = "Sıkıştırma kitaplığı başlatılamadı";

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,11 +18,22 @@
 
 namespace dersova {
 
+// Compressed segments of an earlier run, by a BLAKE2b-256 key of their input and the
+// 32 KB before it: a segment whose bytes did not change is not compressed again.
+struct SegmentCache {
+  std::map<std::string, std::string> entries;  // key (32 bytes) -> compressed segment
+  // The file form; a file that is not whole and sound reads as empty (the cache is only speed).
+  std::string Serialize() const;
+  static SegmentCache Parse(const std::string& bytes);
+};
+
 class ParallelDeflate {
  public:
   using Sink = std::function<void(const void* data, size_t size)>;
-  // threads 0: as many as the machine has, at most 4.
-  explicit ParallelDeflate(Sink sink, unsigned threads = 0, size_t segment = 1 << 20);
+  // threads 0: as many as the machine has, at most 4. With caches, segments found in
+  // previous are taken from it, and next receives every segment of this stream.
+  explicit ParallelDeflate(Sink sink, unsigned threads = 0, size_t segment = 1 << 20,
+                           const SegmentCache* previous = nullptr, SegmentCache* next = nullptr);
   ~ParallelDeflate();
   ParallelDeflate(const ParallelDeflate&) = delete;
   ParallelDeflate& operator=(const ParallelDeflate&) = delete;
@@ -32,16 +44,18 @@ class ParallelDeflate {
 
  private:
   struct Job {
-    std::string dict, input, out;
+    std::string dict, input, out, key;
     bool last = false, taken = false, done = false;
     std::string error;
   };
   void Submit(bool last);
   void WriteDone(bool all);
   void Work();
-  static void Compress(Job& job);
+  void Compress(Job& job) const;
 
   Sink sink_;
+  const SegmentCache* previous_;
+  SegmentCache* next_;
   size_t segment_;
   size_t maxInFlight_;
   std::string pending_, tail_;

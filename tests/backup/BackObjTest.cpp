@@ -10,6 +10,7 @@
 
 #include "TestFolder.h"
 #include "backup/BackObj.h"
+#include "backup/ParallelDeflate.h"
 #include "store/KillSteps.h"
 #include "store/TermCommit.h"
 
@@ -456,6 +457,46 @@ TEST_F(BackObjTest, UnpackKilledAtEveryStepIsOldOrNewAfterTheNextStart) {
     if (!failed) break;
     EXPECT_TRUE(test::Snapshot(dir.path()) == before) << "failing at step " << m;
   }
+}
+
+// Packing again after a small change takes the unchanged segments from the cache: the
+// archive is the same as one packed without it, and a damaged cache is not trusted.
+TEST_F(BackObjTest, PackCacheGivesTheSameArchive) {
+  std::string teachers = RandomBytes(sizeof(TeacherType) * 12, 21);
+  WriteSet({RandomBytes(sizeof(OptionRecord), 20), "", teachers, ""});
+  auto pack = [&](const std::string& name, bool cache) {
+    TBackObj b;
+    b.SetDataFiles(dir.path());
+    if (!cache) b.PackCache.clear();
+    b.WriteSizeTable();
+    b.Pack(dir / name);
+    return ReadFile(dir / name);
+  };
+  const char* oldCacheHome = std::getenv("XDG_CACHE_HOME");
+  const std::string saved = oldCacheHome ? oldCacheHome : "";
+  ::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+  const fs::path cache = PackCacheFor(dir.path());
+  ASSERT_EQ(cache.parent_path(), dir / "cache" / "dersova");
+  ASSERT_EQ(cache.parent_path().filename(), "dersova");
+  pack("first.zip", true);
+  ASSERT_TRUE(fs::exists(cache));
+  teachers[sizeof(TeacherType) * 7 + 100] ^= 0x5A;  // one teacher changed
+  WriteFile(dir / "teacher.fr2", teachers);
+  const std::string warm = pack("warm.zip", true), cold = pack("cold.zip", false);
+  EXPECT_TRUE(warm == cold);
+  EXPECT_EQ(Inflate(warm, 80 + sizeof(OptionRecord) + teachers.size()).substr(80 + sizeof(OptionRecord)), teachers);
+
+  // A flipped byte in the cache: the whole cache is ignored, the archive is still right.
+  std::string c = ReadFile(cache);
+  c[c.size() / 2] ^= 0x01;
+  WriteFile(cache, c);
+  EXPECT_TRUE(pack("again.zip", true) == cold);
+  EXPECT_EQ(SegmentCache::Parse(c).entries.size(), 0u);
+  EXPECT_GT(SegmentCache::Parse(ReadFile(cache)).entries.size(), 2u);
+  if (oldCacheHome)
+    ::setenv("XDG_CACHE_HOME", saved.c_str(), 1);
+  else
+    ::unsetenv("XDG_CACHE_HOME");
 }
 
 }  // namespace
