@@ -3,6 +3,7 @@
 // DERSOVA_BENCH_TEACHERS sets the teacher count (default 2000, the largest list).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -71,12 +72,57 @@ void Shell(benchmark::State& state, const std::string& cmd) {
   if (std::system(cmd.c_str()) != 0) state.SkipWithError(("failed: " + cmd).c_str());
 }
 
+// Without the segment cache: the first backup of a term, or one after teachers were added.
 void BM_Pack(benchmark::State& state) {
   for (auto _ : state) {
     TBackObj b;
     b.SetDataFiles(S().io->TermFolder);
+    b.PackCache.clear();
     b.WriteSizeTable();
     b.Pack(S().root / "pack.zip");
+  }
+  state.SetBytesProcessed(state.iterations() * S().bytes);
+}
+
+// The daily backup at a close after one teacher's timesheet changed: the unchanged
+// segments come from the cache of the previous backup.
+void BM_PackOneTeacherChanged(benchmark::State& state) {
+  auto pack = [] {
+    TBackObj b;
+    b.SetDataFiles(S().io->TermFolder);
+    b.WriteSizeTable();
+    b.Pack(S().root / "warm.zip");
+  };
+  pack();  // the previous close's backup
+  const fs::path teachers = S().io->TermFile("teacher.fr2");
+  const long long count = static_cast<long long>(fs::file_size(teachers) / sizeof(TeacherType));
+  long long k = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string bytes = ReadWholeFile(teachers);
+    if (count > 0) bytes[static_cast<size_t>((k++ % count) * sizeof(TeacherType) + 5000)] ^= 0x01;
+    WriteFileAtomic(teachers, bytes);
+    state.ResumeTiming();
+    pack();
+  }
+  state.SetBytesProcessed(state.iterations() * S().bytes);
+}
+
+void BM_Gzip1(benchmark::State& state) {
+  const std::string cmd = "gzip -1 -c '" + S().content.string() + "' > '" + (S().root / "content1.gz").string() + "'";
+  for (auto _ : state) Shell(state, cmd);
+  state.SetBytesProcessed(state.iterations() * S().bytes);
+}
+
+// The archive as it was written before: one zlib stream, level 9, one thread.
+void BM_PackOneStream(benchmark::State& state) {
+  const std::string content = ReadWholeFile(S().content);
+  for (auto _ : state) {
+    uLongf n = compressBound(content.size());
+    std::string out(n, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(content.data()), content.size(),
+              9);
+    state.counters["bytes_out"] = static_cast<double>(n);
   }
   state.SetBytesProcessed(state.iterations() * S().bytes);
 }
@@ -105,6 +151,9 @@ void BM_GzipD(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Pack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_PackOneTeacherChanged)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PackOneStream)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Gzip1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_Gzip9)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_Unpack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_GzipD)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
@@ -123,6 +172,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (x > 0 && y > 0) std::printf("%s / %s = %.2f\n", a, b, x / y);
     };
     ratio("BM_Pack", "BM_Gzip9");
+    ratio("BM_Pack", "BM_Gzip1");
+    ratio("BM_Pack", "BM_PackOneStream");
+    ratio("BM_PackOneTeacherChanged", "BM_PackOneStream");
+    ratio("BM_PackOneTeacherChanged", "BM_Gzip1");
+    auto size = [&](const char* what, const fs::path& p) {
+      std::error_code ec;
+      std::printf("%-28s %12lld bytes\n", what, static_cast<long long>(fs::file_size(p, ec)));
+    };
+    size("archive (Pack)", S().root / "pack.zip");
+    size("archive (one teacher changed)", S().root / "warm.zip");
+    size("gzip -9", S().root / "content.gz");
+    size("gzip -1", S().root / "content1.gz");
     ratio("BM_Unpack", "BM_GzipD");
   }
 

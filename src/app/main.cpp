@@ -22,6 +22,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/forms/AppEvents.h"
 #include "shell/forms/MainForm.h"
+#include "store/InstanceLock.h"
 #include "store/LogWriter.h"
 #include "store/TermStore.h"
 #include "store/Text.h"
@@ -98,6 +99,20 @@ int main(int argc, char** argv) {
   if (!lock.tryLock(0)) {
     LogStop();
     return 0;
+  }
+
+  // The data root's lock keeps the command line's writing commands out while the window
+  // runs; one already running is waited for. Then what a crash interrupted is finished or
+  // undone and the program's leftovers go, before anything reads the term.
+  DataRootLock dataLock(dataRoot);
+  dataLock.Take(LockHolder::Window, 10 * 60 * 1000);
+  if (dataLock.Held()) {
+    try {
+      TIOObj startIo(drive);
+      for (const std::string& line : startIo.RecoverAtStart()) WriteLog("TMainForm", "FormCreate", line);
+    } catch (const std::exception& e) {
+      WriteLog("TMainForm", "FormCreate", e.what());
+    }
   }
 
   int rc = 0;

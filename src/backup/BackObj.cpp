@@ -5,17 +5,21 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <atomic>
 #include <cerrno>
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <random>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "backup/ParallelDeflate.h"
 #include "store/FileIo.h"
+#include "store/LogWriter.h"
+#include "store/TermCommit.h"
 
 namespace dersova {
 
@@ -78,64 +82,6 @@ size_t ReadSome(int fd, void* buf, size_t size, const fs::path& path) {
   return got;
 }
 
-void WriteAll(int fd, const void* data, size_t size, const fs::path& path) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::write(fd, p, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw MakeIoError("Dosyaya yazılamadı", path.string(), errno);
-    }
-    p += n;
-    size -= static_cast<size_t>(n);
-  }
-}
-
-void SyncFolder(const fs::path& dir) {
-  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);  // makes the renames durable; a failure here does not undo them
-    ::close(fd);
-  }
-}
-
-// A new content for a file, written beside it and put in its place only by Commit.
-// Dropped uncommitted, the temporary file is removed and the old file stays.
-class StagedFile {
- public:
-  explicit StagedFile(fs::path target) : target_(std::move(target)) {
-    static std::atomic<unsigned> counter{0};
-    std::random_device rd;
-    temp_ = target_.string() + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++) +
-            "_" + std::to_string(rd() & 0xFFFF);
-    fd_ = Fd(::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-    if (fd_.get() < 0) throw MakeIoError("Dosya oluşturulamadı", target_.string(), errno);
-  }
-  ~StagedFile() {
-    if (!committed_) ::unlink(temp_.c_str());
-  }
-  StagedFile(const StagedFile&) = delete;
-  StagedFile& operator=(const StagedFile&) = delete;
-
-  void Write(const void* data, size_t size) { WriteAll(fd_.get(), data, size, target_); }
-  void Finish() {
-    if (::fsync(fd_.get()) != 0) throw MakeIoError("Dosya diske yazılamadı", target_.string(), errno);
-    if (::close(fd_.release()) != 0) throw MakeIoError("Dosya kapatılamadı", target_.string(), errno);
-  }
-  void Commit() {
-    if (::rename(temp_.c_str(), target_.c_str()) != 0)
-      throw MakeIoError("Dosya yerine konamadı", target_.string(), errno);
-    committed_ = true;
-  }
-  const fs::path& Target() const { return target_; }
-
- private:
-  fs::path target_;
-  std::string temp_;
-  Fd fd_;
-  bool committed_ = false;
-};
-
 // Reads the uncompressed content of an archive in exact amounts.
 class InflateReader {
  public:
@@ -187,7 +133,9 @@ class InflateReader {
     if (rc == Z_STREAM_END) {
       ended_ = true;  // zlib has checked the Adler-32 of the whole content
     } else if (rc == Z_DATA_ERROR) {
-      Fail(std::string("sıkıştırılmış veri hatalı: ") + (zs_.msg ? zs_.msg : "?"));
+      // The library's own words are English: they go to the log, the user reads Turkish.
+      WriteLog("TBackObj", "Unpack", archive_.string() + ": zlib: " + (zs_.msg ? zs_.msg : "?"));
+      Fail("sıkıştırılmış veri hatalı");
     } else if (rc == Z_MEM_ERROR) {
       Fail("bellek yetersiz");
     } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
@@ -218,11 +166,51 @@ fs::path CaselessPath(const fs::path& folder, const std::string& name) {
   return folder / name;
 }
 
+fs::path PackCacheFor(const fs::path& folder) {
+  // The user's cache folder: nothing is added to the data folders, and losing it costs only time.
+  fs::path base;
+  if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x) base = x;
+  else if (const char* h = std::getenv("HOME"); h && *h) base = fs::path(h) / ".cache";
+  if (base.empty()) return {};
+  std::error_code ec;
+  const std::string key = fs::weakly_canonical(fs::absolute(folder, ec), ec).lexically_normal().string();
+  std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (unsigned char c : key) h = (h ^ c) * 1099511628211ull;
+  char name[40];
+  std::snprintf(name, sizeof name, "pack-%016llx.cache", static_cast<unsigned long long>(h));
+  return base / "dersova" / name;
+}
+
+namespace {
+// Keeps the cache folder small: the few most recently written caches stay.
+void PruneCaches(const fs::path& dir, size_t keep) {
+  std::vector<std::pair<fs::file_time_type, fs::path>> files;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code fec;
+    const std::string n = it->path().filename().string();
+    if (it->is_regular_file(fec) && n.rfind("pack-", 0) == 0 && n.size() > 6 &&
+        n.compare(n.size() - 6, 6, ".cache") == 0)
+      files.emplace_back(it->last_write_time(fec), it->path());
+  }
+  if (files.size() <= keep) return;
+  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (size_t i = keep; i < files.size(); ++i) fs::remove(files[i].second, ec);
+}
+}  // namespace
+
 void TBackObj::SetDataFiles(const fs::path& folder) {
   static const char* kNames[] = {"sizes.fr2", "option.fr2", "month.fr2", "teacher.fr2", "holiday.fr2"};
   FileNames = {};
   FileCount = 5;
   for (int k = 0; k < FileCount; ++k) FileNames[k] = folder / kNames[k];
+  Shapes = {};
+  Shapes[1] = {static_cast<int>(sizeof(OptionRecord)), true};
+  Shapes[2] = {static_cast<int>(sizeof(MonthType)), false};
+  Shapes[3] = {static_cast<int>(sizeof(TeacherType)), false};
+  Shapes[4] = {static_cast<int>(sizeof(HolType)), false};
+  StrictTable = true;
+  PackCache = PackCacheFor(folder);
 }
 
 void TBackObj::SetCompanionFiles(const fs::path& folder) {
@@ -230,6 +218,9 @@ void TBackObj::SetCompanionFiles(const fs::path& folder) {
                                  "room.prg",  "teacher.prg", "common.prg", "duty.prg"};
   FileNames = {};
   FileCount = 8;
+  Shapes = {};
+  StrictTable = false;
+  PackCache.clear();
   for (int k = 0; k < FileCount; ++k) FileNames[k] = CaselessPath(folder, kNames[k]);
 }
 
@@ -281,25 +272,22 @@ void TBackObj::Pack(const fs::path& archive) {
   }
   SizeTable = table;
 
-  z_stream zs{};
-  if (deflateInit(&zs, Z_BEST_COMPRESSION) != Z_OK) throw IoError("Sıkıştırma kitaplığı başlatılamadı");
-  std::unique_ptr<z_stream, int (*)(z_streamp)> guard(&zs, deflateEnd);
-  std::vector<Bytef> in(kCopyBuffer), out(kCopyBuffer);
-
+  std::vector<char> in(kCopyBuffer);
+  // The cache is only speed: unreadable or damaged, it is as if empty.
+  SegmentCache previous, next;
+  const bool cached = !PackCache.empty();
+  if (cached) {
+    std::error_code ec;
+    if (fs::is_regular_file(PackCache, ec)) try {
+        previous = SegmentCache::Parse(ReadWholeFile(PackCache));
+      } catch (const IoError&) {
+      }
+  }
   WriteFileAtomic(archive, [&](const BlockSink& sink) {
-    auto feed = [&](const Bytef* data, size_t size, int flush) {
-      zs.next_in = const_cast<Bytef*>(data);
-      zs.avail_in = static_cast<uInt>(size);
-      do {
-        zs.next_out = out.data();
-        zs.avail_out = static_cast<uInt>(out.size());
-        const int rc = deflate(&zs, flush);
-        if (rc == Z_STREAM_ERROR) throw IoError("Sıkıştırma hatası: " + archive.string());
-        const size_t have = out.size() - zs.avail_out;
-        if (have > 0) sink(out.data(), have);
-      } while (zs.avail_out == 0 || (flush == Z_FINISH && zs.avail_in > 0));
-    };
-    feed(reinterpret_cast<const Bytef*>(&table), sizeof table, Z_NO_FLUSH);
+    // Level 9 on every core: the daily backup runs at each close, while the user waits.
+    ParallelDeflate out([&](const void* data, size_t size) { sink(data, size); }, 0, 1 << 20,
+                        cached ? &previous : nullptr, cached ? &next : nullptr);
+    out.Write(&table, sizeof table);
     for (int k = 2; k <= FileCount; ++k) {
       long long left = table.sizes[k - 1];
       while (left > 0) {
@@ -307,12 +295,19 @@ void TBackObj::Pack(const fs::path& archive) {
         const size_t got = ReadSome(files[k - 1].get(), in.data(), want, FileNames[k - 1]);
         if (got == 0)
           throw IoError("Dosya yedekleme sırasında kısaldı, yedek alınmadı: " + FileNames[k - 1].string());
-        feed(in.data(), got, Z_NO_FLUSH);
+        out.Write(in.data(), got);
         left -= static_cast<long long>(got);
       }
     }
-    feed(nullptr, 0, Z_FINISH);
+    out.Finish();
   });
+  if (cached) try {
+      std::error_code ec;
+      fs::create_directories(PackCache.parent_path(), ec);
+      WriteFileAtomic(PackCache, next.Serialize());
+      PruneCaches(PackCache.parent_path(), 8);
+    } catch (const IoError&) {
+    }
 }
 
 void TBackObj::Unpack(const fs::path& archive) {
@@ -334,35 +329,58 @@ void TBackObj::Unpack(const fs::path& archive) {
   if (total > archiveSize * kMaxInflateRatio + 1024)
     reader.Fail("boyut tablosu dosyanın taşıyabileceğinden fazla veri gösteriyor");
 
-  std::vector<std::unique_ptr<StagedFile>> staged;
-  staged.push_back(std::make_unique<StagedFile>(FileNames[0]));
-  staged.back()->Write(&table, sizeof table);
+  // Every size must be whole records of its file's kind, so that no byte of one file can
+  // have moved into the next; the table's own entry and the unused ones are fixed.
+  if (StrictTable) {
+    if (table.sizes[0] != static_cast<Integer>(sizeof table))
+      reader.Fail("boyut tablosunun ilk değeri 80 değil: " + std::to_string(table.sizes[0]));
+    for (int k = FileCount + 1; k <= 20; ++k)
+      if (table.sizes[k - 1] != 0)
+        reader.Fail("boyut tablosunun kullanılmayan " + std::to_string(k) + ". değeri 0 değil");
+  }
+  for (int k = 2; k <= FileCount; ++k) {
+    const FileShape& shape = Shapes[k - 1];
+    const long long s = table.sizes[k - 1];
+    if (shape.recordSize <= 0 || s <= 0) continue;
+    const bool whole = shape.single ? s == shape.recordSize : s % shape.recordSize == 0;
+    if (!whole)
+      reader.Fail(FileNames[k - 1].filename().string() + " için tablodaki boyut (" + std::to_string(s) +
+                  " bayt) bu dosyanın tam kayıtlarına uymuyor");
+  }
+
+  // The new files go to temporary files first; the commit puts them all in place only
+  // when the whole stream was read and checked, and then all or none.
+  TermCommit commit(FileNames[0].parent_path());
+  commit.Add(FileNames[0], std::string_view(reinterpret_cast<const char*>(&table), sizeof table));
   std::vector<char> piece(kUnpackPiece);
   for (int k = 2; k <= FileCount; ++k) {
-    staged.push_back(std::make_unique<StagedFile>(FileNames[k - 1]));
     const long long s = table.sizes[k - 1];
-    const long long count = s <= 0 ? 0 : s / kUnpackPiece + (s % kUnpackPiece > 0 ? 1 : 0);
-    for (long long c = 1; c <= count; ++c) {
-      const size_t n = c < count ? kUnpackPiece : static_cast<size_t>(s - (count - 1) * kUnpackPiece);
-      reader.Read(piece.data(), n);
-      staged.back()->Write(piece.data(), n);
-    }
+    commit.Add(FileNames[k - 1], [&](const BlockSink& sink) {
+      const long long count = s <= 0 ? 0 : s / kUnpackPiece + (s % kUnpackPiece > 0 ? 1 : 0);
+      for (long long c = 1; c <= count; ++c) {
+        const size_t n = c < count ? kUnpackPiece : static_cast<size_t>(s - (count - 1) * kUnpackPiece);
+        reader.Read(piece.data(), n);
+        sink(piece.data(), n);
+      }
+    });
   }
   reader.ExpectEnd();
-
-  // The whole stream is sound: now, and only now, the files change, each one atomically.
-  for (auto& f : staged) f->Finish();
-  // A rename cannot replace a folder; found now, it fails before the first file changes.
-  for (auto& f : staged) {
-    std::error_code ec;
-    if (fs::is_directory(f->Target(), ec))
-      throw MakeIoError("Dosya yerine konamadı", f->Target().string(), EISDIR);
-  }
-  for (auto& f : staged) f->Commit();
-  std::set<fs::path> folders;
-  for (auto& f : staged) folders.insert(f->Target().parent_path());
-  for (const auto& dir : folders) SyncFolder(dir);
+  commit.Commit();
   SizeTable = table;
+}
+
+bool InflatePrefix(const std::string& compressed, void* out, size_t size) {
+  z_stream zs{};
+  if (inflateInit(&zs) != Z_OK) return false;
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+  zs.avail_in = static_cast<uInt>(compressed.size());
+  zs.next_out = static_cast<Bytef*>(out);
+  zs.avail_out = static_cast<uInt>(size);
+  int rc = Z_OK;
+  while (zs.avail_out > 0 && rc == Z_OK) rc = inflate(&zs, Z_NO_FLUSH);
+  const bool full = zs.avail_out == 0;
+  inflateEnd(&zs);
+  return full;
 }
 
 }  // namespace dersova

@@ -1,6 +1,6 @@
 #pragma once
 // The archive that packs a set of files into one file: a single zlib stream written
-// at the highest compression level, whose content is the set's 80-byte size table
+// at the highest compression level (by several threads, ParallelDeflate), whose content is the set's 80-byte size table
 // (file 1) followed by files 2..n byte for byte. Names come from the set the caller
 // chose, sizes from the table; the archive holds nothing else.
 #include <array>
@@ -37,8 +37,23 @@ class TBackObj {
   Byte FileCount = 0;
   dersova::SizeTable SizeTable{};
   TFileArray FileNames;
+  // What each file must hold, checked against an archive's size table before anything is
+  // written: whole records of recordSize, or with single exactly one record (0 or -1, an
+  // empty or missing file, always fits). recordSize 0: not checked.
+  struct FileShape {
+    int recordSize = 0;
+    bool single = false;
+  };
+  std::array<FileShape, 20> Shapes{};
+  // The table's entry 0 must be 80 and the entries after the set's files 0.
+  bool StrictTable = false;
+  // Where Pack keeps the compressed segments of its last archive, so that a set that
+  // changed little packs fast (the daily backup at every close); empty: none. The term
+  // data set keeps it in the user's cache folder (PackCacheFor).
+  fs::path PackCache;
 
-  // The term data set: sizes.fr2, option.fr2, month.fr2, teacher.fr2, holiday.fr2.
+  // The term data set: sizes.fr2, option.fr2, month.fr2, teacher.fr2, holiday.fr2, with
+  // their record shapes and a strict table.
   void SetDataFiles(const fs::path& folder);
   // The companion program's set of eight; existing files are found whatever the case of their names.
   void SetCompanionFiles(const fs::path& folder);
@@ -54,9 +69,17 @@ class TBackObj {
   void Pack(const fs::path& archive);
 
   // Unpacks into temporary files beside the set's files, checks the whole stream
-  // (size table, data, Adler-32, end of stream, nothing after it) and only then puts
-  // each file in place atomically. On any fault nothing of the set is changed.
+  // (size table and shapes, data, Adler-32, end of stream, nothing after it) and only then
+  // puts the files in place as one commit (TermCommit, journal in the folder of file 1):
+  // on any fault, a crash included, nothing of the set is changed.
   void Unpack(const fs::path& archive);
 };
+
+// <XDG_CACHE_HOME or ~/.cache>/dersova/pack-<hash of the folder>.cache; empty without either.
+fs::path PackCacheFor(const fs::path& folder);
+
+// Inflates the start of a zlib stream: true when size bytes of content came out of the
+// given bytes (the rest of the stream need not be there).
+bool InflatePrefix(const std::string& compressed, void* out, size_t size);
 
 }  // namespace dersova

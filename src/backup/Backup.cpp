@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
 #include <system_error>
 
 #include "backup/BackObj.h"
@@ -72,10 +73,88 @@ namespace {
 void RequireOpenTerm(const TIOObj& io) {
   if (io.TermFolder.empty()) throw IoError("Açık dönem yok: yedekleme yapılamaz");
 }
+
+bool Inside(const fs::path& path, const fs::path& folder) {
+  std::error_code ec;
+  const fs::path p = fs::weakly_canonical(path, ec);
+  const fs::path f = fs::weakly_canonical(folder, ec);
+  auto pi = p.begin();
+  for (auto fi = f.begin(); fi != f.end(); ++fi, ++pi) {
+    if (fi->empty()) continue;  // a trailing separator
+    if (pi == p.end() || *pi != *fi) return false;
+  }
+  return true;
+}
+
+std::string LowerAscii(std::string s) {
+  for (auto& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
 }  // namespace
+
+bool LooksLikeArchive(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string head(65536, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  SizeTable t{};
+  return InflatePrefix(head, &t, sizeof t) && t.sizes[0] == static_cast<Integer>(sizeof t);
+}
+
+void CheckArchiveTarget(const TIOObj& io, const fs::path& archive) {
+  const fs::path ordema = io.DriveRoot / "Ordema";
+  if (!Inside(archive, ordema)) return;
+  // Below the program's folders an archive takes only a new name or the place of an
+  // archive: never that of a data file, of any term or of the companion program.
+  const std::string ext = LowerAscii(archive.extension().string());
+  std::error_code ec;
+  const bool exists = fs::exists(fs::symlink_status(archive, ec));
+  if (ext == ".fr2" || ext == ".prg" || (exists && (!fs::is_regular_file(archive, ec) || !LooksLikeArchive(archive))))
+    throw IoError("Yedek, programın veri klasöründeki bir veri dosyasının yerine yazılamaz: " + archive.string() +
+                  " (yedek için .zip uzantılı yeni bir ad seçin)");
+}
+
+namespace {
+void PackTermFiles(const TIOObj& io, const fs::path& archive) {
+  CheckArchiveTarget(io, archive);
+  TBackObj b;
+  b.SetDataFiles(io.TermFolder);
+  b.WriteSizeTable();
+  b.Pack(archive);
+}
+}  // namespace
+
+std::string PreRestoreBackupName(int date, int hour, int minute) {
+  int y;
+  unsigned m, d;
+  SplitDate(date, y, m, d);
+  return "GERIALMAONCESI-" + ZeroPad(y, 4) + "-" + ZeroPad(m, 2) + "-" + ZeroPad(d, 2) + "-" + ZeroPad(hour, 2) +
+         ZeroPad(minute, 2);
+}
+
+std::string RestoreQuestion(const fs::path& archive, std::string_view preRestoreName) {
+  // The file's name only: the dialog is small, and the folder is the one shown in the form.
+  return "\"" + archive.filename().string() + "\" yedeği geri yüklenecek!\n\nŞimdiki veriler önce \"" +
+         std::string(preRestoreName) + "\" adıyla yedekler klasörüne alınacak.\n\nDevam etmek istiyormusunuz?";
+}
+
+fs::path RestoreTermKeepingCurrent(const TIOObj& io, const fs::path& archive, std::string_view preRestoreName) {
+  RequireOpenTerm(io);
+  CreateFolderQuietly(io.BackupFolder());
+  fs::path kept = BackupPath(io.BackupFolder(), preRestoreName);
+  for (int n = 2; fs::exists(kept); ++n)
+    kept = io.BackupFolder() / (std::string(preRestoreName) + "-" + std::to_string(n) + ".zip");
+  PackTermFiles(io, kept);
+  RestoreTerm(io, archive);
+  return kept;
+}
 
 void BackupTermTo(const TIOObj& io, const fs::path& archive) {
   RequireOpenTerm(io);
+  // A term that was not read whole is not backed up: its files stay as they are.
+  io.RequireWholeTerm();
+  CheckArchiveTarget(io, archive);
   TBackObj b;
   b.SetDataFiles(io.TermFolder);
   b.WriteSizeTable();

@@ -30,13 +30,29 @@ fs::path DailyBackupPath(const TIOObj& io, int date);
 std::vector<std::string> ListBackupFiles(const fs::path& folder);
 
 // Packs the term's five data files into the archive (the size table written first).
+// Refuses a term that failed to load, and a target below <drive>/Ordema that is not an
+// archive already (CheckArchiveTarget).
 void BackupTermTo(const TIOObj& io, const fs::path& archive);
+// Throws IoError when an archive written to path would replace a file of the program's
+// folders other than an archive: a .fr2 or .prg name, a folder, any other existing file.
+void CheckArchiveTarget(const TIOObj& io, const fs::path& archive);
+// The file starts as an archive does: a zlib stream whose content begins with a size table.
+bool LooksLikeArchive(const fs::path& path);
 // As above into folder/name.zip; a name that ValidBackupName refuses throws IoError.
 void BackupTerm(const TIOObj& io, const fs::path& folder, std::string_view name);
 // Replaces the term's five data files with those of the archive, all or none.
 // The caller reloads the term afterwards.
 void RestoreTerm(const TIOObj& io, const fs::path& archive);
 void DeleteBackup(const fs::path& archive);
+
+// Before "Geri Al" replaces the term's files, they are kept as a backup of their own, so
+// that a wrong restore can be undone: "GERIALMAONCESI-yyyy-mm-dd-hhnn" in the term's
+// "yedekler" folder (a further -2, -3 ... when that name exists).
+std::string PreRestoreBackupName(int date, int hour, int minute);
+std::string RestoreQuestion(const fs::path& archive, std::string_view preRestoreName);
+// Keeps the files on disk as they are (also those of a term that failed to load) under
+// the pre-restore name, then RestoreTerm. Returns the pre-restore archive.
+fs::path RestoreTermKeepingCurrent(const TIOObj& io, const fs::path& archive, std::string_view preRestoreName);
 // The backup of the day into the term's "yedekler" folder; a second one the same day
 // replaces the first. Returns the archive's path; nothing (and an empty path) before a
 // term was opened.
@@ -52,6 +68,7 @@ inline constexpr const char* kBackupDoneLogLine = "Veriler yedeklendi.";
 inline constexpr const char* kRestoreDoneLogLine = "Veriler geri yüklendi.";
 inline constexpr const char* kDeleteDoneLogLine = "Yedek silindi.";
 inline constexpr const char* kRestoreDoneText = "Geri alma işlemi tamamlanmıştır.";
+inline constexpr const char* kBackupDoneText = "Yedekleme Tamamlandı";
 inline constexpr const char* kBackupFormHint = "Yedekleme yapmak için dosya adını yazıp Kaydet'e tıklayın";
 
 // Which buttons of the backup form are enabled.

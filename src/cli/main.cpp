@@ -8,6 +8,7 @@
 
 #include "cli/Commands.h"
 #include "cli/Usage.h"
+#include "store/InstanceLock.h"
 #include "store/TermStore.h"
 
 namespace {
@@ -28,16 +29,39 @@ int main(int argc, char** argv) {
     if (a == "--drive") {
       if (i + 1 >= argc) return Usage();
       drive = argv[++i];
+      if (drive->empty()) return Usage();  // not a silent fall-back to the home folder
     } else if (a.rfind("--drive=", 0) == 0) {
       drive = a.substr(8);
+      if (drive->empty()) return Usage();
     } else {
       args.push_back(a);
     }
   }
   if (args.empty()) return Usage();
+  using dersova::LockHolder;
+  const dersova::cli::Command* command = dersova::cli::FindCommand(args[0]);
+  if (!command) {
+    std::fprintf(stderr, "Bilinmeyen komut: %s\n", args[0].c_str());
+    return Usage();
+  }
   try {
     dersova::TIOObj io(dersova::ResolveDriveRoot(drive));
-    return dersova::cli::Run(io, args, std::cout);
+    // A command that writes never runs beside the window: the window would save its own
+    // state over the command's at close. Another command is waited for.
+    dersova::DataRootLock lock(io.DataRoot);
+    if (command->writes && !lock.TryTake(LockHolder::Command)) {
+      if (lock.Holder() == LockHolder::Window || !lock.Take(LockHolder::Command, 120000)) {
+        std::fprintf(stderr, "HATA: %s\n", dersova::kWindowRunsText);
+        return 1;
+      }
+    } else if (!command->writes) {
+      lock.TryTake(LockHolder::Command);  // a reader only recovers when no one else writes
+    }
+    if (lock.Held())
+      for (const std::string& line : io.RecoverAtStart()) std::fprintf(stderr, "UYARI: %s\n", line.c_str());
+    const int rc = dersova::cli::Run(io, args, std::cout);
+    for (const std::string& note : io.LoadNotes) std::fprintf(stderr, "UYARI: %s\n", note.c_str());
+    return rc;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "HATA: %s\n", e.what());
     return 1;

@@ -34,6 +34,11 @@ ActivationResult RunActivation(TIOObj& io, ShellState& state, int today, Activat
   BusyScope busy(ui);
   state.glsv = true;
   io.OpenTerm(today);
+  // Damaged files were kept aside and recovered: the user is told once, and it is logged.
+  for (const std::string& note : io.LoadNotes) {
+    WriteLog("TMainForm", "OpenTerm", note);
+    ui.ShowInformation(note);
+  }
   io.TermBaseDate = TermBaseDateOf(io.EduYear());
   DetermineCurrentMonth(io);
   if (NewSchoolYearMissing(io, today)) ui.ShowInformation(kNewYearWarning);
@@ -50,6 +55,11 @@ ActivationResult RunActivation(TIOObj& io, ShellState& state, int today, Activat
 }
 
 bool RunClosing(TIOObj& io, const ShellState& state, const ShellHooks& hooks) noexcept {
+  // A term that was not read whole is left as it is on disk: no save, no mark, no backup.
+  if (io.LoadFailed()) {
+    WriteLog("TMainForm", "FormClose", "Dönem tam okunamadığı için kapanışta kayıt ve yedek yapılmadı.");
+    return true;
+  }
   try {
     io.SaveAll();
     if (state.glsv) {

@@ -98,8 +98,8 @@ int WeekdayOfTermDay(int base, int d) { return WeekdayOf(TermDayToDate(base, d))
 int MondayOfTermDay(int base, int d) { return d - WeekdayOfTermDay(base, d) + 1; }
 
 int WeeksBetween(int a, int b) {
-  int k = (a - b) + WeekdayOf(b) - 1;
-  return (k + 1) / 7 + ((k + 1) % 7 != 0 ? 1 : 0);
+  const long long k = static_cast<long long>(a) - b + WeekdayOf(b) - 1;
+  return ClampDayNumber((k + 1) / 7 + ((k + 1) % 7 != 0 ? 1 : 0));
 }
 
 bool InTerm(int base, int date) { return TermDayToDate(base, 1) <= date && date <= TermDayToDate(base, 400); }

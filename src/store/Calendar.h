@@ -23,8 +23,14 @@ std::string EduYearText(int eduYear);  // "2024 - 2025"
 int MonthYear(int eduYear, int month);
 
 int TermBaseDateOf(int eduYear);
-inline int TermDayToDate(int base, int d) { return base + d - 1; }
-inline int DateToTermDay(int base, int date) { return date - base + 1; }
+// Day numbers from a damaged file can be anything: the arithmetic is done wide and the
+// result kept within ±2^30, far outside any term, so that no later step overflows either.
+inline int ClampDayNumber(long long v) {
+  constexpr long long kLimit = 1LL << 30;
+  return static_cast<int>(v < -kLimit ? -kLimit : v > kLimit ? kLimit : v);
+}
+inline int TermDayToDate(int base, int d) { return ClampDayNumber(static_cast<long long>(base) + d - 1); }
+inline int DateToTermDay(int base, int date) { return ClampDayNumber(static_cast<long long>(date) - base + 1); }
 int WeekdayOfTermDay(int base, int d);
 int MondayOfTermDay(int base, int d);
 inline int WeekOfTermDay(int monday) { return monday / 7 + 1; }

@@ -49,35 +49,82 @@ void WriteAll(int fd, const void* data, size_t size, const std::string& path) {
   }
 }
 
-std::string TempNameFor(const fs::path& path) {
+std::string NameWithMark(const fs::path& path, const char* mark) {
   static std::atomic<unsigned> counter{0};
   std::random_device rd;
-  return path.string() + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + "_" +
+  return path.string() + mark + std::to_string(::getpid()) + "_" + std::to_string(counter++) + "_" +
          std::to_string(rd() & 0xFFFF);
 }
 
-void SyncFolderOf(const fs::path& path) {
-  fs::path dir = path.parent_path();
-  if (dir.empty()) dir = ".";
+void SyncFolderOf(const fs::path& path) { SyncFolder(path.parent_path()); }
+
+WriteFaultHook& FaultHook() {
+  static WriteFaultHook hook;
+  return hook;
+}
+
+}  // namespace
+
+std::string TempNameFor(const fs::path& path) { return NameWithMark(path, ".tmp"); }
+std::string KeptNameFor(const fs::path& path) { return NameWithMark(path, ".old"); }
+
+bool IsLeftoverName(const std::string& name, long* pid) {
+  // <name>.tmp<digits>_<digits>_<digits> or .old...
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return false;
+  const std::string tail = name.substr(dot + 1);
+  if (tail.size() < 8 || (tail.compare(0, 3, "tmp") != 0 && tail.compare(0, 3, "old") != 0)) return false;
+  long numbers[3] = {0, 0, 0};
+  int field = 0;
+  bool digit = false;
+  for (size_t i = 3; i < tail.size(); ++i) {
+    const char c = tail[i];
+    if (c >= '0' && c <= '9') {
+      if (numbers[field] > 100000000) return false;
+      numbers[field] = numbers[field] * 10 + (c - '0');
+      digit = true;
+    } else if (c == '_' && digit && field < 2) {
+      ++field;
+      digit = false;
+    } else {
+      return false;
+    }
+  }
+  if (field != 2 || !digit) return false;
+  if (pid) *pid = numbers[0];
+  return true;
+}
+
+void SyncFolder(const fs::path& folder) {
+  const fs::path dir = folder.empty() ? fs::path(".") : folder;
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
-    ::fsync(fd);  // makes the rename durable; failure here is not worth losing the save
+    ::fsync(fd);  // makes renames durable; failure here is not worth losing the save
     ::close(fd);
   }
 }
 
-}  // namespace
+void SetWriteFaultHook(WriteFaultHook hook) { FaultHook() = std::move(hook); }
+
+void WriteFaultPoint(std::string_view step, const fs::path& path) {
+  if (FaultHook()) FaultHook()(step, path);
+}
 
 void WriteFileAtomic(const fs::path& path, const std::function<void(const BlockSink&)>& produce) {
   const std::string tmp = TempNameFor(path);
   Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
   if (fd.get() < 0) throw MakeIoError("Dosya oluşturulamadı", path.string(), errno);
   try {
-    produce([&](const void* data, size_t size) { WriteAll(fd.get(), data, size, path.string()); });
+    produce([&](const void* data, size_t size) {
+      WriteAll(fd.get(), data, size, path.string());
+      WriteFaultPoint("write", path);
+    });
     if (::fsync(fd.get()) != 0) throw MakeIoError("Dosya diske yazılamadı", path.string(), errno);
+    WriteFaultPoint("flush", path);
     if (::close(fd.release()) != 0) throw MakeIoError("Dosya kapatılamadı", path.string(), errno);
     if (::rename(tmp.c_str(), path.c_str()) != 0)
       throw MakeIoError("Dosya yerine konamadı", path.string(), errno);
+    WriteFaultPoint("rename", path);
   } catch (...) {
     ::unlink(tmp.c_str());
     throw;

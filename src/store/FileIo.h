@@ -33,4 +33,22 @@ bool ReadRecords(const fs::path& path, size_t recordSize, const std::function<vo
 // Creates one folder level; failures are ignored, as the following file operations report them.
 void CreateFolderQuietly(const fs::path& dir);
 
+// The name of a new temporary file beside path: path + ".tmp<pid>_<n>_<r>". Every file the
+// program writes first goes under such a name, so leftovers of a crash are recognisable.
+std::string TempNameFor(const fs::path& path);
+// The same shape with "old" for the copy of a file a commit keeps until it is done.
+std::string KeptNameFor(const fs::path& path);
+// True for a name TempNameFor or KeptNameFor makes; pid receives the process that made it.
+bool IsLeftoverName(const std::string& fileName, long* pid = nullptr);
+
+// Flushes a folder's entries (renames, removals) to the disk; failures are ignored.
+void SyncFolder(const fs::path& dir);
+
+// Test hook: called after every write, flush and rename of a save with the step's name
+// ("write", "flush", "rename", ...) and the file; a test throws from it (a disk error) or
+// ends the process (a crash) at a chosen step. Empty in the program.
+using WriteFaultHook = std::function<void(std::string_view step, const fs::path& path)>;
+void SetWriteFaultHook(WriteFaultHook hook);
+void WriteFaultPoint(std::string_view step, const fs::path& path);
+
 }  // namespace dersova

@@ -1,12 +1,21 @@
 #include "store/TermStore.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "store/Calendar.h"
 #include "store/FileIo.h"
 #include "store/OptionDefaults.h"
+#include "store/TermCommit.h"
 
 namespace dersova {
 
@@ -25,26 +34,29 @@ TIOObj::TIOObj(fs::path driveRoot)
 
 namespace {
 
-template <typename T>
-void LoadList(RecordList<T>& list, const fs::path& path) {
-  list.Clear();
-  std::unique_ptr<T> pending;
-  const bool opened = ReadRecords(
-      path, sizeof(T),
-      [&]() -> void* {
-        if (!pending) pending = list.TakeSpare();
-        return pending.get();
-      },
-      [&]() { list.AppendLoaded(std::move(pending)); });
-  pending.reset();
-  list.DropSpares();
-  if (!opened) WriteFileAtomic(path, std::string_view());  // a missing list file is created empty
-  list.RebuildIndex();
+std::string DateStamp(int date) {
+  int y;
+  unsigned m, d;
+  SplitDate(date, y, m, d);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", y, m, d);
+  return buf;
+}
+
+long long FileSize(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return st.st_size;
+}
+
+std::string DamagedNote(const fs::path& path, const fs::path& aside, const std::string& done) {
+  return "Hasarlı dosya bulundu: " + path.string() + ". Dosyanın bir kopyası \"" + aside.filename().string() +
+         "\" adıyla saklandı; " + done;
 }
 
 template <typename T>
-void SaveList(const RecordList<T>& list, const fs::path& path) {
-  WriteFileAtomic(path, [&](const BlockSink& sink) {
+std::function<void(const BlockSink&)> ListWriter(const RecordList<T>& list) {
+  return [&list](const BlockSink& sink) {
     // Small records are gathered so that the write calls stay few.
     constexpr size_t kChunk = 1 << 20;
     if (sizeof(T) >= kChunk / 4) {
@@ -61,23 +73,103 @@ void SaveList(const RecordList<T>& list, const fs::path& path) {
       }
     }
     if (!buf.empty()) sink(buf.data(), buf.size());
-  });
+  };
 }
 
-// Reads the first record of a single-record file; false when missing or short.
-bool LoadFirstRecord(const fs::path& path, void* record, size_t size) {
+template <typename T>
+void SaveListFile(const RecordList<T>& list, const fs::path& path) {
+  WriteFileAtomic(path, ListWriter(list));
+}
+
+// Reads a list file. A missing one is created empty; one with more records than a list
+// holds is refused before it is read; a trailing partial record is kept aside with the
+// whole file, and the file is written back with its complete records.
+template <typename T>
+void LoadList(RecordList<T>& list, const fs::path& path, int today, std::vector<std::string>& notes) {
+  list.Clear();
+  const long long size = FileSize(path);
+  if (size > static_cast<long long>(kMaxRecords) * static_cast<long long>(sizeof(T)))
+    throw IoError("Dosyada " + std::to_string(kMaxRecords) + " kayıttan fazlası var, okunmadı: " + path.string() +
+                  " (" + std::to_string(size / static_cast<long long>(sizeof(T))) + " kayıt)");
+  std::unique_ptr<T> pending;
+  const bool opened = ReadRecords(
+      path, sizeof(T),
+      [&]() -> void* {
+        if (!pending) pending = list.TakeSpare();
+        return pending.get();
+      },
+      [&]() { list.AppendLoaded(std::move(pending)); });
+  pending.reset();
+  list.DropSpares();
+  list.RebuildIndex();
+  if (!opened) {
+    WriteFileAtomic(path, std::string_view());  // a missing list file is created empty
+    return;
+  }
+  if (size >= 0 && size % static_cast<long long>(sizeof(T)) != 0) {
+    const fs::path aside = KeepDamagedFile(path, today);
+    SaveListFile(list, path);
+    notes.push_back(DamagedNote(path, aside,
+                                "sonundaki yarım kayıt atıldı, " + std::to_string(list.Count()) +
+                                    " tam kayıt korundu."));
+  }
+}
+
+// Reads the first record of a single-record file. Returns the file's size (-1 when
+// missing); the record is taken only when the file holds at least one whole record.
+long long LoadFirstRecord(const fs::path& path, void* record, size_t size) {
   bool got = false;
   std::string buf(size, '\0');
-  ReadRecords(
-      path, size, [&]() -> void* { return buf.data(); },
-      [&]() {
-        if (!got) std::memcpy(record, buf.data(), size);
-        got = true;
-      });
-  return got;
+  if (!ReadRecords(
+          path, size, [&]() -> void* { return buf.data(); },
+          [&]() {
+            if (!got) std::memcpy(record, buf.data(), size);
+            got = true;
+          }))
+    return -1;
+  const long long fileSize = FileSize(path);
+  return got ? std::max<long long>(fileSize, static_cast<long long>(size)) : std::max<long long>(fileSize, 0);
 }
 
+// The bytes SaveOptions/SaveGlobal write: the record over the file's first bytes, the
+// rest of the file kept.
+std::string FirstRecordBytes(const fs::path& path, const void* record, size_t size) {
+  std::string old = ReadWholeFile(path);
+  if (old.size() < size) old.resize(size);
+  std::memcpy(old.data(), record, size);
+  return old;
+}
+
+bool ValidEduYear(int year) { return year >= kFirstEduYear && year <= kLastEduYear; }
+
 }  // namespace
+
+fs::path KeepDamagedFile(const fs::path& path, int today) {
+  const std::string base = path.string() + ".hasarli-" + DateStamp(today);
+  for (int n = 1;; ++n) {
+    const fs::path aside = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
+    // link() and the exclusive create never replace an existing name.
+    if (::link(path.c_str(), aside.c_str()) == 0) {
+      SyncFolder(aside.parent_path());
+      return aside;
+    }
+    if (errno == EEXIST) continue;
+    const std::string bytes = ReadWholeFile(path);
+    const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      throw MakeIoError("Hasarlı dosya kenara alınamadı", path.string(), errno);
+    }
+    const bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (!ok) {
+      ::unlink(aside.c_str());
+      throw MakeIoError("Hasarlı dosya kenara alınamadı", path.string(), err);
+    }
+    return aside;
+  }
+}
 
 int TIOObj::EduYear() const {
   const ProgType* p = CurrentTerm();
@@ -96,57 +188,132 @@ fs::path TIOObj::PreviousTermFolder() const {
 
 void TIOObj::OpenTerm() { OpenTerm(TodayDate()); }
 
-void TIOObj::OpenTerm(int today) {
-  // The data root is made on first use; a missing or read-only drive root then
-  // fails on the first file operation with the path named.
-  CreateFolderQuietly(DriveRoot / "Ordema");
-  CreateFolderQuietly(DataRoot);
+void TIOObj::RequireWholeTerm() const {
+  if (loadFailed_)
+    throw IoError("Dönem dosyaları tam okunamadığı için hiçbir dosya yazılmadı, dosyalar olduğu gibi bırakıldı. " +
+                  loadError_);
+}
 
+void TIOObj::OpenTerm(int today) {
+  LoadNotes.clear();
+  loadDay_ = today;
+  loadFailed_ = true;
+  loadError_ = "Okunamayan dosya: bilinmiyor";
+  const char* reading = "prog.fr2";
+  try {
+    // The data root is made on first use; a missing or read-only drive root then
+    // fails on the first file operation with the path named.
+    CreateFolderQuietly(DriveRoot / "Ordema");
+    CreateFolderQuietly(DataRoot);
+    LoadTermList(today);
+    TermFolder = DataRoot / std::to_string(EduYear());
+
+    CreateFolderQuietly(TermFolder);
+    CreateFolderQuietly(BackupFolder());
+    CreateFolderQuietly(TempFolder());
+
+    reading = "option.fr2";
+    LoadOptions();
+    reading = "global.prg";
+    LoadGlobal();
+    reading = "month.fr2";
+    LoadList(Months, TermFile("month.fr2"), today, LoadNotes);
+    reading = "macro.fr2";
+    LoadList(Macros, TermFile("macro.fr2"), today, LoadNotes);
+    reading = "teacher.fr2";
+    LoadList(Teachers, TermFile("teacher.fr2"), today, LoadNotes);
+    reading = "holiday.fr2";
+    LoadList(Holidays, TermFile("holiday.fr2"), today, LoadNotes);
+    TermBaseDate = TermBaseDateOf(EduYear());
+  } catch (const std::bad_alloc&) {
+    loadError_ = std::string("Okunamayan dosya: ") + reading + " (bellek yetersiz)";
+    throw IoError("Dönem yüklenemedi: " + std::string(reading) + " okunurken bellek yetmedi.");
+  } catch (const std::exception& e) {
+    loadError_ = std::string("Okunamayan dosya: ") + reading + " (" + e.what() + ")";
+    throw;
+  }
+  loadFailed_ = false;
+  loadError_.clear();
+}
+
+void TIOObj::LoadTermList(int today) {
   const fs::path progFile = DataRoot / "prog.fr2";
-  LoadList(Progs, progFile);
+  LoadList(Progs, progFile, today, LoadNotes);
+  bool anyValid = false;
+  for (const auto& p : Progs) anyValid = anyValid || ValidEduYear(p->EduYear);
+  if (!Progs.Empty() && !anyValid) {
+    // No term can be opened from it: kept aside, and the program starts as on a first start.
+    const fs::path aside = KeepDamagedFile(progFile, today);
+    Progs.Clear();
+    LoadNotes.push_back(DamagedNote(progFile, aside,
+                                    "geçerli yılı olan dönem yoktu, " + std::to_string(SchoolYearOf(today)) +
+                                        " dönemiyle yeni bir dönem listesi oluşturuldu."));
+  }
   if (Progs.Empty()) {
     ProgType term;
     NewRecord(Progs, term);
     term.EduYear = SchoolYearOf(today);
     term.Current = 1;
     Progs.AddRecord(term);
-    SaveList(Progs, progFile);
-    LoadList(Progs, progFile);
+    SaveListFile(Progs, progFile);
+    LoadList(Progs, progFile, today, LoadNotes);
   }
 
   // Exactly one term is expected to be marked; when none is, the first one is opened.
-  CurrentProgNo = Progs[0].No;
+  // A term whose year cannot be (a damaged record) is never opened: no folder is made for it.
+  const ProgType* chosen = nullptr;
   for (const auto& p : Progs)
     if (p->Current == 1) {
-      CurrentProgNo = p->No;
+      chosen = p.get();
       break;
     }
-  TermFolder = DataRoot / std::to_string(EduYear());
+  if (!chosen) chosen = &Progs[0];
+  if (!ValidEduYear(chosen->EduYear)) {
+    const int bad = chosen->EduYear;
+    for (const auto& p : Progs)
+      if (ValidEduYear(p->EduYear)) {
+        chosen = p.get();
+        break;
+      }
+    LoadNotes.push_back("Dönem listesinde geçersiz bir yıl var (" + std::to_string(bad) + "): " +
+                        progFile.string() + ". Bunun yerine " + EduYearText(chosen->EduYear) + " dönemi açıldı.");
+  }
+  CurrentProgNo = chosen->No;
+}
 
-  CreateFolderQuietly(TermFolder);
-  CreateFolderQuietly(BackupFolder());
-  CreateFolderQuietly(TempFolder());
-
-  LoadOptions();
-  LoadGlobal();
-
-  LoadList(Months, TermFile("month.fr2"));
-  LoadList(Macros, TermFile("macro.fr2"));
-  LoadList(Teachers, TermFile("teacher.fr2"));
-  LoadList(Holidays, TermFile("holiday.fr2"));
-  TermBaseDate = TermBaseDateOf(EduYear());
+std::vector<std::string> TIOObj::RecoverAtStart() {
+  std::vector<std::string> lines;
+  std::error_code ec;
+  if (!fs::is_directory(DriveRoot / "Ordema", ec)) return lines;
+  for (const RecoveryNote& n : RecoverCommits(DriveRoot / "Ordema")) lines.push_back(n.text);
+  // The scratch folder holds working files of one run only.
+  for (fs::directory_iterator it(TempFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code fec;
+    if (it->is_regular_file(fec) && !fs::is_symlink(it->symlink_status(fec))) fs::remove(it->path(), fec);
+  }
+  return lines;
 }
 
 void TIOObj::LoadOptions() {
   const fs::path path = TermFile("option.fr2");
-  if (!LoadFirstRecord(path, &Options, sizeof Options)) {
+  const long long size = LoadFirstRecord(path, &Options, sizeof Options);
+  if (size < static_cast<long long>(sizeof Options)) {
+    // A short file is kept aside first: it may hold the school's own definitions.
+    if (size > 0)
+      LoadNotes.push_back(DamagedNote(path, KeepDamagedFile(path, loadDay_ ? loadDay_ : TodayDate()),
+                                      "ayarlar (ücret tanımları, kodlar, başlıklar) varsayılan değerlerle yeniden "
+                                      "oluşturuldu."));
     SetOptionDefaults(Options);
     WriteFileAtomic(path, std::string_view(reinterpret_cast<const char*>(&Options), sizeof Options));
   }
 }
 
 void TIOObj::LoadGlobal() {
-  if (!LoadFirstRecord(GlobalFile, &GlobalData, sizeof GlobalData)) {
+  const long long size = LoadFirstRecord(GlobalFile, &GlobalData, sizeof GlobalData);
+  if (size < static_cast<long long>(sizeof GlobalData)) {
+    if (size > 0)
+      LoadNotes.push_back(DamagedNote(GlobalFile, KeepDamagedFile(GlobalFile, loadDay_ ? loadDay_ : TodayDate()),
+                                      "genel dosya (kullanıcı şifresi) boş olarak yeniden oluşturuldu."));
     std::memset(&GlobalData, 0, sizeof GlobalData);
     CreateFolderQuietly(GlobalFile.parent_path());
     WriteFileAtomic(GlobalFile, std::string_view(reinterpret_cast<const char*>(&GlobalData), sizeof GlobalData));
@@ -156,28 +323,44 @@ void TIOObj::LoadGlobal() {
 // Overwrites the first record and keeps whatever the file holds after it.
 // A file that is gone at save time is an error, as the record was read from it.
 void TIOObj::SaveFirstRecord(const fs::path& path, const void* record, size_t size) {
-  std::string old = ReadWholeFile(path);
-  if (old.size() < size) old.resize(size);
-  std::memcpy(old.data(), record, size);
-  WriteFileAtomic(path, old);
+  RequireWholeTerm();
+  WriteFileAtomic(path, FirstRecordBytes(path, record, size));
 }
 
 void TIOObj::SaveOptions() { SaveFirstRecord(TermFile("option.fr2"), &Options, sizeof Options); }
 void TIOObj::SaveGlobal() { SaveFirstRecord(GlobalFile, &GlobalData, sizeof GlobalData); }
-void TIOObj::SaveProgs() { SaveList(Progs, DataRoot / "prog.fr2"); }
-void TIOObj::SaveMonths() { SaveList(Months, TermFile("month.fr2")); }
-void TIOObj::SaveTeachers() { SaveList(Teachers, TermFile("teacher.fr2")); }
-void TIOObj::SaveHolidays() { SaveList(Holidays, TermFile("holiday.fr2")); }
-void TIOObj::SaveMacros() { SaveList(Macros, TermFile("macro.fr2")); }
+void TIOObj::SaveProgs() {
+  RequireWholeTerm();
+  SaveListFile(Progs, DataRoot / "prog.fr2");
+}
+void TIOObj::SaveMonths() {
+  RequireWholeTerm();
+  SaveListFile(Months, TermFile("month.fr2"));
+}
+void TIOObj::SaveTeachers() {
+  RequireWholeTerm();
+  SaveListFile(Teachers, TermFile("teacher.fr2"));
+}
+void TIOObj::SaveHolidays() {
+  RequireWholeTerm();
+  SaveListFile(Holidays, TermFile("holiday.fr2"));
+}
+void TIOObj::SaveMacros() {
+  RequireWholeTerm();
+  SaveListFile(Macros, TermFile("macro.fr2"));
+}
 
 void TIOObj::SaveAll() {
-  SaveProgs();
-  SaveOptions();
-  SaveMonths();
-  SaveTeachers();
-  SaveMacros();
-  SaveHolidays();
-  SaveGlobal();
+  RequireWholeTerm();
+  TermCommit commit(DriveRoot / "Ordema");
+  commit.Add(DataRoot / "prog.fr2", ListWriter(Progs));
+  commit.Add(TermFile("option.fr2"), FirstRecordBytes(TermFile("option.fr2"), &Options, sizeof Options));
+  commit.Add(TermFile("month.fr2"), ListWriter(Months));
+  commit.Add(TermFile("teacher.fr2"), ListWriter(Teachers));
+  commit.Add(TermFile("macro.fr2"), ListWriter(Macros));
+  commit.Add(TermFile("holiday.fr2"), ListWriter(Holidays));
+  commit.Add(GlobalFile, FirstRecordBytes(GlobalFile, &GlobalData, sizeof GlobalData));
+  commit.Commit();
 }
 
 }  // namespace dersova

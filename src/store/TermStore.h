@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "store/Lists.h"
 #include "store/Records.h"
@@ -43,9 +44,24 @@ class TIOObj {
   int TermBaseDate = 0;
 
   // Loads the marked term; creates the data root, a first term and missing files
-  // as needed. today decides the first term's year.
+  // as needed. today decides the first term's year. A damaged file it recovers from is
+  // first kept aside (<name>.hasarli-<date>) and named in LoadNotes.
   void OpenTerm(int today);
   void OpenTerm();
+  // Turkish lines for the user about files the last OpenTerm found damaged and kept aside.
+  std::vector<std::string> LoadNotes;
+  // True while the last OpenTerm ended with an error: the lists hold only part of the
+  // files, so every save and backup refuses instead of writing that part over them.
+  bool LoadFailed() const { return loadFailed_; }
+  // Throws IoError naming the file that could not be read when LoadFailed().
+  void RequireWholeTerm() const;
+
+  // At start and before a command that writes: interrupted saves under <drive>/Ordema are
+  // finished or undone, the program's leftover temporary files and the scratch folder's
+  // files are removed. Returns lines for the log.
+  std::vector<std::string> RecoverAtStart();
+
+  // Writes every file of the term as one commit: all or nothing, also on a crash.
   void SaveAll();
   void SaveOptions();
   void SaveGlobal();
@@ -54,7 +70,7 @@ class TIOObj {
   void SaveTeachers();
   void SaveHolidays();
   void SaveMacros();
-  void LoadOptions();
+  void LoadOptions();  // as OpenTerm does; call them only after OpenTerm
   void LoadGlobal();
 
   ProgType* CurrentTerm() { return Progs.Find(CurrentProgNo); }
@@ -66,6 +82,18 @@ class TIOObj {
 
  private:
   void SaveFirstRecord(const fs::path& path, const void* record, size_t size);
+  void LoadTermList(int today);
+  bool loadFailed_ = false;
+  int loadDay_ = 0;
+  std::string loadError_;
 };
+
+// The first year a term folder may have; a year outside them comes only from a damaged file.
+inline constexpr int kFirstEduYear = 2000;
+inline constexpr int kLastEduYear = 2100;
+
+// Keeps a damaged file aside as <name>.hasarli-<yyyy-mm-dd> (a further -2, -3 ... when that
+// exists: never overwritten) and returns the new name; the file itself stays in place.
+fs::path KeepDamagedFile(const fs::path& path, int today);
 
 }  // namespace dersova

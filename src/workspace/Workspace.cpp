@@ -15,11 +15,19 @@ DisplayPeriod ComputeDisplayPeriod(const TIOObj& io) {
   const int first = EarliestPeriodStart(io.Options, base);
   const int last = LatestPeriodEnd(io.Options, base);
   if (last < first) return p;
-  p.WC = WeeksBetween(last, first);
-  p.p_d1 = first - (WeekdayOf(first) - 1);
-  p.p_d2 = p.p_d1 + 7 * p.WC - 1;
-  p.p_x1 = DateToTermDay(base, p.p_d1);
-  p.p_x2 = DateToTermDay(base, p.p_d2);
+  // Wide arithmetic: the dates come from the month list and may be anything when it is damaged.
+  const long long wc = WeeksBetween(last, first);
+  const long long d1 = static_cast<long long>(first) - (WeekdayOf(first) - 1);
+  const long long d2 = d1 + 7 * wc - 1;
+  const long long x1 = d1 - base + 1, x2 = d2 - base + 1;
+  constexpr long long kLimit = 1LL << 30;
+  for (long long v : {wc, d1, d2, x1, x2})
+    if (v < -kLimit || v > kLimit) return DisplayPeriod{};
+  p.WC = static_cast<int>(wc);
+  p.p_d1 = static_cast<int>(d1);
+  p.p_d2 = static_cast<int>(d2);
+  p.p_x1 = static_cast<int>(x1);
+  p.p_x2 = static_cast<int>(x2);
   if (p.p_x1 < 1 || p.p_x2 > kTermDays) p.WC = 0;  // a month outside the term shows nothing
   return p;
 }

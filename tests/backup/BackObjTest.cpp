@@ -10,6 +10,9 @@
 
 #include "TestFolder.h"
 #include "backup/BackObj.h"
+#include "backup/ParallelDeflate.h"
+#include "store/KillSteps.h"
+#include "store/TermCommit.h"
 
 namespace dersova {
 namespace {
@@ -119,6 +122,7 @@ TEST_F(BackObjTest, RoundTripsSetsByteForByte) {
     WriteFile(dir / "sizes.fr2", std::string(80, '\1'));
     TBackObj b;
     b.SetDataFiles(dir.path());
+    b.Shapes = {};  // the format alone: these sizes are not records (shapes have their own test)
     b.Unpack(archive);
     EXPECT_EQ(ReadSet(), written);
     EXPECT_EQ(std::memcmp(&b.SizeTable, written["sizes.fr2"].data(), 80), 0);
@@ -140,8 +144,8 @@ TEST_F(BackObjTest, SizeTableMarksMissingFilesAndKeepsHigherEntries) {
   TBackObj r;
   r.SetDataFiles(dir.path());
   r.ReadSizeTable();
-  EXPECT_EQ(r.SizeTable.sizes[4], -1);
-  EXPECT_EQ(r.SizeTable.sizes[7], 1234);
+  EXPECT_EQ(Integer{r.SizeTable.sizes[4]}, -1);  // by value: the packed table sits unaligned
+  EXPECT_EQ(Integer{r.SizeTable.sizes[7]}, 1234);
 
   // A missing file fails before the archive is touched: the old archive stays.
   WriteFile(dir / "a.zip", "old archive");
@@ -267,6 +271,7 @@ TEST_F(BackObjTest, MissingMarkUnpacksAsEmptyFile) {
   WriteFile(dir / "a.zip", Deflate(TableBytes({80, -1, 0, 4, -1}) + "TEAC"));
   TBackObj b;
   b.SetDataFiles(dir.path());
+  b.Shapes = {};  // the format alone: a 4-byte teacher file is no record
   b.Unpack(dir / "a.zip");
   auto files = ReadSet();
   EXPECT_EQ(files["option.fr2"], "");
@@ -314,6 +319,7 @@ TEST_F(BackObjTest, FuzzedArchivesNeverHurtTheSet) {
     WriteFile(dir / "bad.zip", m);
     TBackObj b;
     b.SetDataFiles(dir.path());
+    b.Shapes = {};  // damage to the stream itself; these sizes are not records
     try {
       b.Unpack(dir / "bad.zip");
     } catch (const ArchiveError&) {
@@ -323,6 +329,174 @@ TEST_F(BackObjTest, FuzzedArchivesNeverHurtTheSet) {
   }
   EXPECT_GT(refused, 550);
   EXPECT_EQ(FolderNames(dir.path()).size(), 7u);
+}
+
+}  // namespace
+}  // namespace dersova
+
+namespace dersova {
+namespace {
+
+// A size table must describe whole records of each file's kind, or bytes of one file
+// would land in the next: such archives are refused, whatever else is right about them.
+TEST_F(BackObjTest, SizeTablesThatCannotBeRightAreRefused) {
+  const int opt = sizeof(OptionRecord), mon = sizeof(MonthType), tea = sizeof(TeacherType), hol = sizeof(HolType);
+  WriteSet({RandomBytes(opt, 1), RandomBytes(mon * 2, 2), RandomBytes(tea, 3), RandomBytes(hol * 3, 4)});
+  const auto before = ReadSet();
+  // The content of a sound archive, split differently by each table.
+  const std::string body = RandomBytes(opt + 2 * mon + tea + 3 * hol, 5);
+  struct Case {
+    const char* what;
+    std::vector<Integer> table;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"sound", {80, opt, 2 * mon, tea, 3 * hol}, true},
+      {"option one byte short, month one longer", {80, opt - 1, 2 * mon + 1, tea, 3 * hol}, false},
+      {"two option records", {80, 2 * opt, 2 * mon - opt, tea, 3 * hol}, false},
+      {"teacher cut in the middle", {80, opt, 2 * mon + 100, tea - 100, 3 * hol}, false},
+      {"holiday not whole", {80, opt, 2 * mon, tea + 1, 3 * hol - 1}, false},
+      {"entry 0 not 80", {81, opt, 2 * mon, tea, 3 * hol}, false},
+      {"junk in an unused entry", {80, opt, 2 * mon, tea, 3 * hol, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SizeTable t{};
+    for (size_t k = 0; k < c.table.size(); ++k) t.sizes[k] = c.table[k];
+    WriteFile(dir / "t.zip", Deflate(std::string(reinterpret_cast<const char*>(&t), sizeof t) + body));
+    TBackObj b;
+    b.SetDataFiles(dir.path());
+    if (c.ok) {
+      b.Unpack(dir / "t.zip");
+      EXPECT_EQ(ReadFile(dir / "teacher.fr2"), body.substr(opt + 2 * mon, tea));
+      for (const auto& [name, bytes] : before) WriteFile(dir / name, bytes);
+      fs::remove(dir / "sizes.fr2");
+      continue;
+    }
+    try {
+      b.Unpack(dir / "t.zip");
+      ADD_FAILURE() << "unpacked";
+    } catch (const ArchiveError& e) {
+      EXPECT_NE(std::string(e.what()).find("hiçbir dosya değiştirilmedi"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(ReadSet() == before);
+  }
+  // Empty and missing files fit every kind.
+  SizeTable t{};
+  t.sizes[0] = 80;
+  t.sizes[1] = -1;
+  WriteFile(dir / "t.zip", Deflate(std::string(reinterpret_cast<const char*>(&t), sizeof t)));
+  TBackObj b;
+  b.SetDataFiles(dir.path());
+  b.Unpack(dir / "t.zip");
+  EXPECT_EQ(ReadFile(dir / "option.fr2"), "");
+}
+
+// The user reads Turkish; zlib's own English words go to the log only.
+TEST_F(BackObjTest, DamagedArchiveMessageIsTurkish) {
+  WriteSet({RandomBytes(sizeof(OptionRecord), 1), "", "", ""});
+  std::string bytes = ReadFile(PackSet());
+  for (size_t i = 2; i < bytes.size() - 4; ++i) bytes[i] = static_cast<char>(0xFF);
+  WriteFile(dir / "bad.zip", bytes);
+  TBackObj b;
+  b.SetDataFiles(dir.path());
+  try {
+    b.Unpack(dir / "bad.zip");
+    FAIL() << "unpacked";
+  } catch (const ArchiveError& e) {
+    const std::string m = e.what();
+    EXPECT_NE(m.find("sıkıştırılmış veri hatalı"), std::string::npos) << m;
+    for (const char* english : {"invalid", "incorrect", "distance", "header", "code"})
+      EXPECT_EQ(m.find(english), std::string::npos) << m;
+  }
+}
+
+// A restore killed at any step leaves, after the next start, the old set or the archive's.
+TEST_F(BackObjTest, UnpackKilledAtEveryStepIsOldOrNewAfterTheNextStart) {
+  WriteSet({RandomBytes(sizeof(OptionRecord), 1), RandomBytes(sizeof(MonthType) * 2, 2),
+            RandomBytes(sizeof(TeacherType), 3), RandomBytes(sizeof(HolType), 4)});
+  const fs::path archive = PackSet();
+  const auto fromArchive = test::Snapshot(dir.path());
+  WriteSet({RandomBytes(sizeof(OptionRecord), 5), "", RandomBytes(sizeof(TeacherType) * 2, 6), ""});
+  const auto before = test::Snapshot(dir.path());
+  auto restore = [&] {
+    TBackObj b;
+    b.SetDataFiles(dir.path());
+    b.Unpack(archive);
+  };
+  int olds = 0, news = 0, n = 1;
+  for (;; ++n) {
+    SCOPED_TRACE("killed at step " + std::to_string(n));
+    test::Restore(dir.path(), before);
+    if (!test::RunKilledAt(n, restore)) break;
+    RecoverCommits(dir.path());
+    const auto now = test::Snapshot(dir.path());
+    if (now == before)
+      ++olds;
+    else if (now == fromArchive)
+      ++news;
+    else
+      ADD_FAILURE() << "a mix of old and restored files, or leftovers";
+  }
+  EXPECT_GT(olds, 5);
+  EXPECT_GT(news, 3);
+  // And failing (a disk error) at any step leaves the old set.
+  for (int m = 1;; ++m) {
+    test::Restore(dir.path(), before);
+    int step = 0;
+    SetWriteFaultHook([&](std::string_view what, const fs::path&) {
+      if (what != "unlink" && ++step == m) throw IoError("injected");
+    });
+    bool failed = false;
+    try {
+      restore();
+    } catch (const IoError&) {
+      failed = true;
+    }
+    SetWriteFaultHook(nullptr);
+    if (!failed) break;
+    EXPECT_TRUE(test::Snapshot(dir.path()) == before) << "failing at step " << m;
+  }
+}
+
+// Packing again after a small change takes the unchanged segments from the cache: the
+// archive is the same as one packed without it, and a damaged cache is not trusted.
+TEST_F(BackObjTest, PackCacheGivesTheSameArchive) {
+  std::string teachers = RandomBytes(sizeof(TeacherType) * 12, 21);
+  WriteSet({RandomBytes(sizeof(OptionRecord), 20), "", teachers, ""});
+  auto pack = [&](const std::string& name, bool cache) {
+    TBackObj b;
+    b.SetDataFiles(dir.path());
+    if (!cache) b.PackCache.clear();
+    b.WriteSizeTable();
+    b.Pack(dir / name);
+    return ReadFile(dir / name);
+  };
+  const char* oldCacheHome = std::getenv("XDG_CACHE_HOME");
+  const std::string saved = oldCacheHome ? oldCacheHome : "";
+  ::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+  const fs::path cache = PackCacheFor(dir.path());
+  ASSERT_EQ(cache.parent_path(), dir / "cache" / "dersova");
+  ASSERT_EQ(cache.parent_path().filename(), "dersova");
+  pack("first.zip", true);
+  ASSERT_TRUE(fs::exists(cache));
+  teachers[sizeof(TeacherType) * 7 + 100] ^= 0x5A;  // one teacher changed
+  WriteFile(dir / "teacher.fr2", teachers);
+  const std::string warm = pack("warm.zip", true), cold = pack("cold.zip", false);
+  EXPECT_TRUE(warm == cold);
+  EXPECT_EQ(Inflate(warm, 80 + sizeof(OptionRecord) + teachers.size()).substr(80 + sizeof(OptionRecord)), teachers);
+
+  // A flipped byte in the cache: the whole cache is ignored, the archive is still right.
+  std::string c = ReadFile(cache);
+  c[c.size() / 2] ^= 0x01;
+  WriteFile(cache, c);
+  EXPECT_TRUE(pack("again.zip", true) == cold);
+  EXPECT_EQ(SegmentCache::Parse(c).entries.size(), 0u);
+  EXPECT_GT(SegmentCache::Parse(ReadFile(cache)).entries.size(), 2u);
+  if (oldCacheHome)
+    ::setenv("XDG_CACHE_HOME", saved.c_str(), 1);
+  else
+    ::unsetenv("XDG_CACHE_HOME");
 }
 
 }  // namespace

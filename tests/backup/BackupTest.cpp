@@ -10,6 +10,7 @@
 #include "backup/Backup.h"
 #include "backup/Maintenance.h"
 #include "store/Calendar.h"
+#include "store/InstanceLock.h"
 #include "store/Lists.h"
 
 namespace dersova {
@@ -165,6 +166,126 @@ TEST_F(BackupTest, CommandLineBacksUpAndRestores) {
   EXPECT_EQ(RunCli(drive.path(), "restore '" + archive.string() + "'"), 1);
   EXPECT_EQ(TermFiles(io), before);
   EXPECT_EQ(RunCli(drive.path(), "backup"), 2);
+}
+
+// The exit code and what the command said on stderr.
+std::pair<int, std::string> RunCliErr(const fs::path& drive, const std::string& args) {
+  const fs::path err = drive / "stderr.txt";
+  const std::string cmd = std::string(DERSOVA_BINARY_DIR) + "/dersova-cli " + args + " >/dev/null 2>'" +
+                          err.string() + "'";
+  const int rc = std::system(cmd.c_str());
+  std::string text = fs::exists(err) ? ReadFile(err) : "";
+  fs::remove(err);
+  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, text};
+}
+
+// While the window runs on this data root, commands that write refuse and change
+// nothing; reading is allowed.
+TEST_F(BackupTest, CommandsThatWriteRefuseWhileTheWindowRuns) {
+  const fs::path archive = drive / "a.zip";
+  ASSERT_EQ(RunCli(drive.path(), "backup '" + archive.string() + "'"), 0);
+  AddTeacher("PENCEREDE EKLENEN");
+  const auto before = TermFiles(io);
+  const std::string d = "--drive '" + drive.path().string() + "' ";
+  {
+    DataRootLock window(io.DataRoot);
+    ASSERT_TRUE(window.TryTake(LockHolder::Window));
+    for (const std::string& c : {"restore '" + archive.string() + "'", std::string("recalc"), std::string("resave")}) {
+      SCOPED_TRACE(c);
+      const auto [rc, err] = RunCliErr(drive.path(), d + c);
+      EXPECT_EQ(rc, 1);
+      EXPECT_NE(err.find("Dersova penceresi"), std::string::npos) << err;
+    }
+    EXPECT_EQ(RunCliErr(drive.path(), d + "info").first, 0);
+    EXPECT_EQ(TermFiles(io), before);
+  }
+  // The window closed: the same command runs.
+  EXPECT_EQ(RunCliErr(drive.path(), d + "restore '" + archive.string() + "'").first, 0);
+  EXPECT_NE(TermFiles(io), before);
+}
+
+TEST_F(BackupTest, CommandLineUsageErrors) {
+  const std::string d = "--drive '" + drive.path().string() + "' ";
+  for (const std::string& args : {std::string("--drive '' info"), std::string("--drive= info"), d + "info extra",
+                                  d + "resave now", d + "nosuchcommand", std::string("--drive")}) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(RunCliErr(drive.path(), args).first, 2);
+  }
+}
+
+// An archive never takes the place of a data file below <drive>/Ordema.
+TEST_F(BackupTest, BackupNeverReplacesADataFile) {
+  fs::create_directories(io.DataRoot / "2023");
+  WriteFile(io.DataRoot / "2023" / "teacher.fr2", "another term");
+  WriteFile(io.TermFolder / "notlar.txt", "not an archive");
+  std::map<std::string, std::string> before;
+  for (const auto& e : fs::recursive_directory_iterator(drive.path()))
+    if (e.is_regular_file()) before[e.path().string()] = ReadFile(e.path());
+  const std::string d = "--drive '" + drive.path().string() + "' backup ";
+  for (const fs::path& target :
+       {io.DataRoot / "prog.fr2", io.GlobalFile, io.TermFolder / "macro.fr2", io.TermFolder / "teacher.fr2",
+        io.DataRoot / "2023" / "teacher.fr2", io.TermFolder / "notlar.txt", io.TermFolder / "yedekler",
+        io.TermFolder / "yeni.fr2", drive.path() / "Ordema" / "Planokart" / "lesson.prg"}) {
+    SCOPED_TRACE(target.string());
+    const auto [rc, err] = RunCliErr(drive.path(), d + "'" + target.string() + "'");
+    EXPECT_EQ(rc, 1);
+    EXPECT_NE(err.find("yerine yazılamaz"), std::string::npos) << err;
+  }
+  std::map<std::string, std::string> after;
+  for (const auto& e : fs::recursive_directory_iterator(drive.path()))
+    if (e.is_regular_file() && e.path().filename() != "sizes.fr2") after[e.path().string()] = ReadFile(e.path());
+  before.erase((io.TermFolder / "sizes.fr2").string());
+  EXPECT_TRUE(after == before);
+  // A new archive, or one over an archive, below the data root is fine.
+  EXPECT_EQ(RunCliErr(drive.path(), d + "'" + (io.BackupFolder() / "x.zip").string() + "'").first, 0);
+  EXPECT_EQ(RunCliErr(drive.path(), d + "'" + (io.BackupFolder() / "x.zip").string() + "'").first, 0);
+  EXPECT_TRUE(LooksLikeArchive(io.BackupFolder() / "x.zip"));
+}
+
+// A term that did not load whole is not backed up, daily or by hand.
+TEST_F(BackupTest, TermThatFailedToLoadIsNotBackedUp) {
+  const fs::path holidays = io.TermFolder / "holiday.fr2";
+  fs::remove(holidays);
+  fs::create_directory(holidays);
+  EXPECT_THROW(io.OpenTerm(), IoError);
+  EXPECT_THROW(DailyBackup(io, MakeDate(2024, 3, 7)), IoError);
+  EXPECT_THROW(BackupTerm(io, drive.path(), "B"), IoError);
+  EXPECT_TRUE(ListBackupFiles(io.BackupFolder()).empty());
+  EXPECT_FALSE(fs::exists(drive / "B.zip"));
+}
+
+// Before a command runs, what a crash interrupted is finished and leftovers go.
+TEST_F(BackupTest, CommandLineRecoversBeforeItRuns) {
+  const fs::path leftover = io.TermFolder / "teacher.fr2.tmp999999999_0_1";
+  WriteFile(leftover, std::string(1000, 'x'));
+  WriteFile(io.TempFolder() / "scratch", "x");
+  EXPECT_EQ(RunCli(drive.path(), "info"), 0);
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_FALSE(fs::exists(io.TempFolder() / "scratch"));
+}
+
+// "Geri Al" keeps the current files first, so a wrong restore can itself be undone.
+TEST_F(BackupTest, RestoreKeepsTheCurrentFilesAsABackupFirst) {
+  EXPECT_EQ(PreRestoreBackupName(MakeDate(2024, 3, 7), 9, 5), "GERIALMAONCESI-2024-03-07-0905");
+  EXPECT_TRUE(ValidBackupName(PreRestoreBackupName(MakeDate(2024, 12, 31), 23, 59)));
+  BackupTerm(io, drive.path(), "ESKI");
+  AddTeacher("GÜNCEL");
+  const auto current = TermFiles(io);
+  const std::string name = PreRestoreBackupName(MakeDate(2024, 3, 7), 9, 5);
+  const std::string q = RestoreQuestion(drive / "ESKI.zip", name);
+  EXPECT_EQ(q.rfind("\"ESKI.zip\" yedeği geri yüklenecek!", 0), 0u) << q;
+  EXPECT_NE(q.find(name), std::string::npos) << q;
+
+  EXPECT_EQ(RestoreTermKeepingCurrent(io, drive / "ESKI.zip", name), io.BackupFolder() / (name + ".zip"));
+  EXPECT_NE(TermFiles(io), current);
+  // The same minute again: a name of its own, the first kept backup stays.
+  EXPECT_EQ(RestoreTermKeepingCurrent(io, drive / "ESKI.zip", name), io.BackupFolder() / (name + "-2.zip"));
+  RestoreTerm(io, io.BackupFolder() / (name + ".zip"));
+  auto back = TermFiles(io);
+  auto want = current;
+  back.erase("sizes.fr2");  // rewritten by every backup
+  want.erase("sizes.fr2");
+  EXPECT_TRUE(back == want);
 }
 
 }  // namespace

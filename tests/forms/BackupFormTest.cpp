@@ -120,6 +120,7 @@ void BackupFormTest::backupThenRestoreFromTheTileReloadsTheTerm() {
     QCOMPARE(io.Teachers.Count(), 2);
 
     int result = -1;
+    QString doneText, question;
     ModalScript script({[&](QDialog* d) {
                           auto* f = qobject_cast<TBackupForm*>(d);
                           QVERIFY(f == forms.Backup);
@@ -133,7 +134,7 @@ void BackupFormTest::backupThenRestoreFromTheTileReloadsTheTerm() {
                           TypeText(f->edName, "yedek iş 1");
                           QCOMPARE(f->edName->text(), QString("YEDEKI1"));
                           QVERIFY(f->btnSave->isEnabled());
-                          f->btnSave->click();
+                          f->btnSave->click();  // "Yedekleme Tamamlandı", answered next
                           QCOMPARE(Files(f), QStringList{"YEDEKI1.zip"});
                           QCOMPARE(f->edName->text(), QString());
                           QVERIFY(!f->btnSave->isEnabled());
@@ -147,14 +148,32 @@ void BackupFormTest::backupThenRestoreFromTheTileReloadsTheTerm() {
                           }
                           SelectFile(f, "YEDEKI1.zip");
                           QVERIFY(f->btnUndo->isEnabled() && f->btnDel->isEnabled());
-                          f->btnUndo->click();  // no question before; "UYARI" after, answered next
+                          f->btnUndo->click();  // the question refused: nothing restored
+                          QCOMPARE(TermFile(drive.path(), "teacher.fr2").size(), size_t(0));
+                          f->btnUndo->click();  // confirmed; "UYARI" after, answered next
                           QCOMPARE(TermFile(drive.path(), "teacher.fr2").size(), 2 * sizeof(TeacherType));
+                          // The emptied term was kept as a backup of its own before the restore.
+                          int kept = 0;
+                          for (const auto& e : fs::directory_iterator(termFolder / "yedekler"))
+                            kept += e.path().filename().string().rfind("GERIALMAONCESI-", 0) == 0;
+                          QCOMPARE(kept, 1);
                           f->btnClose->click();
                           result = f->result();
                         },
-                        PressReturn});
+                        [&](QDialog* d) {
+                          doneText = qobject_cast<TWarningForm*>(d)->TextArea()->toPlainText();
+                          PressReturn(d);
+                        },
+                        [&](QDialog* d) {
+                          question = qobject_cast<TWarningForm*>(d)->TextArea()->toPlainText();
+                          PressEscape(d);
+                        },
+                        PressReturn, PressReturn});
     QTest::mouseClick(w.TileNamed("tileYedekleme"), Qt::LeftButton);
-    QCOMPARE(script.Seen(), (std::vector<QString>{"YEDEKLEME VE YEDEKTEN GERİ ALMA", "UYARI"}));
+    QCOMPARE(script.Seen(),
+             (std::vector<QString>{"YEDEKLEME VE YEDEKTEN GERİ ALMA", "UYARI", "UYARI", "UYARI", "UYARI"}));
+    QCOMPARE(doneText, QString(kBackupDoneText));
+    QVERIFY2(question.contains("YEDEKI1.zip") && question.contains("GERIALMAONCESI-"), qPrintable(question));
     QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(io.Teachers.Count(), 2);  // reloaded from the restored files
     w.close();

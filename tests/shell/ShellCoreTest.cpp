@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "shell/OperatorSettings.h"
 #include "shell/Settings.h"
 #include "store/Calendar.h"
+#include "store/IoError.h"
 
 namespace dersova {
 namespace {
@@ -150,6 +152,51 @@ TEST_F(DriveTest, ClosingReportsAFailedSave) {
   ShellHooks hooks = MakeShellHooks();
   hooks.DailyBackup = [](TIOObj&) { throw std::runtime_error("disk full"); };
   EXPECT_FALSE(RunClosing(io, st, hooks));
+}
+
+// Closing after a load that failed half-way writes nothing: no save, no mark, no backup.
+TEST_F(DriveTest, ClosingAfterAFailedLoadLeavesEveryFile) {
+  TIOObj io(root_);
+  ShellState st;
+  FakeUi ui;
+  ui.io = &io;
+  ASSERT_EQ(RunActivation(io, st, kSept2026, ui, MakeShellHooks()), ActivationResult::Ready);
+  const fs::path teachers = io.TermFolder / "teacher.fr2";
+  fs::remove(teachers);
+  fs::create_directory(teachers);  // unreadable as a file
+  auto files = [&] {
+    std::vector<std::pair<std::string, std::uintmax_t>> out;
+    for (auto& e : fs::recursive_directory_iterator(root_))
+      if (e.is_regular_file()) out.emplace_back(e.path().string(), e.file_size());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const auto before = files();
+  const GlobalRecord globalBefore = ReadGlobal(root_);
+  EXPECT_THROW(RunActivation(io, st, kSept2026, ui, MakeShellHooks()), IoError);
+  int backups = 0;
+  ShellHooks hooks = MakeShellHooks();
+  hooks.DailyBackup = [&](TIOObj&) { ++backups; };
+  EXPECT_TRUE(RunClosing(io, st, hooks));
+  EXPECT_EQ(backups, 0);
+  EXPECT_EQ(files(), before);
+  const GlobalRecord globalAfter = ReadGlobal(root_);
+  EXPECT_EQ(std::memcmp(&globalBefore, &globalAfter, sizeof globalBefore), 0);
+}
+
+// A damaged file found at activation is named to the user.
+TEST_F(DriveTest, ActivationTellsOfADamagedFileKeptAside) {
+  TIOObj io(root_);
+  ShellState st;
+  FakeUi ui;
+  ui.io = &io;
+  ASSERT_EQ(RunActivation(io, st, kSept2026, ui, MakeShellHooks()), ActivationResult::Ready);
+  fs::resize_file(io.TermFolder / "option.fr2", 100);
+  ui.calls.clear();
+  ASSERT_EQ(RunActivation(io, st, kSept2026, ui, MakeShellHooks()), ActivationResult::Ready);
+  ASSERT_FALSE(ui.calls.empty());
+  EXPECT_EQ(ui.calls.front().rfind("info:Hasarlı dosya bulundu: ", 0), 0u) << ui.calls.front();
+  EXPECT_NE(ui.calls.front().find("option.fr2.hasarli-"), std::string::npos);
 }
 
 TEST(Password, RulesOfTheSignInAndChangeDialogs) {

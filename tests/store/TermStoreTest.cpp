@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <random>
 
 #include "TestUtil.h"
@@ -221,4 +223,151 @@ TEST(OptionDefaults, PayDefinitionTable) {
   EXPECT_EQ(o.HolidayKind(12).Name.Get(), "TATİL-12");
   EXPECT_EQ(o.HolidayKind(3).ShortName.Get(), "T-03");
   EXPECT_EQ(o.HolidayKind(3).BackColor, 0x008000);
+}
+
+// A term that could not be read whole is never written: every save refuses, naming the
+// file, and the files stay as they were.
+TEST(TermStore, TermThatFailedToLoadIsNeverSaved) {
+  for (const char* broken : {"teacher.fr2", "holiday.fr2", "global.prg"}) {
+    SCOPED_TRACE(broken);
+    TempDir dir;
+    TIOObj io(dir.path());
+    io.OpenTerm(MakeDate(2024, 10, 1));
+    WriteBytes(io.TermFolder / "month.fr2", RandomRecords(sizeof(MonthType), 3, 1));
+    const fs::path bad = std::string(broken) == "global.prg" ? io.GlobalFile : io.TermFolder / broken;
+    fs::remove(bad);
+    fs::create_directory(bad);  // cannot be read as a file
+    std::map<std::string, std::string> before;
+    for (auto& e : fs::recursive_directory_iterator(dir.path()))
+      if (e.is_regular_file()) before[e.path().string()] = Slurp(e.path());
+
+    EXPECT_THROW(io.OpenTerm(), IoError);
+    EXPECT_TRUE(io.LoadFailed());
+    for (const auto& save : std::vector<std::function<void()>>{[&] { io.SaveAll(); }, [&] { io.SaveOptions(); },
+                                                               [&] { io.SaveGlobal(); }, [&] { io.SaveTeachers(); }}) {
+      try {
+        save();
+        ADD_FAILURE() << "saved";
+      } catch (const IoError& e) {
+        EXPECT_NE(std::string(e.what()).find(broken), std::string::npos) << e.what();
+      }
+    }
+    std::map<std::string, std::string> after;
+    for (auto& e : fs::recursive_directory_iterator(dir.path()))
+      if (e.is_regular_file()) after[e.path().string()] = Slurp(e.path());
+    EXPECT_EQ(after, before);
+
+    fs::remove(bad);
+    io.OpenTerm();
+    EXPECT_FALSE(io.LoadFailed());
+    EXPECT_EQ(io.Months.Count(), 3);
+    io.SaveAll();
+  }
+}
+
+// A damaged file the store recovers from is first kept aside under a name of its own,
+// never overwritten, and the user is told.
+TEST(TermStore, DamagedFilesAreKeptAsideAndReported) {
+  struct Case {
+    const char* file;
+    std::string bytes;
+    size_t sizeAfter;
+    const char* said;
+  };
+  const std::string twoTeachers = RandomRecords(sizeof(TeacherType), 2, 3);
+  const Case cases[] = {
+      {"option.fr2", RandomBytes(6743, 1), sizeof(OptionRecord), "varsayılan"},
+      {"global.prg", RandomBytes(300, 2), sizeof(GlobalRecord), "yeniden oluşturuldu"},
+      {"teacher.fr2", twoTeachers + RandomBytes(sizeof(TeacherType) - 1, 4), 2 * sizeof(TeacherType), "yarım kayıt"},
+      {"holiday.fr2", RandomRecords(sizeof(HolType), 3, 5) + "x", 3 * sizeof(HolType), "3 tam kayıt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TempDir dir;
+    TIOObj io(dir.path());
+    io.OpenTerm(MakeDate(2024, 10, 1));
+    const fs::path path = std::string(c.file) == "global.prg" ? io.GlobalFile : io.TermFolder / c.file;
+    for (int round = 1; round <= 2; ++round) {
+      WriteBytes(path, c.bytes);
+      io.OpenTerm();
+      ASSERT_EQ(io.LoadNotes.size(), 1u);
+      EXPECT_NE(io.LoadNotes[0].find(c.said), std::string::npos) << io.LoadNotes[0];
+      EXPECT_EQ(fs::file_size(path), c.sizeAfter);
+      // The second damage of the day gets a name of its own.
+      int y;
+      unsigned m, d;
+      SplitDate(TodayDate(), y, m, d);
+      char stamp[16];
+      std::snprintf(stamp, sizeof stamp, "%04d-%02u-%02u", y, m, d);
+      const fs::path aside = path.string() + ".hasarli-" + stamp +
+                             (round == 2 ? "-2" : "");
+      EXPECT_NE(io.LoadNotes[0].find(aside.filename().string()), std::string::npos) << io.LoadNotes[0];
+      ASSERT_TRUE(fs::exists(aside)) << aside;
+      EXPECT_EQ(Slurp(aside), c.bytes);
+    }
+    io.OpenTerm();
+    EXPECT_TRUE(io.LoadNotes.empty());  // recovered once, quiet afterwards
+  }
+}
+
+TEST(TermStore, TermListWithImpossibleYearsMakesNoFolders) {
+  auto prog = [](std::initializer_list<std::pair<int, int>> terms) {
+    std::string s;
+    int no = 1;
+    for (auto [year, current] : terms) {
+      ProgType p{};
+      p.No = no;
+      p.RecNo = no++;
+      p.EduYear = year;
+      p.Current = current;
+      s.append(reinterpret_cast<const char*>(&p), sizeof p);
+    }
+    return s;
+  };
+  {
+    TempDir dir;
+    fs::create_directories(dir.path() / "Ordema" / "Dersova");
+    const std::string bad = prog({{0, 1}, {-1, 0}, {2147483647, 0}});
+    WriteBytes(dir.path() / "Ordema" / "Dersova" / "prog.fr2", bad);
+    TIOObj io(dir.path());
+    io.OpenTerm(MakeDate(2025, 10, 1));
+    EXPECT_EQ(io.EduYear(), 2025);
+    ASSERT_EQ(io.LoadNotes.size(), 1u);
+    for (const char* f : {"0", "-1", "2147483647"}) EXPECT_FALSE(fs::exists(io.DataRoot / f)) << f;
+    int kept = 0;
+    for (auto& e : fs::directory_iterator(io.DataRoot))
+      if (e.path().filename().string().rfind("prog.fr2.hasarli-", 0) == 0) kept += Slurp(e.path()) == bad;
+    EXPECT_EQ(kept, 1);
+  }
+  {
+    // The marked term is damaged, another one is sound: that one opens, the list stays.
+    TempDir dir;
+    fs::create_directories(dir.path() / "Ordema" / "Dersova");
+    WriteBytes(dir.path() / "Ordema" / "Dersova" / "prog.fr2", prog({{-5, 1}, {2023, 0}}));
+    TIOObj io(dir.path());
+    io.OpenTerm(MakeDate(2025, 10, 1));
+    EXPECT_EQ(io.EduYear(), 2023);
+    EXPECT_EQ(io.Progs.Count(), 2);
+    EXPECT_EQ(io.LoadNotes.size(), 1u);
+    EXPECT_FALSE(fs::exists(io.DataRoot / "-5"));
+  }
+}
+
+TEST(TermStore, ListLongerThan2000RecordsIsRefusedUnread) {
+  TempDir dir;
+  TIOObj io(dir.path());
+  io.OpenTerm(MakeDate(2024, 10, 1));
+  const fs::path teachers = io.TermFolder / "teacher.fr2";
+  WriteBytes(teachers, "");
+  fs::resize_file(teachers, 2001ull * sizeof(TeacherType));  // sparse: nothing is really written
+  try {
+    io.OpenTerm();
+    FAIL() << "loaded";
+  } catch (const IoError& e) {
+    EXPECT_NE(std::string(e.what()).find("2000"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("teacher.fr2"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(io.Teachers.Count(), 0);
+  EXPECT_THROW(io.SaveAll(), IoError);
+  EXPECT_EQ(fs::file_size(teachers), 2001ull * sizeof(TeacherType));
 }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <cstdint>
 #include <iconv.h>
 
 #include "store/Calendar.h"
@@ -127,4 +129,19 @@ TEST(Calendar, WeeksBetween) {
   EXPECT_EQ(WeeksBetween(MakeDate(2024, 9, 8), MakeDate(2024, 9, 2)), 1);   // Monday..Sunday
   EXPECT_EQ(WeeksBetween(MakeDate(2024, 9, 9), MakeDate(2024, 9, 8)), 2);   // Sunday..Monday
   EXPECT_EQ(WeeksBetween(MakeDate(2024, 9, 2), MakeDate(2024, 9, 2)), 1);
+}
+
+// Dates from a damaged month list can be any 32-bit value: no overflow (UBSan checks it),
+// and the results stay far outside any term.
+TEST(Calendar, ExtremeDatesDoNotOverflow) {
+  const int base = TermBaseDateOf(2024);
+  for (int date : {INT32_MIN, INT32_MIN + 1, -1, INT32_MAX - 1, INT32_MAX}) {
+    SCOPED_TRACE(date);
+    const int d = DateToTermDay(base, date);
+    EXPECT_TRUE(d < 1 || d > 420) << d;
+    EXPECT_EQ(d < 1, date < base);
+    EXPECT_EQ(TermDayToDate(base, d) < base, date < base);
+  }
+  EXPECT_GT(WeeksBetween(INT32_MAX, INT32_MIN), 1000000);
+  EXPECT_LT(WeeksBetween(INT32_MIN, INT32_MAX), 0);
 }

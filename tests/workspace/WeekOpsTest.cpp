@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <utility>
 #include <memory>
 
 #include "engine/Timesheet.h"
@@ -307,4 +309,17 @@ TEST(Workspace, GridCellsCarryMeaning) {
   EXPECT_EQ(WeekGridCell(ws, 2, 0).lines[0].text, "08.10.2024 Salı");
   EXPECT_EQ(WeekGridCell(ws, 6, 5).back, kColorAqua);
   EXPECT_GE(WeekPanelColumns(ws), 1);
+}
+
+// A damaged month list gives period dates at the ends of the 32-bit range: nothing to
+// show, and no signed overflow on the way (UBSan checks it).
+TEST(DisplayPeriod, ExtremePeriodDatesShowNothing) {
+  TIOObj io(fs::temp_directory_path() / "dersova-no-drive");
+  io.TermBaseDate = TermBaseDateOf(2024);
+  for (auto [start, end] : {std::pair{INT32_MIN, INT32_MAX}, std::pair{INT32_MIN, io.TermBaseDate + 10},
+                            std::pair{io.TermBaseDate + 10, INT32_MAX}, std::pair{INT32_MAX - 1, INT32_MAX}}) {
+    for (auto& s : io.Options.PeriodStart) s = start;
+    for (auto& e : io.Options.PeriodEnd) e = end;
+    EXPECT_FALSE(ComputeDisplayPeriod(io).Valid()) << start << ".." << end;
+  }
 }

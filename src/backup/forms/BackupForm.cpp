@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 
 #include "backup/Backup.h"
 #include "shell/forms/AppEvents.h"
+#include "store/Calendar.h"
 #include "store/LogWriter.h"
 #include "store/Text.h"
 #include "widgets/KeyFilters.h"
@@ -184,13 +186,19 @@ void TBackupForm::SaveClick() {
   RefreshFiles();
   edName->clear();
   WriteLog(kFormClass, "btnSaveClick", kBackupDoneLogLine);
+  ShowWarning(kBackupDoneText);
 }
 
 void TBackupForm::UndoClick() {
   const fs::path archive = SelectedFile();
   if (archive.empty()) return;
+  // Every data file is replaced: asked first, and the current files are kept as a backup.
+  const QDateTime now = QDateTime::currentDateTime();
+  const std::string keptName = PreRestoreBackupName(TodayDate(), now.time().hour(), now.time().minute());
+  if (!AskWarning(RestoreQuestion(archive, keptName))) return;
   WriteLog(kFormClass, "btnUndoClick", RestoreStartLogLine(archive));
-  RestoreTerm(io_, archive);
+  const fs::path kept = RestoreTermKeepingCurrent(io_, archive, keptName);
+  WriteLog(kFormClass, "btnUndoClick", "Önceki veriler \"" + kept.string() + "\" konumuna yedeklendi.");
   ShowWarning(kRestoreDoneText);
   restored_ = true;
   WriteLog(kFormClass, "btnUndoClick", kRestoreDoneLogLine);

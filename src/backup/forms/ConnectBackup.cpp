@@ -12,8 +12,9 @@ BackupForms ConnectBackupForms(TMainForm& window) {
   // A backup takes the files on disk, so what is in memory is saved first. Every
   // modal dialog ends with the main window's activation, which reloads the term:
   // after a restore or a maintenance that is the reload they need.
+  // A term that failed to load is not saved, but may still be restored from a backup.
   window.Actions["tileYedekleme"] = [&window, &io, f = forms.Backup] {
-    io.SaveAll();
+    if (!io.LoadFailed()) io.SaveAll();
     window.RunModal([f] { return f->Open(); });
   };
   window.Actions["btnDosyaBakimi"] = [&window, f = forms.Maintenance] {

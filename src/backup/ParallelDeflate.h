@@ -1,0 +1,70 @@
+#pragma once
+// One zlib stream written by several threads: the content is cut into segments that are
+// deflated at the highest level side by side, each primed with the 32 KB before it (so
+// matches reach back as in one stream) and ended on a byte boundary (an empty stored
+// block), then joined in order with one header and the Adler-32 of the whole content.
+// Any zlib reader reads it as one stream; it is within a fraction of a per cent of a
+// single-threaded level-9 stream.
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace dersova {
+
+// Compressed segments of an earlier run, by a BLAKE2b-256 key of their input and the
+// 32 KB before it: a segment whose bytes did not change is not compressed again.
+struct SegmentCache {
+  std::map<std::string, std::string> entries;  // key (32 bytes) -> compressed segment
+  // The file form; a file that is not whole and sound reads as empty (the cache is only speed).
+  std::string Serialize() const;
+  static SegmentCache Parse(const std::string& bytes);
+};
+
+class ParallelDeflate {
+ public:
+  using Sink = std::function<void(const void* data, size_t size)>;
+  // threads 0: as many as the machine has, at most 4. With caches, segments found in
+  // previous are taken from it, and next receives every segment of this stream.
+  explicit ParallelDeflate(Sink sink, unsigned threads = 0, size_t segment = 1 << 20,
+                           const SegmentCache* previous = nullptr, SegmentCache* next = nullptr);
+  ~ParallelDeflate();
+  ParallelDeflate(const ParallelDeflate&) = delete;
+  ParallelDeflate& operator=(const ParallelDeflate&) = delete;
+
+  void Write(const void* data, size_t size);
+  // Ends the stream; throws the first error a thread met.
+  void Finish();
+
+ private:
+  struct Job {
+    std::string dict, input, out, key;
+    bool last = false, taken = false, done = false;
+    std::string error;
+  };
+  void Submit(bool last);
+  void WriteDone(bool all);
+  void Work();
+  void Compress(Job& job) const;
+
+  Sink sink_;
+  const SegmentCache* previous_;
+  SegmentCache* next_;
+  size_t segment_;
+  size_t maxInFlight_;
+  std::string pending_, tail_;
+  unsigned long adler_;
+  bool headerWritten_ = false, finished_ = false, stopping_ = false;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::deque<std::shared_ptr<Job>> jobs_;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace dersova
