@@ -236,7 +236,7 @@ TProgramEditForm::TProgramEditForm(TIOObj& io, QWidget* parent)
     : QDialog(parent), io_(io), lessons_(new TLessonsForm(io, this)), teacherEdit_(new TPrgTeacherEditForm(this)) {
   setObjectName("TProgramEditForm");
   setWindowTitle("PROGRAM DÜZENLE");
-  resize(1300, 700);
+  FitLargeWindow(this, {1300, 700}, {1000, 560});  // a laptop screen with its taskbar
   auto* root = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
   Teachers = MakeList(this, "Teachers", {"No", "Öğretmenin Adı", "Toplam", "Kal."}, {25, 150, 125, 30});
