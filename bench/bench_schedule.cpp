@@ -32,18 +32,18 @@ void Setup() {
   gDrive = mkdtemp(tmpl);
   TIOObj io(gDrive);
   io.OpenTerm(MakeDate(2024, 10, 1));
-  gen::CompanionSpec spec;
-  spec.teachers = kTeachers;
-  spec.classes = 150;
+  gen::CompanionPlan plan;
+  plan.teachers = kTeachers;
+  plan.classes = 150;
   for (int n = 0; n < kTeachers; ++n) {
     auto t = std::make_unique<TeacherType>();
     NewRecord(io.Teachers, *t);
     t->Name.Set(std::string(gen::kFirst[n % 24]) + " " + gen::kLast[n / 24 % 24] + " " + std::to_string(n));
-    spec.names.push_back(t->Name.Get());
+    plan.names.push_back(t->Name.Get());
     io.Teachers.AddOwned(std::move(t));
   }
   io.SaveAll();
-  gen::GenerateCompanion(io.CompanionRoot, spec);
+  gen::GenerateCompanion(io.CompanionRoot, plan);
   PackCompanionProgram(io, 1);
   TPrmObj prm;
   PrepareProgram(io, prm, io.CompanionRoot / "01" / "planokart.zip");

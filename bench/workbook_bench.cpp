@@ -3,7 +3,7 @@
 // JavaScript writer (exceljs) given the very same cells, merges and styles (the
 // sheet is dumped as JSON for it), so the ratio is measured in one run.
 //
-//   workbook_bench [--teachers 500] [--days 35] [--runs 5] [--spec FILE] [--out DIR]
+//   workbook_bench [--teachers 500] [--days 35] [--runs 5] [--cells FILE] [--out DIR]
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -101,7 +101,7 @@ std::string Json(const std::string& s) {
 }
 
 // The sheet as plain data, for the other writer to produce the same cells.
-void DumpSpec(const WorkbookWriter& w, const std::string& path) {
+void DumpCells(const WorkbookWriter& w, const std::string& path) {
   std::ofstream o(path);
   o << "{\"sheets\":[";
   for (int i = 1; i <= w.SheetCount(); ++i) {
@@ -148,13 +148,13 @@ void DumpSpec(const WorkbookWriter& w, const std::string& path) {
 
 int main(int argc, char** argv) {
   int teachers = 500, days = 35, runs = 5;
-  std::string spec, out = fs::temp_directory_path().string();
+  std::string cells, out = fs::temp_directory_path().string();
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
     if (a == "--teachers") teachers = std::atoi(argv[i + 1]);
     else if (a == "--days") days = std::atoi(argv[i + 1]);
     else if (a == "--runs") runs = std::atoi(argv[i + 1]);
-    else if (a == "--spec") spec = argv[i + 1];
+    else if (a == "--cells") cells = argv[i + 1];
     else if (a == "--out") out = argv[i + 1];
   }
   const auto t0 = std::chrono::steady_clock::now();
@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
     a = std::chrono::steady_clock::now();
     w.WriteXlsx(file);
     save.push_back(Seconds(a));
-    if (i == 0 && !spec.empty()) DumpSpec(w, spec);
+    if (i == 0 && !cells.empty()) DumpCells(w, cells);
   }
   std::printf("{\"teachers\": %d, \"days\": %d, \"setup_s\": %.3f, \"build_s\": %.4f, \"save_s\": %.4f, "
               "\"total_s\": %.4f, \"peak_kb\": %ld, \"peak_kb_before_workbook\": %ld, \"file_bytes\": %lld}\n",

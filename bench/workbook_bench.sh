@@ -10,8 +10,8 @@ runs=${2:-5}
 (cd "$here/exceljs" && npm ci --no-audit --no-fund --silent)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-cpp=$("$build/workbook_bench" --teachers 500 --days 35 --runs "$runs" --spec "$tmp/spec.json" --out "$tmp")
-js=$(node "$here/exceljs/write_same.js" "$tmp/spec.json" "$tmp/exceljs.xlsx" "$runs")
+cpp=$("$build/workbook_bench" --teachers 500 --days 35 --runs "$runs" --cells "$tmp/cells.json" --out "$tmp")
+js=$(node "$here/exceljs/write_same.js" "$tmp/cells.json" "$tmp/exceljs.xlsx" "$runs")
 echo "dersova: $cpp"
 echo "exceljs: $js"
 node -e '

@@ -18,7 +18,7 @@ namespace dersova::gen {
 
 namespace fs = std::filesystem;
 
-struct CompanionSpec {
+struct CompanionPlan {
   int program = 1;
   std::string programName = "2024-2025 ÖĞRETİM YILI PROGRAMI";
   int teachers = 40;
@@ -78,28 +78,28 @@ void Pattern(T& r, unsigned salt) {
   for (size_t i = 0; i < sizeof(T); ++i) b[i] = static_cast<unsigned char>((i * 7 + salt) & 0x3F);
 }
 
-// Writes program spec.program into prog.prg of companionRoot (replacing an entry of
+// Writes program plan.program into prog.prg of companionRoot (replacing an entry of
 // that number) and its folder's eight files. Returns the folder.
-inline fs::path GenerateCompanion(const fs::path& companionRoot, const CompanionSpec& spec) {
-  std::mt19937 rng(spec.seed);
+inline fs::path GenerateCompanion(const fs::path& companionRoot, const CompanionPlan& plan) {
+  std::mt19937 rng(plan.seed);
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   TPrmObj prm;
   prm.CompanionRoot = companionRoot;
   std::error_code ec;
   fs::create_directories(companionRoot, ec);
   prm.ReadPrograms();
-  std::erase_if(prm.Programs.Items, [&](const PrgProgram& p) { return p.ProgramNo == spec.program; });
+  std::erase_if(prm.Programs.Items, [&](const PrgProgram& p) { return p.ProgramNo == plan.program; });
   PrgProgram pr;
   Pattern(pr, 1);
-  pr.ProgramNo = spec.program;
-  pr.ProgramName.Set(spec.programName);
+  pr.ProgramNo = plan.program;
+  pr.ProgramName.Set(plan.programName);
   prm.Programs.Items.push_back(pr);
   prm.Programs.RebuildIndex();
   prm.WritePrograms();
-  prm.Folder = prm.ProgramFolder(spec.program);
+  prm.Folder = prm.ProgramFolder(plan.program);
   fs::create_directories(prm.Folder, ec);
 
-  const int classes = std::clamp(spec.classes, 2, 150);
+  const int classes = std::clamp(plan.classes, 2, 150);
   for (int l = 0; l < kLessonCount; ++l) {
     PrgLesson r;
     Pattern(r, 2);
@@ -137,19 +137,19 @@ inline fs::path GenerateCompanion(const fs::path& companionRoot, const Companion
   long long total = 0;
   for (int l = 0; l < kLessonCount; ++l) total += static_cast<long long>(kLessons[l].hours) * classes;
   std::vector<int> branchOf;
-  for (int l = 0; l < kLessonCount && static_cast<int>(branchOf.size()) < spec.teachers; ++l) {
+  for (int l = 0; l < kLessonCount && static_cast<int>(branchOf.size()) < plan.teachers; ++l) {
     if (kLessons[l].hours == 0) continue;
-    const int n = std::max(1, static_cast<int>(kLessons[l].hours * classes * spec.teachers / std::max(1LL, total)));
-    for (int i = 0; i < n && static_cast<int>(branchOf.size()) < spec.teachers; ++i) branchOf.push_back(l);
+    const int n = std::max(1, static_cast<int>(kLessons[l].hours * classes * plan.teachers / std::max(1LL, total)));
+    for (int i = 0; i < n && static_cast<int>(branchOf.size()) < plan.teachers; ++i) branchOf.push_back(l);
   }
-  while (static_cast<int>(branchOf.size()) < spec.teachers) branchOf.push_back(pick(4));
+  while (static_cast<int>(branchOf.size()) < plan.teachers) branchOf.push_back(pick(4));
   std::vector<std::vector<int>> teachersOf(kLessonCount);
-  for (int i = 0; i < spec.teachers; ++i) {
+  for (int i = 0; i < plan.teachers; ++i) {
     PrgTeacher r;
     Pattern(r, 5);
     r.PrgTeacherNo = i + 1;
-    const std::string name = i < static_cast<int>(spec.names.size())
-                                 ? spec.names[i]
+    const std::string name = i < static_cast<int>(plan.names.size())
+                                 ? plan.names[i]
                                  : std::string(kFirst[i % 24]) + " " + kLast[(i / 24 + i * 7) % 24];
     r.PrgName.Set(CompanionSpelling(name, i));
     std::string id = std::to_string(1 + pick(9));
@@ -165,7 +165,7 @@ inline fs::path GenerateCompanion(const fs::path& companionRoot, const Companion
     teachersOf[branchOf[i]].push_back(i + 1);
   }
   // The guidance lesson belongs to the class teacher; the lesson with no branch teacher goes to anyone.
-  std::vector<int> load(spec.teachers + 1, 0);
+  std::vector<int> load(plan.teachers + 1, 0);
   auto leastLoaded = [&](int l) {
     const std::vector<int>& list = teachersOf[l].empty() ? teachersOf[0] : teachersOf[l];
     int best = list.empty() ? 1 : list[0];

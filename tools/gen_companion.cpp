@@ -28,7 +28,7 @@ namespace {
 
 int main(int argc, char** argv) {
   std::string drive, applied;
-  gen::CompanionSpec spec;
+  gen::CompanionPlan plan;
   bool fromTerm = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -38,25 +38,25 @@ int main(int argc, char** argv) {
     }
     if (i + 1 >= argc) Usage();
     if (a == "--drive") drive = argv[++i];
-    else if (a == "--program") spec.program = std::atoi(argv[++i]);
-    else if (a == "--teachers") spec.teachers = std::atoi(argv[++i]);
-    else if (a == "--classes") spec.classes = std::atoi(argv[++i]);
-    else if (a == "--seed") spec.seed = static_cast<unsigned>(std::atoi(argv[++i]));
+    else if (a == "--program") plan.program = std::atoi(argv[++i]);
+    else if (a == "--teachers") plan.teachers = std::atoi(argv[++i]);
+    else if (a == "--classes") plan.classes = std::atoi(argv[++i]);
+    else if (a == "--seed") plan.seed = static_cast<unsigned>(std::atoi(argv[++i]));
     else if (a == "--applied") applied = argv[++i];
     else Usage();
   }
-  if (drive.empty() || spec.program < 1 || spec.teachers < 1 || spec.teachers > kMaxRecords) Usage();
+  if (drive.empty() || plan.program < 1 || plan.teachers < 1 || plan.teachers > kMaxRecords) Usage();
   try {
     TIOObj io{fs::path(drive)};
     if (fromTerm || !applied.empty()) io.OpenTerm();
     if (fromTerm) {
-      for (const auto& t : io.Teachers) spec.names.push_back(t->Name.Get());
-      if (spec.teachers < static_cast<int>(spec.names.size())) spec.teachers = static_cast<int>(spec.names.size());
+      for (const auto& t : io.Teachers) plan.names.push_back(t->Name.Get());
+      if (plan.teachers < static_cast<int>(plan.names.size())) plan.teachers = static_cast<int>(plan.names.size());
     }
-    const fs::path folder = gen::GenerateCompanion(io.CompanionRoot, spec);
+    const fs::path folder = gen::GenerateCompanion(io.CompanionRoot, plan);
     std::printf("%s\n", folder.string().c_str());
     if (!applied.empty()) {
-      if (!PackCompanionProgram(io, spec.program)) return 1;
+      if (!PackCompanionProgram(io, plan.program)) return 1;
       TPrmObj prm;
       PrepareProgram(io, prm, folder / "planokart.zip");
       std::printf("%s\n", SaveAppliedProgram(io, applied).string().c_str());

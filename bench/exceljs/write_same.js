@@ -1,11 +1,11 @@
 // Writes the sheet that workbook_bench dumped (cells, merges, styles, widths,
 // page setup) with exceljs: the baseline the C++ writer is measured against.
-//   node write_same.js SPEC.json OUT.xlsx RUNS
+//   node write_same.js CELLS.json OUT.xlsx RUNS
 const fs = require('fs');
 const ExcelJS = require('exceljs');
 
-const [spec, out, runsText] = process.argv.slice(2);
-const data = JSON.parse(fs.readFileSync(spec, 'utf8'));
+const [cells, out, runsText] = process.argv.slice(2);
+const data = JSON.parse(fs.readFileSync(cells, 'utf8'));
 const runs = Number(runsText || 5);
 
 function styleOf(s) {

@@ -40,8 +40,8 @@ void HolidayColors(const OptionRecord& o, int k, Integer& back, Integer& fore) {
   }
 }
 
-CellContent CalendarCell(const OptionRecord& o, int eduYear, int termBaseDate, const HolidayDays& days, int row,
-                         int col, bool selected) {
+CellContent CalendarDayCell(int eduYear, int termBaseDate, int row, int col, bool selected, int& termDay) {
+  termDay = 0;
   CellContent c;
   c.selected = selected;
   c.align = CellAlign::Center;
@@ -64,8 +64,15 @@ CellContent CalendarCell(const OptionRecord& o, int eduYear, int termBaseDate, c
   c.text = ZeroPad(row, 2) + " ";
   c.back = WeekdayOf(date) >= 6 ? kColorSilver : kColorWhite;
   c.fore = kColorBlack;
-  const int d = DateToTermDay(termBaseDate, date);
-  if (d >= 1 && d <= kTermDays && days[d] > 0) HolidayColors(o, days[d], c.back, c.fore);
+  if (const int d = DateToTermDay(termBaseDate, date); d >= 1 && d <= kTermDays) termDay = d;
+  return c;
+}
+
+CellContent CalendarCell(const OptionRecord& o, int eduYear, int termBaseDate, const HolidayDays& days, int row,
+                         int col, bool selected) {
+  int d = 0;
+  CellContent c = CalendarDayCell(eduYear, termBaseDate, row, col, selected, d);
+  if (d > 0 && days[d] > 0) HolidayColors(o, days[d], c.back, c.fore);
   return c;
 }
 

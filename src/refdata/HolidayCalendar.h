@@ -31,8 +31,12 @@ const std::string& CalendarMonthName(int col);
 using HolidayDays = std::array<int, kTermDays + 1>;
 HolidayDays CollectHolidayDays(const TeacherList& teachers);
 
-// Content of calendar cell (row, col): header, grey cell outside the month, or
-// the day "dd " in white, silver at weekends, or its holiday kind's colours.
+// The school-year calendar's cell (row, col) before any marks: header, grey cell
+// outside the month, or the day "dd " in white, silver at weekends. termDay gets
+// the cell's term day (1..420), or 0 when the cell is no day of the term.
+CellContent CalendarDayCell(int eduYear, int termBaseDate, int row, int col, bool selected, int& termDay);
+// Content of calendar cell (row, col): the day cell, in its holiday kind's colours
+// on a holiday.
 // A selected cell keeps its colours; the form draws a red frame around it.
 CellContent CalendarCell(const OptionRecord& o, int eduYear, int termBaseDate, const HolidayDays& days, int row,
                          int col, bool selected);

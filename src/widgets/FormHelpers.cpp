@@ -1,6 +1,8 @@
 #include "widgets/FormHelpers.h"
 
 #include <QDialog>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <exception>
@@ -21,6 +23,26 @@ QPushButton* NamedButton(QWidget* parent, const QString& text, const QString& ob
   b->setObjectName(objectName);
   b->setAutoDefault(false);
   return b;
+}
+
+QTableWidget* MakeSelectList(QWidget* parent, const char* name, const QStringList& headers,
+                             const std::vector<int>& widths) {
+  auto* t = new QTableWidget(parent);
+  t->setObjectName(name);
+  t->setColumnCount(static_cast<int>(headers.size()));
+  t->setHorizontalHeaderLabels(headers);
+  for (int i = 0; i < static_cast<int>(widths.size()); ++i) t->setColumnWidth(i, widths[i]);
+  t->verticalHeader()->hide();
+  t->verticalHeader()->setDefaultSectionSize(20);
+  t->setSelectionBehavior(QAbstractItemView::SelectRows);
+  t->setSelectionMode(QAbstractItemView::SingleSelection);
+  t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  t->horizontalHeader()->setStretchLastSection(true);
+  return t;
+}
+
+void SetListRow(QTableWidget* t, int row, const std::vector<std::string>& texts) {
+  for (int c = 0; c < static_cast<int>(texts.size()); ++c) t->setItem(row, c, new QTableWidgetItem(Q(texts[c])));
 }
 
 QLineEdit* ReadOnlyField(QWidget* parent, const QString& objectName, int width) {

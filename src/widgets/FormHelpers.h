@@ -2,10 +2,14 @@
 // Small pieces many forms build alike.
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <string>
+#include <vector>
 
 class QLineEdit;
 class QPushButton;
+class QTableWidget;
 class QWidget;
 
 namespace dersova {
@@ -14,6 +18,12 @@ class TIOObj;
 
 // A push button that Enter does not press unless a form makes it the default.
 QPushButton* NamedButton(QWidget* parent, const QString& text, const QString& objectName);
+// A read-only list of whole-row selection, one row at a time, with the given column
+// headers and widths; the last column takes the rest of the width.
+QTableWidget* MakeSelectList(QWidget* parent, const char* objectName, const QStringList& headers,
+                             const std::vector<int>& widths);
+// Fills the row's cells with the texts, column by column.
+void SetListRow(QTableWidget* t, int row, const std::vector<std::string>& texts);
 // A read-only field the focus skips.
 QLineEdit* ReadOnlyField(QWidget* parent, const QString& objectName, int width);
 // The largest client area a window may take: a 1366×768 screen less a taskbar and the

@@ -103,31 +103,10 @@ void KindColors(const OptionRecord& o, int k, Integer& back, Integer& fore) {
 }  // namespace
 
 CellContent AbsenceCalendarCell(const Engine& e, int t, int row, int col, bool selected) {
-  CellContent c;
-  c.selected = selected;
-  c.align = CellAlign::Center;
-  const int month = CalendarMonth(col);
-  if (month == 0) return c;
-  if (row <= 0) {
-    c.header = true;
-    c.text = CalendarMonthName(col);
-    c.back = kColorSkyBlue;
-    c.fore = kCalendarRed;
-    return c;
-  }
-  const int year = MonthYear(e.io.EduYear(), month);
-  const int first = MakeDate(year, static_cast<unsigned>(month), 1);
-  if (row > DaysInMonthOf(first)) {
-    c.back = kCalendarGrey;
-    return c;
-  }
-  const int date = first + row - 1;
-  c.text = ZeroPad(row, 2) + " ";
-  c.back = WeekdayOf(date) >= 6 ? kColorSilver : kColorWhite;
-  c.fore = kColorBlack;
-  const int d = DateToTermDay(e.io.TermBaseDate, date);
+  int d = 0;
+  CellContent c = CalendarDayCell(e.io.EduYear(), e.io.TermBaseDate, row, col, selected, d);
   const TeacherType* r = e.Teacher(t);
-  if (r && d >= 1 && d <= kTermDays && r->Day(d).DayAbsence) KindColors(e.Opt(), r->Day(d).DayAbsence, c.back, c.fore);
+  if (r && d > 0 && r->Day(d).DayAbsence) KindColors(e.Opt(), r->Day(d).DayAbsence, c.back, c.fore);
   return c;
 }
 

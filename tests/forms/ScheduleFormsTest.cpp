@@ -29,12 +29,12 @@ namespace {
 using School = test::OctoberSchool;
 
 fs::path Generate(School& s, int classes) {
-  gen::CompanionSpec spec;
-  spec.teachers = s.io.Teachers.Count();
-  spec.classes = classes;
-  for (const auto& t : s.io.Teachers) spec.names.push_back(t->Name.Get());
+  gen::CompanionPlan plan;
+  plan.teachers = s.io.Teachers.Count();
+  plan.classes = classes;
+  for (const auto& t : s.io.Teachers) plan.names.push_back(t->Name.Get());
   s.io.SaveAll();
-  return gen::GenerateCompanion(s.io.CompanionRoot, spec);
+  return gen::GenerateCompanion(s.io.CompanionRoot, plan);
 }
 
 int WeekLessons(const TeacherType& t, int monday) {
@@ -187,20 +187,20 @@ void ScheduleFormsTest::editorPlacesAndRemovesAndPacks() {
 
 void ScheduleFormsTest::teacherTransferListsEveryProgram() {
   School s(1);
-  gen::CompanionSpec spec;
-  spec.teachers = 3;
-  spec.classes = 2;
+  gen::CompanionPlan plan;
+  plan.teachers = 3;
+  plan.classes = 2;
   for (int n = 1; n <= 55; ++n) {  // more than the 49 a fixed list would hold
-    spec.program = n;
-    spec.programName = "PROGRAM " + std::to_string(n);
-    if (n == 1 || n == 55) gen::GenerateCompanion(s.io.CompanionRoot, spec);
+    plan.program = n;
+    plan.programName = "PROGRAM " + std::to_string(n);
+    if (n == 1 || n == 55) gen::GenerateCompanion(s.io.CompanionRoot, plan);
     else {
       TPrmObj prm;
       prm.CompanionRoot = s.io.CompanionRoot;
       prm.ReadPrograms();
       PrgProgram pr{};
       pr.ProgramNo = n;
-      pr.ProgramName.Set(spec.programName);
+      pr.ProgramName.Set(plan.programName);
       prm.Programs.Items.push_back(pr);
       prm.WritePrograms();
     }

@@ -18,9 +18,9 @@ namespace {
 class GeneratedSet : public DriveTest {
  protected:
   void SetUp() override {
-    gen::CompanionSpec spec;
-    spec.program = 7;
-    folder = gen::GenerateCompanion(drive / "Ordema" / "Planokart", spec);
+    gen::CompanionPlan plan;
+    plan.program = 7;
+    folder = gen::GenerateCompanion(drive / "Ordema" / "Planokart", plan);
     prm.CompanionRoot = drive / "Ordema" / "Planokart";
     prm.Folder = folder;
     prm.ReadAll();

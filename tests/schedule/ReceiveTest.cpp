@@ -93,7 +93,7 @@ TEST_F(ReceiveTest, ReceivedRefusedAndMissingGiveTheirThreeMessages) {
   // The server offers one sound program archive.
   const fs::path served = drive / "served";
   fs::create_directories(served);
-  const fs::path folder = gen::GenerateCompanion(drive / "Ordema" / "Planokart", gen::CompanionSpec{});
+  const fs::path folder = gen::GenerateCompanion(drive / "Ordema" / "Planokart", gen::CompanionPlan{});
   TIOObj io(drive);
   io.OpenTerm();
   ASSERT_TRUE(PackCompanionProgram(io, 1));

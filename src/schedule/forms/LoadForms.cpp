@@ -20,29 +20,6 @@
 
 namespace dersova {
 
-namespace {
-
-QTableWidget* MakeList(QWidget* parent, const char* name, const QStringList& headers, const std::vector<int>& widths) {
-  auto* t = new QTableWidget(parent);
-  t->setObjectName(name);
-  t->setColumnCount(static_cast<int>(headers.size()));
-  t->setHorizontalHeaderLabels(headers);
-  for (int i = 0; i < static_cast<int>(widths.size()); ++i) t->setColumnWidth(i, widths[i]);
-  t->verticalHeader()->hide();
-  t->verticalHeader()->setDefaultSectionSize(20);
-  t->setSelectionBehavior(QAbstractItemView::SelectRows);
-  t->setSelectionMode(QAbstractItemView::SingleSelection);
-  t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  t->horizontalHeader()->setStretchLastSection(true);
-  return t;
-}
-
-void SetRow(QTableWidget* t, int row, const std::vector<std::string>& texts) {
-  for (int c = 0; c < static_cast<int>(texts.size()); ++c) t->setItem(row, c, new QTableWidgetItem(Q(texts[c])));
-}
-
-}  // namespace
-
 TProgramAlForm::TProgramAlForm(Engine& e, QWidget* parent) : QDialog(parent), e_(e) {
   setObjectName("TProgramAlForm");
   setWindowTitle("PROGRAM AL");
@@ -72,7 +49,7 @@ TProgramAlForm::TProgramAlForm(Engine& e, QWidget* parent) : QDialog(parent), e_
   body->addLayout(left, 1);
   auto* right = new QVBoxLayout;
   right->addWidget(new QLabel("ÖNCEKİ HAFTADAN KOPYALA", this));
-  CopyList = MakeList(this, "CopyList", {"No", "Adı-1", "Kopyala"}, {30, 170, 60});
+  CopyList = MakeSelectList(this, "CopyList", {"No", "Adı-1", "Kopyala"}, {30, 170, 60});
   right->addWidget(CopyList, 1);
   body->addLayout(right, 1);
   root->addLayout(body, 1);
@@ -135,7 +112,7 @@ void TProgramAlForm::FillCopyList() {
   defs_ = CopyCandidates(e_, f_, t_);
   CopyList->setRowCount(static_cast<int>(defs_.size()));
   for (int i = 0; i < static_cast<int>(defs_.size()); ++i)
-    SetRow(CopyList, i,
+    SetListRow(CopyList, i,
            {CopyListText(e_.io.Options, i + 1, defs_[i], 0), CopyListText(e_.io.Options, i + 1, defs_[i], 1),
             CopyListText(e_.io.Options, i + 1, defs_[i], 2)});
   if (keep >= 0 && keep < CopyList->rowCount()) CopyList->setCurrentCell(keep, 0);
@@ -180,7 +157,7 @@ TTeacherTransferForm::TTeacherTransferForm(Engine& e, QWidget* parent) : QDialog
   setWindowTitle("ÖĞRETMENLERİ AL");
   resize(330, 420);
   auto* root = new QVBoxLayout(this);
-  List = MakeList(this, "List", {"No", "Program"}, {30, 200});
+  List = MakeSelectList(this, "List", {"No", "Program"}, {30, 200});
   root->addWidget(List, 1);
   auto* buttons = new QHBoxLayout;
   btnExcel = NamedButton(this, "Excel'den Al", "btnExcel");
@@ -225,7 +202,7 @@ int TTeacherTransferForm::exec() {
   List->setRowCount(prm.Programs.Count());
   for (int i = 0; i < prm.Programs.Count(); ++i) {
     programs_.push_back(prm.Programs.Items[i].ProgramNo);
-    SetRow(List, i, {std::to_string(i + 1), prm.Programs.Items[i].ProgramName.Get()});
+    SetListRow(List, i, {std::to_string(i + 1), prm.Programs.Items[i].ProgramName.Get()});
   }
   if (List->rowCount() > 0) List->setCurrentCell(0, 0);
   List->setFocus();

@@ -24,24 +24,6 @@ namespace dersova {
 
 namespace {
 
-QTableWidget* MakeList(QWidget* parent, const char* name, const QStringList& headers, const std::vector<int>& widths) {
-  auto* t = new QTableWidget(parent);
-  t->setObjectName(name);
-  t->setColumnCount(static_cast<int>(headers.size()));
-  t->setHorizontalHeaderLabels(headers);
-  for (int i = 0; i < static_cast<int>(widths.size()); ++i) t->setColumnWidth(i, widths[i]);
-  t->verticalHeader()->hide();
-  t->verticalHeader()->setDefaultSectionSize(20);
-  t->setSelectionBehavior(QAbstractItemView::SelectRows);
-  t->setSelectionMode(QAbstractItemView::SingleSelection);
-  t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  t->horizontalHeader()->setStretchLastSection(true);
-  return t;
-}
-
-void SetRow(QTableWidget* t, int row, const std::vector<std::string>& texts) {
-  for (int c = 0; c < static_cast<int>(texts.size()); ++c) t->setItem(row, c, new QTableWidgetItem(Q(texts[c])));
-}
 
 QPushButton* OkButton(QWidget* parent) {
   auto* b = NamedButton(parent, "Tamam", "btnOk");
@@ -133,7 +115,7 @@ TLinkForm::TLinkForm(TIOObj& io, QWidget* parent) : QDialog(parent), io_(io) {
   edLink->setObjectName("edLink");
   edLink->setMaxLength(8);
   root->addWidget(edLink);
-  Defs = MakeList(this, "Defs", {"", ""}, {25, 165});
+  Defs = MakeSelectList(this, "Defs", {"", ""}, {25, 165});
   Defs->horizontalHeader()->hide();
   QFont f("Calibri");
   f.setPointSize(9);
@@ -186,7 +168,7 @@ TLessonsForm::TLessonsForm(TIOObj& io, QWidget* parent) : QDialog(parent), io_(i
   setObjectName("TLessonsForm");
   setWindowTitle("DERSLER");
   auto* root = new QVBoxLayout(this);
-  List = MakeList(this, "List", {"No", "Dersin Adı", "HDS", "Ek Ders Bağlantısı"}, {30, 200, 30, 150});
+  List = MakeSelectList(this, "List", {"No", "Dersin Adı", "HDS", "Ek Ders Bağlantısı"}, {30, 200, 30, 150});
   QFont f("Arial");
   f.setPointSize(9);
   List->setFont(f);
@@ -218,7 +200,7 @@ void TLessonsForm::Fill() {
   for (int i = 0; i < static_cast<int>(lessons_.size()); ++i) {
     std::vector<std::string> texts;
     for (int c = 0; c < 4; ++c) texts.push_back(LessonListText(*prm_, io_.Options, i + 1, lessons_[i], c));
-    SetRow(List, i, texts);
+    SetListRow(List, i, texts);
   }
 }
 
@@ -239,7 +221,7 @@ TProgramEditForm::TProgramEditForm(TIOObj& io, QWidget* parent)
   FitLargeWindow(this, {1300, 700}, {1000, 560});  // a laptop screen with its taskbar
   auto* root = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
-  Teachers = MakeList(this, "Teachers", {"No", "Öğretmenin Adı", "Toplam", "Kal."}, {25, 150, 125, 30});
+  Teachers = MakeSelectList(this, "Teachers", {"No", "Öğretmenin Adı", "Toplam", "Kal."}, {25, 150, 125, 30});
   Teachers->horizontalHeader()->setStretchLastSection(false);
   Teachers->setFixedWidth(25 + 150 + 125 + 30 + 24);  // every column and the scroll bar
   left->addWidget(Teachers, 1);
@@ -252,7 +234,7 @@ TProgramEditForm::TProgramEditForm(TIOObj& io, QWidget* parent)
   left->addLayout(counter);
   root->addLayout(left, 0);
   auto* right = new QVBoxLayout;
-  Commons = MakeList(this, "Commons", {"Sınıf", "Dersin Adı", "HDS", "Kal."}, {50, 200, 30, 30});
+  Commons = MakeSelectList(this, "Commons", {"Sınıf", "Dersin Adı", "HDS", "Kal."}, {50, 200, 30, 30});
   Commons->setMaximumHeight(210);
   Commons->horizontalHeader()->setStretchLastSection(false);
   right->addWidget(Commons);
@@ -318,7 +300,7 @@ void TProgramEditForm::FillTeachers() {
   for (int i = 0; i < prm_.Teachers.Count(); ++i) {
     std::vector<std::string> texts;
     for (int c = 0; c < 4; ++c) texts.push_back(EditorTeacherText(prm_, i + 1, c));
-    SetRow(Teachers, i, texts);
+    SetListRow(Teachers, i, texts);
   }
   if (keep < Teachers->rowCount()) Teachers->setCurrentCell(keep, 1);
   lbUnplaced->setText(QString::number(prm_.Unplaced()));
@@ -334,7 +316,7 @@ void TProgramEditForm::FillCommons() {
   for (int i = 0; i < static_cast<int>(commons_.size()); ++i) {
     std::vector<std::string> texts;
     for (int c = 0; c < 4; ++c) texts.push_back(EditorCommonText(prm_, commons_[i], c));
-    SetRow(Commons, i, texts);
+    SetListRow(Commons, i, texts);
   }
   if (!commons_.empty()) Commons->setCurrentCell(std::min(keep, Commons->rowCount() - 1), 1);
   WeekGrid->Model()->Repaint();
@@ -478,7 +460,7 @@ TProgramsForm::TProgramsForm(TIOObj& io, QWidget* parent) : QDialog(parent), io_
   editor_ = new TProgramEditForm(io, this);
   applied_ = new TAppliedForm(io, editor_, this);
   auto* root = new QHBoxLayout(this);
-  Programs = MakeList(this, "Programs", {"No", "Program"}, {20, 155});
+  Programs = MakeSelectList(this, "Programs", {"No", "Program"}, {20, 155});
   Programs->setMinimumWidth(200);
   root->addWidget(Programs, 1);
   auto* right = new QVBoxLayout;
@@ -563,7 +545,7 @@ int TProgramsForm::exec() {
     const QSignalBlocker block(Programs);
     Programs->setRowCount(prm_.Programs.Count());
     for (int i = 0; i < prm_.Programs.Count(); ++i)
-      SetRow(Programs, i, {std::to_string(i + 1), prm_.Programs.Items[i].ProgramName.Get()});
+      SetListRow(Programs, i, {std::to_string(i + 1), prm_.Programs.Items[i].ProgramName.Get()});
   }
   if (Programs->rowCount() > 0) Programs->setCurrentCell(0, 1);
   SelectProgram(Programs->currentRow());
