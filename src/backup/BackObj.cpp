@@ -284,7 +284,7 @@ void TBackObj::Pack(const fs::path& archive) {
       }
   }
   WriteFileAtomic(archive, [&](const BlockSink& sink) {
-    // Level 9 on every core: the daily backup runs at each close, while the user waits.
+    // Every core: the daily backup runs at each close, while the user waits.
     ParallelDeflate out([&](const void* data, size_t size) { sink(data, size); }, 0, 1 << 20,
                         cached ? &previous : nullptr, cached ? &next : nullptr);
     out.Write(&table, sizeof table);

@@ -1,6 +1,6 @@
 #pragma once
-// The archive that packs a set of files into one file: a single zlib stream written
-// at the highest compression level (by several threads, ParallelDeflate), whose content is the set's 80-byte size table
+// The archive that packs a set of files into one file: a single zlib stream (written by
+// several threads, ParallelDeflate), whose content is the set's 80-byte size table
 // (file 1) followed by files 2..n byte for byte. Names come from the set the caller
 // chose, sizes from the table; the archive holds nothing else.
 #include <array>

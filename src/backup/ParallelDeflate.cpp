@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "backup/DeflateSegment.h"
 #include "store/IoError.h"
 
 namespace dersova {
@@ -17,7 +18,8 @@ constexpr size_t kWindow = 32768;
 }
 
 namespace {
-constexpr const char* kCacheMagic = "DERSOVA-PACK-CACHE 1\n";
+// Version 2: segments of DeflateSegment (version 1 held zlib's); another version is not read.
+constexpr const char* kCacheMagic = "DERSOVA-PACK-CACHE 2\n";
 constexpr size_t kKey = crypto_generichash_BYTES;  // 32
 
 std::string Blake(const std::initializer_list<std::string_view> parts) {
@@ -128,7 +130,7 @@ void ParallelDeflate::Submit(bool last) {
 // until every one is written).
 void ParallelDeflate::WriteDone(bool all) {
   if (!headerWritten_) {
-    const unsigned char header[2] = {0x78, 0xDA};  // deflate, 32 KB window, highest level
+    const unsigned char header[2] = {0x78, 0xDA};  // deflate, 32 KB window; level bits as ever (readers ignore them)
     sink_(header, 2);
     headerWritten_ = true;
   }
@@ -193,24 +195,19 @@ void ParallelDeflate::Compress(Job& job) const {
       }
     }
   }
-  z_stream zs{};
-  if (deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-    job.error = "Sıkıştırma kitaplığı başlatılamadı";
-    return;
-  }
-  if (!job.dict.empty())
-    deflateSetDictionary(&zs, reinterpret_cast<const Bytef*>(job.dict.data()), static_cast<uInt>(job.dict.size()));
-  job.out.resize(deflateBound(&zs, job.input.size()) + 64);
-  zs.next_in = reinterpret_cast<Bytef*>(job.input.data());
-  zs.avail_in = static_cast<uInt>(job.input.size());
-  zs.next_out = reinterpret_cast<Bytef*>(job.out.data());
-  zs.avail_out = static_cast<uInt>(job.out.size());
-  // A segment other than the last ends on a byte boundary, so the next one follows it directly.
-  const int rc = deflate(&zs, job.last ? Z_FINISH : Z_SYNC_FLUSH);
-  if ((job.last && rc != Z_STREAM_END) || (!job.last && rc != Z_OK) || zs.avail_in != 0)
+  try {
+    std::string data;
+    data.reserve(job.dict.size() + job.input.size());
+    data += job.dict;
+    data += job.input;
+    job.out.reserve(job.input.size() / 64 + 64);
+    DeflateSegment(reinterpret_cast<const unsigned char*>(data.data()), job.dict.size(), data.size(), job.last,
+                   job.out);
+  } catch (const std::bad_alloc&) {
+    job.error = "Sıkıştırma için bellek yetmedi";
+  } catch (const std::exception&) {
     job.error = "Sıkıştırma hatası";
-  job.out.resize(zs.total_out);
-  deflateEnd(&zs);
+  }
   std::string().swap(job.input);
   std::string().swap(job.dict);
 }

@@ -1,10 +1,9 @@
 #pragma once
 // One zlib stream written by several threads: the content is cut into segments that are
-// deflated at the highest level side by side, each primed with the 32 KB before it (so
+// deflated side by side (DeflateSegment), each able to refer to the 32 KB before it (so
 // matches reach back as in one stream) and ended on a byte boundary (an empty stored
 // block), then joined in order with one header and the Adler-32 of the whole content.
-// Any zlib reader reads it as one stream; it is within a fraction of a per cent of a
-// single-threaded level-9 stream.
+// Any zlib reader reads it as one stream.
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
