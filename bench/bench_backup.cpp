@@ -1,6 +1,7 @@
-// Pack and unpack of a large term beside gzip -9 and gzip -d of the same bytes, in the
-// same run. The term is written by gen_term (built beside this program);
-// DERSOVA_BENCH_TEACHERS sets the teacher count (default 2000, the largest list).
+// Pack and unpack of a large term beside gzip -1, gzip -9, zlib's level 9 in one stream
+// and gzip -d of the same bytes, in the same run, with the sizes. The term is written by
+// gen_term (built beside this program); DERSOVA_BENCH_TEACHERS sets the teacher count
+// (default 2000, the largest list).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <zlib.h>
@@ -184,6 +185,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     size("archive (one teacher changed)", S().root / "warm.zip");
     size("gzip -9", S().root / "content.gz");
     size("gzip -1", S().root / "content1.gz");
+    std::error_code ec;
+    const auto ours = fs::file_size(S().root / "pack.zip", ec), nine = fs::file_size(S().root / "content.gz", ec);
+    if (!ec && nine > 0)
+      std::printf("archive size / gzip -9 size = %.3f\n", static_cast<double>(ours) / static_cast<double>(nine));
     ratio("BM_Unpack", "BM_GzipD");
   }
 
