@@ -265,7 +265,13 @@ struct Scratch {
 class Matcher {
  public:
   Matcher(const unsigned char* b, size_t n, Scratch& s)
-      : b_(b), n_(n), nz_(s.nextNonZero), tokens_(s.tokens), runHead_(s.runHead), runPrev_(s.runPrev), byteHead_(s.byteHead),
+      : b_(b),
+        n_(n),
+        nz_(s.nextNonZero),
+        tokens_(s.tokens),
+        runHead_(s.runHead),
+        runPrev_(s.runPrev),
+        byteHead_(s.byteHead),
         bytePrev_(s.bytePrev) {
     nz_.resize(n + 1);
     nz_[n] = static_cast<uint32_t>(n);
