@@ -31,7 +31,6 @@ struct LengthTables {
   LengthTables() {
     for (int c = 0; c < 29; ++c)
       for (int l = kLenBase[c]; l < (c == 28 ? 259 : kLenBase[c + 1]); ++l) lenCode[l] = static_cast<uint8_t>(c);
-    lenCode[kMaxMatch] = 28;  // 258 has its own code, not 227 + 31
     for (int c = 0; c < 30; ++c)
       for (int d = kDistBase[c]; d < (c == 29 ? 32769 : kDistBase[c + 1]); ++d) distCode[d] = static_cast<uint8_t>(c);
   }

@@ -115,6 +115,17 @@ bool CheckCodeAndName(NetBackupUi& ui, const std::string& code, const std::strin
   return true;
 }
 
+// The object key of a listed backup, for restore and delete; empty after a warning.
+std::string ListedKey(NetBackupUi& ui, const std::string& code, const std::string& name) {
+  if (!CheckCodeAndName(ui, code, name)) return {};
+  std::string key = code + "/" + name;
+  if (!SafeObjectKey(key)) {
+    ui.ShowWarning(kBadNameText);
+    return {};
+  }
+  return key;
+}
+
 std::string WithReason(const char* text, const std::string& reason) {
   return reason.empty() ? std::string(text) : std::string(text) + "\n" + reason;
 }
@@ -165,12 +176,8 @@ bool NetRestore(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui,
   TempFilesGuard temp(io);
   const std::string c = TrimBlanks(code);
   const std::string n = TrimBlanks(listedName);
-  if (!CheckCodeAndName(ui, c, n)) return false;
-  const std::string key = c + "/" + n;
-  if (!SafeObjectKey(key)) {
-    ui.ShowWarning(kBadNameText);
-    return false;
-  }
+  const std::string key = ListedKey(ui, c, n);
+  if (key.empty()) return false;
   if (io.TermFolder.empty()) {
     ui.ShowWarning("Açık dönem yok: geri yükleme yapılamaz.");
     return false;
@@ -213,12 +220,8 @@ bool NetDelete(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, 
   (void)io;
   const std::string c = TrimBlanks(code);
   const std::string n = TrimBlanks(listedName);
-  if (!CheckCodeAndName(ui, c, n)) return false;
-  const std::string key = c + "/" + n;
-  if (!SafeObjectKey(key)) {
-    ui.ShowWarning(kBadNameText);
-    return false;
-  }
+  const std::string key = ListedKey(ui, c, n);
+  if (key.empty()) return false;
   if (!ui.AskWarning(DeleteQuestion(n))) return false;
   const bool ok = ui.Transfer(client, "Yedek sunucudan siliniyor...", [&] { return client.RemoteDeleteFile(key); });
   ui.ShowWarning(ok ? std::string(kDeletedText) : WithReason(kDeleteFailedText, client.FaCloudRespInfo().StatusMessage));

@@ -90,11 +90,11 @@ void ParallelDeflate::Write(const void* data, size_t size) {
   const char* p = static_cast<const char*>(data);
   adler_ = adler32(adler_, reinterpret_cast<const Bytef*>(p), static_cast<uInt>(size));
   while (size > 0) {
-    const size_t n = std::min(size, segment_ - pending_.size());
+    const size_t n = std::min(size, segment_ - (pending_.size() - pendingDict_));
     pending_.append(p, n);
     p += n;
     size -= n;
-    if (pending_.size() == segment_) Submit(false);
+    if (pending_.size() - pendingDict_ == segment_) Submit(false);
   }
 }
 
@@ -110,14 +110,16 @@ void ParallelDeflate::Finish() {
 
 void ParallelDeflate::Submit(bool last) {
   auto job = std::make_shared<Job>();
-  job->dict = tail_;
   job->last = last;
-  // The next segment's dictionary: the last 32 KB of the content so far.
-  std::string next = tail_ + pending_.substr(pending_.size() > kWindow ? pending_.size() - kWindow : 0);
-  tail_ = next.size() > kWindow ? next.substr(next.size() - kWindow) : next;
-  job->input.swap(pending_);
-  pending_.clear();
-  pending_.reserve(segment_);
+  job->dictSize = pendingDict_;
+  // The next segment's window: the last 32 KB of the content so far.
+  const size_t keep = std::min(pending_.size(), kWindow);
+  std::string next;
+  next.reserve(keep + segment_);
+  next.assign(pending_, pending_.size() - keep, keep);
+  job->data.swap(pending_);
+  pending_.swap(next);
+  pendingDict_ = keep;
   {
     std::unique_lock<std::mutex> lock(mu_);
     jobs_.push_back(job);
@@ -184,32 +186,26 @@ void ParallelDeflate::Work() {
 void ParallelDeflate::Compress(Job& job) const {
   if (previous_ || next_) {
     // The key covers everything the output depends on: the window before, the bytes, the end mark.
-    job.key = Blake({job.dict, job.input, job.last ? "L" : "-"});
+    job.key = Blake({job.data, job.last ? "L" : "-"});
     if (previous_) {
       const auto it = previous_->entries.find(job.key);
       if (it != previous_->entries.end()) {
         job.out = it->second;
-        std::string().swap(job.input);
-        std::string().swap(job.dict);
+        std::string().swap(job.data);
         return;
       }
     }
   }
   try {
-    std::string data;
-    data.reserve(job.dict.size() + job.input.size());
-    data += job.dict;
-    data += job.input;
-    job.out.reserve(job.input.size() / 64 + 64);
-    DeflateSegment(reinterpret_cast<const unsigned char*>(data.data()), job.dict.size(), data.size(), job.last,
+    job.out.reserve((job.data.size() - job.dictSize) / 64 + 64);
+    DeflateSegment(reinterpret_cast<const unsigned char*>(job.data.data()), job.dictSize, job.data.size(), job.last,
                    job.out);
   } catch (const std::bad_alloc&) {
     job.error = "Sıkıştırma için bellek yetmedi";
   } catch (const std::exception&) {
     job.error = "Sıkıştırma hatası";
   }
-  std::string().swap(job.input);
-  std::string().swap(job.dict);
+  std::string().swap(job.data);
 }
 
 }  // namespace dersova

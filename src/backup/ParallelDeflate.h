@@ -43,7 +43,8 @@ class ParallelDeflate {
 
  private:
   struct Job {
-    std::string dict, input, out, key;
+    std::string data, out, key;  // data: the window before the segment, then the segment
+    size_t dictSize = 0;
     bool last = false, taken = false, done = false;
     std::string error;
   };
@@ -57,7 +58,9 @@ class ParallelDeflate {
   SegmentCache* next_;
   size_t segment_;
   size_t maxInFlight_;
-  std::string pending_, tail_;
+  // The next segment as it fills, after the 32 KB before it (pendingDict_ bytes).
+  std::string pending_;
+  size_t pendingDict_ = 0;
   unsigned long adler_;
   bool headerWritten_ = false, finished_ = false, stopping_ = false;
   std::mutex mu_;

@@ -6,12 +6,14 @@
 #include <fstream>
 #include <sys/wait.h>
 
+#include "SheetCells.h"
 #include "common/OctoberSchool.h"
 #include "engine/Timesheet.h"
 #include "reports/AbsenceBook.h"
 #include "reports/WorkbookWriter.h"
 
 using namespace dersova;
+using dersova::test::Text;
 namespace fs = std::filesystem;
 
 namespace {
@@ -42,17 +44,7 @@ WorkbookWriter Month(School& s, const std::vector<int>& teachers, int date) {
   return w;
 }
 
-bool Merged(const WorkbookWriter& w, const std::string& address) {
-  const Range r = ParseRange(address);
-  const auto m = w.MergeAt(r.r1, r.c1);
-  return m && m->Address() == address;
-}
-
-std::string Value(const WorkbookWriter& w, int row, int col) {
-  const Cell& c = w.Active().At(row, col);
-  if (c.type == CellType::Number) return std::to_string(static_cast<long long>(c.number));
-  return c.text;
-}
+bool Merged(const WorkbookWriter& w, const std::string& address) { return test::MergeOf(w, address) == address; }
 
 }  // namespace
 
@@ -75,21 +67,21 @@ TEST(AbsenceBook, ColumnPlanFollowsTheMonthLength) {
     EXPECT_EQ(w.SheetAt(1).name, "Aylık Devamsızlık-1");
     EXPECT_EQ(w.SheetAt(2).name, "Aylık Devamsızlık-2");
     EXPECT_TRUE(Merged(w, c.summary));
-    EXPECT_EQ(Value(w, 4, 2 * c.N + 5), "Ay içinde okutmak zorunda olduğu ders saati");
-    EXPECT_EQ(Value(w, 4, XC), "Açıklamalar");
+    EXPECT_EQ(Text(w, 4, 2 * c.N + 5), "Ay içinde okutmak zorunda olduğu ders saati");
+    EXPECT_EQ(Text(w, 4, XC), "Açıklamalar");
     EXPECT_TRUE(Merged(w, c.monthBox));
     EXPECT_TRUE(Merged(w, c.label));
     EXPECT_TRUE(Merged(w, c.title));
-    EXPECT_EQ(Value(w, 2, XC - 5), "AİT OLDUĞU AY");
-    EXPECT_EQ(Value(w, 3, XC - 5), "BÜTÇE YILI");
-    EXPECT_EQ(Value(w, 4, 2 * c.N + 3), std::to_string(c.N));  // the last day's pair
-    EXPECT_EQ(Value(w, 5, 2 * c.N + 4), "Devamsız");
+    EXPECT_EQ(Text(w, 2, XC - 5), "AİT OLDUĞU AY");
+    EXPECT_EQ(Text(w, 3, XC - 5), "BÜTÇE YILI");
+    EXPECT_EQ(Text(w, 4, 2 * c.N + 3), std::to_string(c.N));  // the last day's pair
+    EXPECT_EQ(Text(w, 5, 2 * c.N + 4), "Devamsız");
     EXPECT_EQ(w.Active().LastColumn(), XC);
   }
   const WorkbookWriter feb = Month(s, {1}, s.Date(2, 1));
-  EXPECT_EQ(Value(feb, 2, 71), "Şubat");
-  EXPECT_EQ(Value(feb, 3, 71), "2025");
-  EXPECT_EQ(Value(feb, 1, 5), "DEVAMSIZLIK ÇİZELGESİ");
+  EXPECT_EQ(Text(feb, 2, 71), "Şubat");
+  EXPECT_EQ(Text(feb, 3, 71), "2025");
+  EXPECT_EQ(Text(feb, 1, 5), "DEVAMSIZLIK ÇİZELGESİ");
 }
 
 TEST(AbsenceBook, BookDefinitionsGiveRowsOfTheirOwn) {
@@ -110,34 +102,34 @@ TEST(AbsenceBook, BookDefinitionsGiveRowsOfTheirOwn) {
   EXPECT_TRUE(Merged(w, "A7:A9"));
   EXPECT_TRUE(Merged(w, "B7:B9"));
   EXPECT_TRUE(Merged(w, "BO7:BO9"));
-  EXPECT_EQ(Value(w, 7, 2), "ÖĞRETMEN 1");
-  EXPECT_EQ(Value(w, 8, 4), s.io.Options.PayDef(1).Abbrev.Get());
-  EXPECT_EQ(Value(w, 9, 4), s.io.Options.PayDef(23).Abbrev.Get());
-  EXPECT_EQ(Value(w, 10, 1), "2");
+  EXPECT_EQ(Text(w, 7, 2), "ÖĞRETMEN 1");
+  EXPECT_EQ(Text(w, 8, 4), s.io.Options.PayDef(1).Abbrev.Get());
+  EXPECT_EQ(Text(w, 9, 4), s.io.Options.PayDef(23).Abbrev.Get());
+  EXPECT_EQ(Text(w, 10, 1), "2");
   EXPECT_FALSE(w.MergeAt(10, 1));
   const auto col = [](int day) { return 2 * day + 3; };
   // 8 October (Tuesday): four lessons, a duty of 2; 9 October: the "Devamsız" day.
-  EXPECT_EQ(Value(w, 8, col(8)), "4");
-  EXPECT_EQ(Value(w, 8, col(8) + 1), "");
-  EXPECT_EQ(Value(w, 9, col(8)), "2");
-  EXPECT_EQ(Value(w, 7, col(9)), "D");
-  EXPECT_EQ(Value(w, 8, col(9)), "");
-  EXPECT_EQ(Value(w, 8, col(9) + 1), "4");
+  EXPECT_EQ(Text(w, 8, col(8)), "4");
+  EXPECT_EQ(Text(w, 8, col(8) + 1), "");
+  EXPECT_EQ(Text(w, 9, col(8)), "2");
+  EXPECT_EQ(Text(w, 7, col(9)), "D");
+  EXPECT_EQ(Text(w, 8, col(9)), "");
+  EXPECT_EQ(Text(w, 8, col(9) + 1), "4");
   EXPECT_TRUE(Merged(w, ColumnLetters(col(9)) + "7:" + ColumnLetters(col(9) + 1) + "7"));
   EXPECT_EQ(w.StyleAt(8, col(9)).leftWeight, 3);
   EXPECT_NE(w.StyleAt(8, col(9)).borders, 0);
 
   // Summary columns: lessons to give, lost to absence, paid lessons, all lessons taught.
   const int S = 2 * 31 + 4;
-  EXPECT_EQ(Value(w, 7, S + 1), "20");  // raw lessons
-  EXPECT_EQ(Value(w, 7, S + 2), "");    // lost to kinds 2..12
-  EXPECT_EQ(Value(w, 7, S + 3), "4");   // lost to "Devamsız"
-  EXPECT_EQ(Value(w, 7, S + 9), "16");
-  EXPECT_EQ(Value(w, 7, S + 5), "1");   // 16 paid lessons over 15 of the salary
-  EXPECT_EQ(Value(w, 11, S + 1), "20");  // totals over the list
-  EXPECT_EQ(Value(w, 11, S + 9), "16");
-  EXPECT_EQ(Value(w, 11, S + 10), "");  // no total for S+10
-  EXPECT_EQ(Value(w, 11, 1), "");
+  EXPECT_EQ(Text(w, 7, S + 1), "20");  // raw lessons
+  EXPECT_EQ(Text(w, 7, S + 2), "");    // lost to kinds 2..12
+  EXPECT_EQ(Text(w, 7, S + 3), "4");   // lost to "Devamsız"
+  EXPECT_EQ(Text(w, 7, S + 9), "16");
+  EXPECT_EQ(Text(w, 7, S + 5), "1");   // 16 paid lessons over 15 of the salary
+  EXPECT_EQ(Text(w, 11, S + 1), "20");  // totals over the list
+  EXPECT_EQ(Text(w, 11, S + 9), "16");
+  EXPECT_EQ(Text(w, 11, S + 10), "");  // no total for S+10
+  EXPECT_EQ(Text(w, 11, 1), "");
 }
 
 TEST(AbsenceBook, WeekendPairsGreyWeekdaysYellowInTheSummaryRow) {
@@ -247,21 +239,21 @@ TEST(AbsenceBook, YearlyBookHasTwelveMonthBlocks) {
   const Sheet& sh = w.Active();
   EXPECT_EQ(sh.LastColumn(), 78);
   EXPECT_TRUE(Merged(w, "E1:BT3"));
-  EXPECT_EQ(Value(w, 2, 73), "");  // no month and year boxes
-  EXPECT_EQ(Value(w, 5, 2), "Adı Soyadı\nÖĞRETMEN 2");
-  EXPECT_EQ(Value(w, 5, 3), "Görevi\nMATEMATİK");
+  EXPECT_EQ(Text(w, 2, 73), "");  // no month and year boxes
+  EXPECT_EQ(Text(w, 5, 2), "Adı Soyadı\nÖĞRETMEN 2");
+  EXPECT_EQ(Text(w, 5, 3), "Görevi\nMATEMATİK");
   const char* names[] = {"EYLÜL", "EKİM",  "KASIM", "ARALIK",  "OCAK",   "ŞUBAT",
                          "MART",  "NİSAN", "MAYIS", "HAZİRAN", "TEMMUZ", "AĞUSTOS"};
   const char* numbers[] = {"09", "10", "11", "12", "01", "02", "03", "04", "05", "06", "07", "08"};
   for (int k = 1; k <= 12; ++k) {
-    EXPECT_EQ(Value(w, 6 + k, 1), std::to_string(k));
-    EXPECT_EQ(Value(w, 6 + k, 2), names[k - 1]);
+    EXPECT_EQ(Text(w, 6 + k, 1), std::to_string(k));
+    EXPECT_EQ(Text(w, 6 + k, 2), names[k - 1]);
     // The writer stores digits as a number, as the spreadsheet does with typed text.
-    EXPECT_EQ(Value(w, 6 + k, 3), std::to_string(std::atoi(numbers[k - 1])));
+    EXPECT_EQ(Text(w, 6 + k, 3), std::to_string(std::atoi(numbers[k - 1])));
   }
   EXPECT_EQ(sh.LastRow(), 19);  // twelve months and the totals row
   // October 12 carries the report; February's pairs end with day 28.
-  EXPECT_EQ(Value(w, 8, 2 * 12 + 3), "R");
+  EXPECT_EQ(Text(w, 8, 2 * 12 + 3), "R");
   EXPECT_EQ(w.StyleAt(12, 2 * 28 + 3).fill, kFillYellow);  // Friday 28 February
   EXPECT_EQ(w.StyleAt(12, 2 * 29 + 3).fill, 0);
   EXPECT_FALSE(w.MergeAt(12, 2 * 29 + 3));

@@ -1,6 +1,7 @@
 // The pay approval table and the KBS sheet against the in-memory sheet.
 #include <gtest/gtest.h>
 
+#include "SheetCells.h"
 #include "common/OctoberSchool.h"
 #include "engine/DefLists.h"
 #include "reports/ApprovalBook.h"
@@ -8,14 +9,9 @@
 
 using namespace dersova;
 using dersova::test::OctoberSchool;
+using dersova::test::Text;
 
 namespace {
-
-std::string Text(const WorkbookWriter& w, int r, int c) {
-  const Cell& cell = w.Active().At(r, c);
-  if (cell.type == CellType::Number) return std::to_string(static_cast<long long>(cell.number));
-  return cell.text;
-}
 
 // Hours straight into the timesheet, without a recalculation reshaping them.
 void Put(OctoberSchool& s, int t, int d, int h, int f, int n) { s.T(t).Hour(d, h).Counts[f - 1] = static_cast<Byte>(n); }

@@ -1,25 +1,17 @@
 // The timesheet workbook against the in-memory sheet: cells, merges, styles.
 #include <gtest/gtest.h>
 
+#include "SheetCells.h"
 #include "common/OctoberSchool.h"
 #include "engine/Timesheet.h"
 #include "reports/TimesheetBook.h"
 
 using namespace dersova;
+using dersova::test::MergeOf;
 using dersova::test::OctoberSchool;
+using dersova::test::Text;
 
 namespace {
-
-std::string Text(const WorkbookWriter& w, int r, int c) {
-  const Cell& cell = w.Active().At(r, c);
-  if (cell.type == CellType::Number) return std::to_string(static_cast<long long>(cell.number));
-  return cell.text;
-}
-std::string MergeOf(const WorkbookWriter& w, const char* cell) {
-  const Range r = ParseRange(cell);
-  const auto m = w.MergeAt(r.r1, r.c1);
-  return m ? m->Address() : "";
-}
 
 // October 2024: the 1st a Tuesday, the 5th/6th a weekend. Teacher a has duty (23)
 // and exam (13) and night (14) hours; b has nothing in its lines.
