@@ -57,6 +57,8 @@ void WidgetsTest::gridPaintsHeaderDataAndTheThreeSelectionStates() {
   host.resize(400, 160);
   host.show();
   QVERIFY(QTest::qWaitForWindowExposed(&host));
+  host.activateWindow();  // focus needs the active window (no window manager gives it under Xvfb)
+  QVERIFY(QTest::qWaitForWindowActive(&host));
 
   QCOMPARE(grid.model()->rowCount(), 2);
   QCOMPARE(grid.model()->index(0, 1).data().toString(), QString("EYLÜL"));
