@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "refdata/Teachers.h"
-#include "reports/WorkbookReader.h"
+#include "sheets/WorkbookReader.h"
 
 namespace dersova {
 

@@ -16,7 +16,7 @@
 #include <functional>
 #include <string>
 
-#include "reports/WorkbookWriter.h"
+#include "sheets/WorkbookWriter.h"
 
 namespace dersova {
 

@@ -3,7 +3,7 @@
 
 #include "TermFixture.h"
 #include "refdata/StaffImport.h"
-#include "reports/WorkbookReader.h"
+#include "sheets/WorkbookReader.h"
 #include "refdata/Teachers.h"
 #include "store/Lists.h"
 

@@ -10,7 +10,7 @@
 #include "common/OctoberSchool.h"
 #include "engine/Timesheet.h"
 #include "reports/AbsenceBook.h"
-#include "reports/WorkbookWriter.h"
+#include "sheets/WorkbookWriter.h"
 
 using namespace dersova;
 using dersova::test::Text;

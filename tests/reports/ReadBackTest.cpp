@@ -15,7 +15,7 @@
 #include "engine/Timesheet.h"
 #include "reports/ApprovalBook.h"
 #include "reports/KbsSheet.h"
-#include "reports/Office.h"
+#include "sheets/Office.h"
 #include "reports/TimesheetBook.h"
 
 using namespace dersova;

@@ -2,7 +2,7 @@
 // Reading the in-memory sheet back in the workbook tests.
 #include <string>
 
-#include "reports/WorkbookWriter.h"
+#include "sheets/WorkbookWriter.h"
 
 namespace dersova::test {
 

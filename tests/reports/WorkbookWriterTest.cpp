@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "reports/ExportFrame.h"
-#include "reports/Office.h"
-#include "reports/WorkbookWriter.h"
+#include "sheets/Office.h"
+#include "sheets/WorkbookWriter.h"
 
 using namespace dersova;
 namespace fs = std::filesystem;

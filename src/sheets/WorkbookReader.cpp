@@ -1,4 +1,4 @@
-#include "reports/WorkbookReader.h"
+#include "sheets/WorkbookReader.h"
 
 #include <freexl.h>
 

@@ -1,4 +1,4 @@
-#include "reports/WorkbookWriter.h"
+#include "sheets/WorkbookWriter.h"
 
 #include <xlsxwriter.h>
 
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <random>
 
-#include "reports/Office.h"
+#include "sheets/Office.h"
 
 namespace dersova {
 

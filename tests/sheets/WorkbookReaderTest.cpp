@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "reports/WorkbookReader.h"
+#include "sheets/WorkbookReader.h"
 
 using namespace dersova;
 

@@ -1,4 +1,4 @@
-#include "reports/Office.h"
+#include "sheets/Office.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "reports/WorkbookWriter.h"
+#include "sheets/WorkbookWriter.h"
 
 extern char** environ;
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <random>
 
-#include "reports/Office.h"
-#include "reports/WorkbookWriter.h"
+#include "sheets/Office.h"
+#include "sheets/WorkbookWriter.h"
 
 namespace dersova {
 
