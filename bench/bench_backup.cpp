@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "backup/BackObj.h"
+#include "archive/BackObj.h"
 #include "store/FileIo.h"
 #include "store/TermStore.h"
 

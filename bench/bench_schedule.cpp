@@ -11,7 +11,7 @@
 #include <string>
 
 #include "../tools/CompanionGen.h"
-#include "backup/BackObj.h"
+#include "archive/BackObj.h"
 #include "engine/Engine.h"
 #include "schedule/ProgramArchive.h"
 #include "schedule/ProgramLoad.h"

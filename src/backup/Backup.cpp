@@ -5,7 +5,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "backup/BackObj.h"
+#include "archive/BackObj.h"
 #include "store/Calendar.h"
 #include "store/FileIo.h"
 #include "store/Text.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "backup/BackObj.h"
+#include "archive/BackObj.h"
 #include "backup/Backup.h"
 #include "store/Cp1254.h"
 #include "store/LogWriter.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "backup/BackObj.h"
+#include "archive/BackObj.h"
 #include "store/FileIo.h"
 
 namespace dersova {

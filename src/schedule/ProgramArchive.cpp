@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "backup/BackObj.h"
+#include "archive/BackObj.h"
 #include "store/Cp1254.h"
 #include "store/FileIo.h"
 

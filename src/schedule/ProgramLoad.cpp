@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "backup/BackObj.h"
+#include "archive/BackObj.h"
 #include "schedule/TransObj.h"
 
 namespace dersova {

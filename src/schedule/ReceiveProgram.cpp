@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "backup/BackObj.h"
+#include "archive/BackObj.h"
 #include "schedule/ProgramArchive.h"
 #include "shell/OperatorSettings.h"
 #include "store/LogWriter.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "backup/BackObj.h"
+#include "archive/BackObj.h"
 #include "store/FileIo.h"
 #include "store/Lists.h"
 #include "store/MatchKey.h"

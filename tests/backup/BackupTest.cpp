@@ -6,7 +6,7 @@
 #include <map>
 
 #include "TestFolder.h"
-#include "backup/BackObj.h"
+#include "archive/BackObj.h"
 #include "backup/Backup.h"
 #include "backup/Maintenance.h"
 #include "store/Calendar.h"

@@ -8,7 +8,7 @@
 #include <deque>
 #include <memory>
 
-#include "backup/BackObj.h"
+#include "archive/BackObj.h"
 #include "backup/TestFolder.h"
 #include "cloud/S3TestServer.h"
 #include "common/OctoberSchool.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "Fixture.h"
-#include "backup/BackObj.h"
+#include "archive/BackObj.h"
 #include "engine/Engine.h"
 #include "schedule/PrmObj.h"
 #include "schedule/ProgramLoad.h"

@@ -7,7 +7,7 @@
 
 #include "../../tools/CompanionGen.h"
 #include "Fixture.h"
-#include "backup/BackObj.h"
+#include "archive/BackObj.h"
 #include "schedule/PrmObj.h"
 #include "schedule/ProgramArchive.h"
 #include "store/MatchKey.h"

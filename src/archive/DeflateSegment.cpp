@@ -1,4 +1,4 @@
-#include "backup/DeflateSegment.h"
+#include "archive/DeflateSegment.h"
 
 #include <algorithm>
 #include <cstdint>

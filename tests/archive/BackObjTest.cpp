@@ -8,9 +8,9 @@
 #include <map>
 #include <random>
 
-#include "TestFolder.h"
-#include "backup/BackObj.h"
-#include "backup/ParallelDeflate.h"
+#include "backup/TestFolder.h"
+#include "archive/BackObj.h"
+#include "archive/ParallelDeflate.h"
 #include "store/KillSteps.h"
 #include "store/TermCommit.h"
 

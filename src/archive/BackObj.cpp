@@ -1,4 +1,4 @@
-#include "backup/BackObj.h"
+#include "archive/BackObj.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "backup/ParallelDeflate.h"
+#include "archive/ParallelDeflate.h"
 #include "store/FileIo.h"
 #include "store/LogWriter.h"
 #include "store/TermCommit.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "TestFolder.h"
-#include "backup/DeflateSegment.h"
-#include "backup/ParallelDeflate.h"
+#include "backup/TestFolder.h"
+#include "archive/DeflateSegment.h"
+#include "archive/ParallelDeflate.h"
 
 namespace dersova {
 namespace {

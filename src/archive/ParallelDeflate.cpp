@@ -1,4 +1,4 @@
-#include "backup/ParallelDeflate.h"
+#include "archive/ParallelDeflate.h"
 
 #include <sodium.h>
 #include <zlib.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "backup/DeflateSegment.h"
+#include "archive/DeflateSegment.h"
 #include "store/IoError.h"
 
 namespace dersova {
