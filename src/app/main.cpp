@@ -20,7 +20,7 @@
 #include "backup/forms/ConnectCloud.h"
 #include "engine/Engine.h"
 #include "shell/ShellHooks.h"
-#include "shell/forms/AppEvents.h"
+#include "widgets/AppEvents.h"
 #include "shell/forms/MainForm.h"
 #include "store/InstanceLock.h"
 #include "store/LogWriter.h"

@@ -9,7 +9,7 @@
 #include <pugixml.hpp>
 #include <system_error>
 
-#include "shell/OperatorSettings.h"
+#include "store/OperatorSettings.h"
 #include "store/FileIo.h"
 #include "store/LogWriter.h"
 

@@ -7,7 +7,7 @@
 
 #include "archive/BackObj.h"
 #include "schedule/ProgramArchive.h"
-#include "shell/OperatorSettings.h"
+#include "store/OperatorSettings.h"
 #include "store/LogWriter.h"
 
 namespace dersova {

@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "FormTestUtil.h"
-#include "shell/ActionLog.h"
+#include "store/ActionLog.h"
 #include "shell/Password.h"
-#include "shell/forms/AppEvents.h"
+#include "widgets/AppEvents.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/OptionForm.h"
 #include "shell/forms/PasswordForms.h"

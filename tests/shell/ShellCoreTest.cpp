@@ -12,7 +12,7 @@
 #include "engine/PaySettings.h"
 #include "shell/Activation.h"
 #include "shell/Password.h"
-#include "shell/OperatorSettings.h"
+#include "store/OperatorSettings.h"
 #include "shell/Settings.h"
 #include "store/Calendar.h"
 #include "store/IoError.h"

@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "backup/Backup.h"
-#include "shell/forms/AppEvents.h"
+#include "widgets/AppEvents.h"
 #include "store/Calendar.h"
 #include "store/LogWriter.h"
 #include "store/Text.h"

@@ -4,7 +4,7 @@
 #include "backup/UpdateCheck.h"
 #include "backup/forms/NetBackupForm.h"
 #include "backup/forms/UpdateTimer.h"
-#include "shell/OperatorSettings.h"
+#include "store/OperatorSettings.h"
 #include "shell/forms/MainForm.h"
 
 namespace dersova {

@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "shell/forms/AppEvents.h"
+#include "widgets/AppEvents.h"
 #include "widgets/WarningDialog.h"
 
 namespace dersova {

@@ -14,7 +14,7 @@
 #include <atomic>
 #include <thread>
 
-#include "shell/forms/AppEvents.h"
+#include "widgets/AppEvents.h"
 #include "store/Text.h"
 #include "widgets/KeyFilters.h"
 #include "widgets/QtText.h"

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
-#include "shell/forms/AppEvents.h"
+#include "widgets/AppEvents.h"
 #include "shell/forms/OptionForm.h"
 #include "shell/forms/PasswordForms.h"
 #include "shell/forms/Tile.h"

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "shell/Settings.h"
-#include "shell/forms/AppEvents.h"
+#include "widgets/AppEvents.h"
 #include "widgets/KeyFilters.h"
 #include "widgets/QtText.h"
 

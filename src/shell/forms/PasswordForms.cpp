@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "shell/Password.h"
-#include "shell/forms/AppEvents.h"
+#include "widgets/AppEvents.h"
 #include "widgets/KeyFilters.h"
 #include "widgets/QtText.h"
 

@@ -1,4 +1,4 @@
-#include "shell/forms/AppEvents.h"
+#include "widgets/AppEvents.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -10,7 +10,7 @@
 #include <QMouseEvent>
 #include <typeinfo>
 
-#include "shell/ActionLog.h"
+#include "store/ActionLog.h"
 #include "store/LogWriter.h"
 #include "widgets/QtText.h"
 

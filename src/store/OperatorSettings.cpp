@@ -1,4 +1,4 @@
-#include "shell/OperatorSettings.h"
+#include "store/OperatorSettings.h"
 
 #include <cstdlib>
 #include <fstream>
