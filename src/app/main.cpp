@@ -29,9 +29,9 @@
 #include "widgets/Style.h"
 #include "refdata/forms/ConnectRefdata.h"
 #include "reports/forms/ReportForms.h"
-#include "store/forms/ProgForms.h"
+#include "shell/forms/ProgForms.h"
 #include "schedule/forms/ConnectSchedule.h"
-#include "workspace/forms/ConnectAbsence.h"
+#include "reports/forms/ConnectAbsence.h"
 #include "workspace/forms/ConnectPayForms.h"
 #include "workspace/forms/ConnectWorkspace.h"
 

@@ -11,13 +11,13 @@
 #include "widgets/ViewGrid.h"
 #include "engine/Timesheet.h"
 #include "reports/forms/AbsenceBookForms.h"
-#include "widgets/ExportFrame.h"
+#include "reports/forms/ExportFrameForm.h"
 #include "shell/ShellHooks.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/OptionForm.h"
 #include "shell/forms/PasswordForms.h"
 #include "shell/forms/Tile.h"
-#include "workspace/forms/ConnectAbsence.h"
+#include "reports/forms/ConnectAbsence.h"
 #include "workspace/forms/DevamForm.h"
 
 #include <QCheckBox>

@@ -12,7 +12,7 @@
 #include "common/OctoberSchool.h"
 #include "engine/Timesheet.h"
 #include "reports/forms/ReportForms.h"
-#include "widgets/ExportFrame.h"
+#include "reports/forms/ExportFrameForm.h"
 #include "workspace/Workspace.h"
 #include "workspace/forms/PuanViewForm.h"
 

@@ -16,7 +16,7 @@
 #include "refdata/Teachers.h"
 #include "refdata/forms/StaffImportForm.h"
 #include "store/Calendar.h"
-#include "store/forms/ProgForms.h"
+#include "shell/forms/ProgForms.h"
 #include "widgets/ViewGrid.h"
 #include "widgets/WarningDialog.h"
 

@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "widgets/ExportFrame.h"
+#include "reports/forms/ExportFrameForm.h"
 #include "widgets/FormHelpers.h"
 #include "widgets/QtText.h"
 #include "widgets/ViewGrid.h"

@@ -12,7 +12,7 @@
 #include "refdata/forms/TeacherForms.h"
 #include "reports/ApprovalBook.h"
 #include "reports/KbsSheet.h"
-#include "widgets/ExportFrame.h"
+#include "reports/forms/ExportFrameForm.h"
 #include "widgets/FormHelpers.h"
 #include "widgets/KeyFilters.h"
 #include "widgets/QtText.h"

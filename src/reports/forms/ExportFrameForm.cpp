@@ -1,4 +1,4 @@
-#include "widgets/ExportFrame.h"
+#include "reports/forms/ExportFrameForm.h"
 
 #include <QApplication>
 #include <QFileDialog>

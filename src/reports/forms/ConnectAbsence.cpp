@@ -1,4 +1,4 @@
-#include "workspace/forms/ConnectAbsence.h"
+#include "reports/forms/ConnectAbsence.h"
 
 #include "reports/forms/AbsenceBookForms.h"
 #include "shell/forms/MainForm.h"

@@ -1,4 +1,4 @@
-#include "store/forms/ProgForms.h"
+#include "shell/forms/ProgForms.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
