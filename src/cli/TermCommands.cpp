@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "backup/TermCopy.h"
 #include "cli/Commands.h"
 #include "refdata/StaffImport.h"
 #include "store/Prog.h"

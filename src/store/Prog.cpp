@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "backup/Backup.h"
 #include "store/FileIo.h"
 
 namespace dersova {
@@ -17,18 +16,18 @@ bool ParseYear(std::string_view text, int& year) {
   return true;
 }
 
-ProgType& TermOrThrow(TIOObj& io, int no) {
-  ProgType* p = io.Progs.Find(no);
-  if (!p) throw TermError("Eğitim öğretim yılı bulunamadı (No " + std::to_string(no) + ").");
-  return *p;
-}
-
 void CheckYear(const TIOObj& io, int year) {
   if (year <= 2010) throw TermError("Eğitim öğretim yılı 2010'dan büyük olmalı: " + std::to_string(year));
   if (FindTermByYear(io.Progs, year))
     throw TermError(std::to_string(year) + " - " + std::to_string(year + 1) + " eğitim öğretim yılı zaten var.");
 }
 }  // namespace
+
+ProgType& TermOrThrow(TIOObj& io, int no) {
+  ProgType* p = io.Progs.Find(no);
+  if (!p) throw TermError("Eğitim öğretim yılı bulunamadı (No " + std::to_string(no) + ").");
+  return *p;
+}
 
 bool ValidTermYear(const ProgList& progs, int year) { return year > 2010 && FindTermByYear(progs, year) == 0; }
 
@@ -139,26 +138,6 @@ std::string CopyBackupName(std::time_t now) {
   char buf[32];
   std::strftime(buf, sizeof buf, "KOPYA-ONCESI-%Y%m%d-%H%M%S", &tm);
   return buf;
-}
-
-TermCopyOutcome CopyTermFrom(TIOObj& io, int sourceNo, std::time_t now,
-                             const std::function<void(const std::string&)>& onStep) {
-  auto step = [&](const char* text) {
-    if (onStep) onStep(text);
-  };
-  ProgType& src = TermOrThrow(io, sourceNo);
-  if (sourceNo == io.CurrentProgNo) throw TermError("Açık olan eğitim öğretim yılı kendisine kopyalanamaz.");
-  TermCopyOutcome o;
-  o.sourceYear = src.EduYear;
-  const fs::path folder = TermFolderOf(io, src);
-  CreateFolderQuietly(io.BackupFolder());
-  const std::string name = CopyBackupName(now);
-  step("Açık dönemin yedeği alınıyor...");
-  BackupTerm(io, io.BackupFolder(), name);
-  o.backup = BackupPath(io.BackupFolder(), name);
-  step("Öğretmenler ve ayarlar kopyalanıyor...");
-  o.result = CopyTerm(io, folder);
-  return o;
 }
 
 std::string CopyTermReport(const TermCopyOutcome& o) {

@@ -3,7 +3,6 @@
 // and the copy that starts a new term from an old one.
 #include <ctime>
 #include <filesystem>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,6 +30,8 @@ std::string NextYearText(std::string_view text);
 
 fs::path TermFolderOf(const TIOObj& io, const ProgType& term);
 int FindTermByYear(const ProgList& progs, int year);  // its No, 0 when none
+// Term no; throws TermError when there is none.
+ProgType& TermOrThrow(TIOObj& io, int no);
 
 // Each throws TermError when the rules refuse it; none saves (callers do).
 int AddTerm(TIOObj& io, int year);  // the new term's No
@@ -71,12 +72,7 @@ struct TermCopyOutcome {
   fs::path backup;  // the local backup of the open term taken before the copy
   int sourceYear = 0;
 };
-// The copy as the window and the command line run it: refuses the open term itself
-// as source, backs the open term up into its "yedekler" folder (so a wrong copy can be
-// restored from "Yedekleme"), then CopyTerm from term sourceNo's folder.
-// onStep names each long step as it begins (a copy of 2000 teachers takes seconds).
-TermCopyOutcome CopyTermFrom(TIOObj& io, int sourceNo, std::time_t now,
-                             const std::function<void(const std::string&)>& onStep = {});
+// The copy itself, with the backup before it, is CopyTermFrom (backup/TermCopy.h).
 // What the user is told afterwards.
 std::string CopyTermReport(const TermCopyOutcome& o);
 

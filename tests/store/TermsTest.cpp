@@ -8,6 +8,7 @@
 
 #include "TestUtil.h"
 #include "backup/Backup.h"
+#include "backup/TermCopy.h"
 #include "store/Calendar.h"
 #include "store/FileIo.h"
 #include "store/Prog.h"

@@ -2,11 +2,11 @@
 
 #include "backup/forms/BackupForm.h"
 #include "backup/forms/MaintenanceForm.h"
-#include "shell/forms/MainForm.h"
+#include "widgets/FormHost.h"
 
 namespace dersova {
 
-BackupForms ConnectBackupForms(TMainForm& window) {
+BackupForms ConnectBackupForms(TFormHost& window) {
   TIOObj& io = window.Store();
   BackupForms forms{new TBackupForm(&window, io), new TMaintenanceForm(&window, io)};
   // A backup takes the files on disk, so what is in memory is saved first. Every

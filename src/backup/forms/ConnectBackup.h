@@ -3,7 +3,7 @@
 // dialogs, made once here and reused by every opening.
 namespace dersova {
 
-class TMainForm;
+class TFormHost;
 class TBackupForm;
 class TMaintenanceForm;
 
@@ -12,6 +12,6 @@ struct BackupForms {
   TMaintenanceForm* Maintenance;
 };
 
-BackupForms ConnectBackupForms(TMainForm& window);
+BackupForms ConnectBackupForms(TFormHost& window);
 
 }  // namespace dersova

@@ -5,11 +5,11 @@
 #include "backup/forms/NetBackupForm.h"
 #include "backup/forms/UpdateTimer.h"
 #include "store/OperatorSettings.h"
-#include "shell/forms/MainForm.h"
+#include "widgets/FormHost.h"
 
 namespace dersova {
 
-CloudForms ConnectCloud(TMainForm& window, CloudOptions options) {
+CloudForms ConnectCloud(TFormHost& window, CloudOptions options) {
   if (options.ProgramFile.empty()) options.ProgramFile = RunningProgramFile();
   TIOObj& io = window.Store();
   // One client per bucket for the whole run: the form and the timer own them.

@@ -5,7 +5,7 @@
 
 namespace dersova {
 
-class TMainForm;
+class TFormHost;
 class TNetBackupForm;
 class TUpdateTimer;
 
@@ -20,6 +20,6 @@ struct CloudOptions {
   int TickMs = 60000;
 };
 
-CloudForms ConnectCloud(TMainForm& window, CloudOptions options = {});
+CloudForms ConnectCloud(TFormHost& window, CloudOptions options = {});
 
 }  // namespace dersova

@@ -2,13 +2,13 @@
 
 #include <QApplication>
 
-#include "shell/forms/MainForm.h"
+#include "widgets/FormHost.h"
 #include "store/LogWriter.h"
 #include "widgets/WarningDialog.h"
 
 namespace dersova {
 
-TUpdateTimer::TUpdateTimer(TMainForm& window, std::unique_ptr<TAWS3ClientUpdateProgram> client, int firstTickMs,
+TUpdateTimer::TUpdateTimer(TFormHost& window, std::unique_ptr<TAWS3ClientUpdateProgram> client, int firstTickMs,
                            int tickMs)
     : QObject(&window), window_(window), client_(std::move(client)), tickMs_(tickMs) {
   client_->SetAbortFlag(&abort_);

@@ -13,11 +13,11 @@
 
 namespace dersova {
 
-class TMainForm;
+class TFormHost;
 
 class TUpdateTimer : public QObject {
  public:
-  TUpdateTimer(TMainForm& window, std::unique_ptr<TAWS3ClientUpdateProgram> client, int firstTickMs, int tickMs);
+  TUpdateTimer(TFormHost& window, std::unique_ptr<TAWS3ClientUpdateProgram> client, int firstTickMs, int tickMs);
   ~TUpdateTimer() override;  // ends a running check and waits for it
 
   TAWS3ClientUpdateProgram& Client() { return *client_; }
@@ -28,7 +28,7 @@ class TUpdateTimer : public QObject {
   void Tick();
   void Finished();
 
-  TMainForm& window_;
+  TFormHost& window_;
   std::unique_ptr<TAWS3ClientUpdateProgram> client_;
   QTimer timer_;
   int tickMs_;

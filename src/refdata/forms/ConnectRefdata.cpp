@@ -5,12 +5,11 @@
 #include "refdata/forms/MonthForms.h"
 #include "refdata/forms/PayCodeForms.h"
 #include "refdata/forms/TeacherForms.h"
-#include "shell/forms/MainForm.h"
-#include "workspace/forms/PuantageForm.h"
+#include "widgets/FormHost.h"
 
 namespace dersova {
 
-RefdataForms ConnectRefdata(TMainForm& main) {
+RefdataForms ConnectRefdata(TFormHost& main) {
   TIOObj& io = main.Store();
   RefdataForms f{new TTeacherForm(io, &main), new TTeacherKbsForm(io, &main), new TMonthForm(io, &main),
                  new THolidayCalendarForm(io, &main), new TAbsenceKindsForm(io, &main)};
@@ -20,10 +19,6 @@ RefdataForms ConnectRefdata(TMainForm& main) {
   main.Actions["tilePuantajAylari"] = [&main, m = f.months] { main.RunModal([m] { return m->exec(); }); };
   main.Actions["tileTatiller"] = [&main, h = f.holidays] { main.RunModal([h] { return h->exec(); }); };
   main.Actions["tileDevamsizlikTanimlari"] = [&main, a = f.absences] { main.RunModal([a] { return a->exec(); }); };
-  if (auto* workspace = main.findChild<TPuantageForm*>())
-    workspace->Actions["btnKbs"] = [workspace, k = f.kbs] {
-      if (const int no = workspace->Ws().TeacherNo) k->Run(no);
-    };
   return f;
 }
 

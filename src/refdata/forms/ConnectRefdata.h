@@ -5,7 +5,7 @@ namespace dersova {
 
 class TAbsenceKindsForm;
 class THolidayCalendarForm;
-class TMainForm;
+class TFormHost;
 class TMonthForm;
 class TTeacherForm;
 class TTeacherKbsForm;
@@ -20,8 +20,8 @@ struct RefdataForms {
 
 // Creates each form once (reused for every opening) and connects the tiles
 // "Öğretmenler", "Puantaj Ayları", "Resmi Tatiller / ve Bayramlar" and
-// "Devamsızlık / Tanımları"; when the timesheet workspace was connected before,
-// also its "Lisans - Yüksek Lisans - Doktora" button.
-RefdataForms ConnectRefdata(TMainForm& main);
+// "Devamsızlık / Tanımları". The workspace's "Lisans - Yüksek Lisans - Doktora"
+// button finds the KBS form among the host's children (ConnectWorkspace).
+RefdataForms ConnectRefdata(TFormHost& main);
 
 }  // namespace dersova

@@ -1,12 +1,12 @@
 #include "reports/forms/ConnectAbsence.h"
 
 #include "reports/forms/AbsenceBookForms.h"
-#include "shell/forms/MainForm.h"
+#include "widgets/FormHost.h"
 #include "workspace/forms/DevamForm.h"
 
 namespace dersova {
 
-TDevamForm* ConnectAbsence(TMainForm& main, Engine& engine) {
+TDevamForm* ConnectAbsence(TFormHost& main, Engine& engine) {
   auto* form = new TDevamForm(engine, &main);
   auto* monthly = new TDevamsizlikDefteriForm(engine, form);
   auto* yearly = new TYillikDevamsizlikForm(engine, form);

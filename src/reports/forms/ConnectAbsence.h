@@ -3,11 +3,11 @@
 namespace dersova {
 
 class Engine;
-class TMainForm;
+class TFormHost;
 class TDevamForm;
 
 // Creates the absence window once (reused for every opening) and connects the
 // "Devamsızlık" tile, which opens it only while the teacher list is not empty.
-TDevamForm* ConnectAbsence(TMainForm& main, Engine& engine);
+TDevamForm* ConnectAbsence(TFormHost& main, Engine& engine);
 
 }  // namespace dersova

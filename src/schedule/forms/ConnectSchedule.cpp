@@ -4,7 +4,7 @@
 #include "refdata/forms/TeacherForms.h"
 #include "schedule/forms/LoadForms.h"
 #include "schedule/forms/ProgramForms.h"
-#include "shell/forms/MainForm.h"
+#include "widgets/FormHost.h"
 #include "widgets/FormHelpers.h"
 #include "workspace/forms/PuantageForm.h"
 
@@ -25,7 +25,7 @@ void ConnectProgramLoad(TPuantageForm* workspace, TProgramAlForm* form, TIOObj& 
   workspace->Actions["btnProgramAll"] = [load] { load(true); };
 }
 
-ScheduleForms ConnectSchedule(TMainForm& main, Engine& engine, TPuantageForm* workspace, TTeacherForm* teachers) {
+ScheduleForms ConnectSchedule(TFormHost& main, Engine& engine, TPuantageForm* workspace, TTeacherForm* teachers) {
   TIOObj& io = main.Store();
   ScheduleForms f{new TProgramsForm(io, &main), nullptr, nullptr};
   main.Actions["tileDersProgramlari"] = [&main, p = f.programs] { main.RunModal([p] { return p->exec(); }); };

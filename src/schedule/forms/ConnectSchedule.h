@@ -4,7 +4,7 @@
 namespace dersova {
 
 class Engine;
-class TMainForm;
+class TFormHost;
 class TProgramAlForm;
 class TProgramsForm;
 class TPuantageForm;
@@ -24,6 +24,6 @@ class TIOObj;
 void ConnectProgramLoad(TPuantageForm* workspace, TProgramAlForm* form, TIOObj& io);
 
 // workspace and teachers may be null when those areas are not connected.
-ScheduleForms ConnectSchedule(TMainForm& main, Engine& engine, TPuantageForm* workspace, TTeacherForm* teachers);
+ScheduleForms ConnectSchedule(TFormHost& main, Engine& engine, TPuantageForm* workspace, TTeacherForm* teachers);
 
 }  // namespace dersova

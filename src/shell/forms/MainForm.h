@@ -1,13 +1,12 @@
 #pragma once
 // The main window "Dersova": logo, the open term, the top buttons and the tiles.
 // It reloads the term every time it becomes active and signs the user in.
-#include <QMainWindow>
 #include <functional>
-#include <map>
 
 #include "shell/Activation.h"
 #include "shell/ShellHooks.h"
 #include "store/TermStore.h"
+#include "widgets/FormHost.h"
 
 class QLabel;
 class QPushButton;
@@ -25,7 +24,7 @@ struct MainFormOptions {
   std::function<void()> OnCloseFailure;  // a failed closing ends the process at once
 };
 
-class TMainForm : public QMainWindow {
+class TMainForm : public TFormHost {
   Q_OBJECT
  public:
   TMainForm(TIOObj& io, ShellHooks hooks, MainFormOptions options = {});
@@ -34,9 +33,9 @@ class TMainForm : public QMainWindow {
   // Runs the activation sequence once; nested calls (from its own dialogs) are skipped.
   void Activate();
   // Runs a dialog modally, then the activation that follows every modal dialog.
-  int RunModal(const std::function<int()>& exec);
+  int RunModal(const std::function<int()>& exec) override;
 
-  TIOObj& Store() { return io_; }
+  TIOObj& Store() override { return io_; }
   const ShellState& State() const { return state_; }
   QLabel* TitleLine() const { return title_; }
   QLabel* VersionLabel() const { return version_; }
@@ -46,10 +45,6 @@ class TMainForm : public QMainWindow {
   TEnPassForm* PasswordForm() const { return passForm_; }
   TEnPassEditForm* PasswordEditForm() const { return passEditForm_; }
   bool Closed() const { return closedOnce_; }
-
-  // Actions of the tiles and buttons whose dialogs come with later subsystems: they
-  // are connected by replacing the entry under the tile's or button's object name.
-  std::map<QString, std::function<void()>> Actions;
 
  protected:
   void closeEvent(QCloseEvent* e) override;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <ctime>
 
+#include "backup/TermCopy.h"
 #include "refdata/forms/FormParts.h"
 #include "shell/forms/MainForm.h"
 #include "widgets/FormHelpers.h"

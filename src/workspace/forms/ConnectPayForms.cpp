@@ -6,7 +6,7 @@
 #include "refdata/forms/ConnectRefdata.h"
 #include "refdata/forms/PayCodeForms.h"
 #include "refdata/forms/TeacherForms.h"
-#include "shell/forms/MainForm.h"
+#include "widgets/FormHost.h"
 #include "store/Codes.h"
 #include "widgets/FormHelpers.h"
 #include "widgets/WarningDialog.h"
@@ -20,7 +20,7 @@ namespace {
 
 }  // namespace
 
-PayForms ConnectPayForms(TMainForm& main, TPuantageForm& ws, Engine& engine) {
+PayForms ConnectPayForms(TFormHost& main, TPuantageForm& ws, Engine& engine) {
   TIOObj& io = engine.io;
   auto* defList = new TPlDefListForm(io, &main);
   main.Actions["tileUcretTanimlari"] = [&main, defList] { main.RunModal([defList] { return defList->Open(); }); };

@@ -7,7 +7,7 @@ namespace dersova {
 class Engine;
 class TGenelAyarlarForm;
 class THesapForm;
-class TMainForm;
+class TFormHost;
 class TMonthDlgForm;
 class TPlDefListForm;
 class TPuanViewForm;
@@ -24,7 +24,7 @@ struct PayForms {
   TPuanViewForm* View = nullptr;
 };
 
-PayForms ConnectPayForms(TMainForm& main, TPuantageForm& workspace, Engine& engine);
+PayForms ConnectPayForms(TFormHost& main, TPuantageForm& workspace, Engine& engine);
 
 struct RefdataForms;
 // The teacher list's "Öğretmen Ayarları" opens the pay settings (from the teacher

@@ -3,11 +3,11 @@
 namespace dersova {
 
 class Engine;
-class TMainForm;
+class TFormHost;
 class TPuantageForm;
 
 // Creates the workspace once (reused for every opening) and connects the
 // "Puantaj Hazırlama / ve Yazdırma" tile. Returns the form so other areas can add its actions.
-TPuantageForm* ConnectWorkspace(TMainForm& main, Engine& engine);
+TPuantageForm* ConnectWorkspace(TFormHost& main, Engine& engine);
 
 }  // namespace dersova
