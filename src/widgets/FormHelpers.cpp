@@ -10,6 +10,7 @@
 
 #include "store/LogWriter.h"
 #include "widgets/CellGrid.h"
+#include "widgets/DialogParts.h"
 #include "widgets/ViewGrid.h"
 #include "store/TermStore.h"
 #include "store/Text.h"
@@ -19,19 +20,17 @@
 namespace dersova {
 
 QPushButton* NamedButton(QWidget* parent, const QString& text, const QString& objectName) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(objectName);
+  auto* b = Named<QPushButton>(parent, objectName, text);
   b->setAutoDefault(false);
   return b;
 }
 
 QTableWidget* MakeSelectList(QWidget* parent, const char* name, const QStringList& headers,
                              const std::vector<int>& widths) {
-  auto* t = new QTableWidget(parent);
-  t->setObjectName(name);
+  auto* t = Named<QTableWidget>(parent, name);
   t->setColumnCount(static_cast<int>(headers.size()));
   t->setHorizontalHeaderLabels(headers);
-  for (int i = 0; i < static_cast<int>(widths.size()); ++i) t->setColumnWidth(i, widths[i]);
+  SetColumnWidths(t, widths);
   t->verticalHeader()->hide();
   t->verticalHeader()->setDefaultSectionSize(20);
   t->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -46,8 +45,7 @@ void SetListRow(QTableWidget* t, int row, const std::vector<std::string>& texts)
 }
 
 QLineEdit* ReadOnlyField(QWidget* parent, const QString& objectName, int width) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(objectName);
+  auto* e = Named<QLineEdit>(parent, objectName);
   e->setReadOnly(true);
   e->setFocusPolicy(Qt::NoFocus);
   e->setFixedWidth(width);

@@ -12,9 +12,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "widgets/DialogParts.h"
+#include "widgets/FormHelpers.h"
 #include "widgets/KeyFilters.h"
 #include "widgets/QtText.h"
-#include "widgets/WarningDialog.h"
 
 namespace dersova {
 
@@ -22,22 +23,8 @@ namespace {
 
 const QStringList kDays{"Pazartesi", "Salı", "Çarşamba", "Perşembe", "Cuma"};
 
-QPushButton* Button(QWidget* parent, const QString& text, const QString& name) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  return b;
-}
-
-QCheckBox* Check(QWidget* parent, const QString& text, const QString& name) {
-  auto* c = new QCheckBox(text, parent);
-  c->setObjectName(name);
-  return c;
-}
-
 QComboBox* DayCombo(QWidget* parent, const QString& name) {
-  auto* c = new QComboBox(parent);
-  c->setObjectName(name);
+  auto* c = Named<QComboBox>(parent, name);
   c->addItems(kDays);
   return c;
 }
@@ -45,191 +32,148 @@ QComboBox* DayCombo(QWidget* parent, const QString& name) {
 // A short number field of at most `chars` digits. The limit must hold every value the
 // setting can have: a shorter one would cut the shown value and "Tamam" would store the cut.
 QLineEdit* NumberField(QWidget* parent, const QString& name, int chars = 1) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  e->setMaxLength(chars);
-  e->setFixedWidth(20 + 8 * chars);
+  auto* e = SizedField(parent, name, chars, 20 + 8 * chars);
   e->setAlignment(Qt::AlignCenter);
   InstallDigitsOnly(e);
   return e;
 }
 
-// "2 biçimde ver" / "1 + 1 biçiminde ver" with the two day combos.
-QGroupBox* ShapeBox(QWidget* parent, QRadioButton*& two, QRadioButton*& onePlusOne, QComboBox*& day1, QLabel*& lb2,
-                    QComboBox*& day2) {
-  auto* box = new QGroupBox("Verilecek Günler", parent);
-  two = new QRadioButton("2 biçimde ver", box);
-  two->setObjectName("rbTwo");
-  onePlusOne = new QRadioButton("1 + 1 biçiminde ver", box);
-  onePlusOne->setObjectName("rbOnePlusOne");
+}  // namespace
+
+// ---- the part REHBERLİK and SOSYAL KULÜP share ---------------------------------
+
+QGroupBox* TDaysSettingsForm::MakeDaysBox() {
+  auto* box = new QGroupBox("Verilecek Günler", this);
+  rbTwo = Named<QRadioButton>(box, "rbTwo", "2 biçimde ver");
+  rbOnePlusOne = Named<QRadioButton>(box, "rbOnePlusOne", "1 + 1 biçiminde ver");
   auto* group = new QButtonGroup(box);
-  group->addButton(two);
-  group->addButton(onePlusOne);
-  day1 = DayCombo(box, "cbDay1");
-  day2 = DayCombo(box, "cbDay2");
-  lb2 = new QLabel("2. Gün", box);
-  lb2->setObjectName("lbDay2");
+  group->addButton(rbTwo);
+  group->addButton(rbOnePlusOne);
+  cbDay1 = DayCombo(box, "cbDay1");
+  cbDay2 = DayCombo(box, "cbDay2");
+  lbDay2 = Named<QLabel>(box, "lbDay2", "2. Gün");
   auto* g = new QGridLayout(box);
-  g->addWidget(two, 0, 0);
-  g->addWidget(onePlusOne, 1, 0);
+  g->addWidget(rbTwo, 0, 0);
+  g->addWidget(rbOnePlusOne, 1, 0);
   g->addWidget(new QLabel("1. Gün", box), 0, 1);
-  g->addWidget(day1, 0, 2);
-  g->addWidget(lb2, 1, 1);
-  g->addWidget(day2, 1, 2);
+  g->addWidget(cbDay1, 0, 2);
+  g->addWidget(lbDay2, 1, 1);
+  g->addWidget(cbDay2, 1, 2);
   g->setColumnStretch(3, 1);
+  connect(rbTwo, &QRadioButton::toggled, this, [this] { ShowSecondDay(); });
   return box;
 }
 
-QHBoxLayout* OkCancel(QWidget* parent, QPushButton*& ok, QPushButton*& cancel) {
-  ok = Button(parent, "Tamam", "btnOk");
-  ok->setDefault(true);
-  cancel = Button(parent, "İptal", "btnCancel");
-  auto* h = new QHBoxLayout;
-  h->addStretch();
-  h->addWidget(ok);
-  h->addWidget(cancel);
-  return h;
+void TDaysSettingsForm::AddFooter(QVBoxLayout* v) {
+  v->addLayout(Row({edMin, new QLabel("den daha fazla dersi varsa ver", this), kStretch}));
+  v->addStretch();
+  v->addLayout(MakeOkCancelRow(this, btnOk, btnCancel));
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QHBoxLayout* MinRow(QWidget* parent, QLineEdit* edit) {
-  auto* h = new QHBoxLayout;
-  h->addWidget(edit);
-  h->addWidget(new QLabel("den daha fazla dersi varsa ver", parent));
-  h->addStretch();
-  return h;
+template <class Input>
+void TDaysSettingsForm::ShowShared(const Input& in) {
+  (in.shape == kShapeOnePlusOne ? rbOnePlusOne : rbTwo)->setChecked(true);
+  cbDay1->setCurrentIndex(in.day1);
+  cbDay2->setCurrentIndex(in.day2);
+  cbKeepOnReport->setChecked(in.keepOnReport);
+  cbKeepOnHoliday->setChecked(in.keepOnHoliday);
+  edMin->setText(Q(in.minLessons));
+  ShowSecondDay();
 }
 
-}  // namespace
+template <class Input>
+void TDaysSettingsForm::ReadShared(Input& in) const {
+  in.shape = rbOnePlusOne->isChecked() ? kShapeOnePlusOne : kShapeTwo;
+  in.day1 = cbDay1->currentIndex();
+  in.day2 = cbDay2->currentIndex();
+  in.keepOnReport = cbKeepOnReport->isChecked();
+  in.keepOnHoliday = cbKeepOnHoliday->isChecked();
+  in.minLessons = S(edMin->text());
+}
+
+void TDaysSettingsForm::ShowSecondDay() {
+  const bool on = SecondDayVisible(rbOnePlusOne->isChecked() ? kShapeOnePlusOne : kShapeTwo);
+  lbDay2->setVisible(on);
+  cbDay2->setVisible(on);
+}
 
 // ---- REHBERLİK AYARLARI --------------------------------------------------------
 
-TRehberlikForm::TRehberlikForm(QWidget* parent) : QDialog(parent) {
+TRehberlikForm::TRehberlikForm(QWidget* parent) : TDaysSettingsForm(parent) {
   setObjectName("TRehberlikForm");
   setWindowTitle("REHBERLİK AYARLARI");
   setFixedSize(470, 430);
-  cbOnLessonDay = Check(this, "Dersin Olduğu güne ver", "cbOnLessonDay");
-  auto* shape = ShapeBox(this, rbTwo, rbOnePlusOne, cbDay1, lbDay2, cbDay2);
-  cbAfterSalary = Check(this, "Maaş Karşılığını tamamlamadan verme", "cbAfterSalary");
-  cbPlanningOnFriday = Check(this, "Hazırlık Planlama'yı Cumaya ver", "cbPlanningOnFriday");
+  cbOnLessonDay = Named<QCheckBox>(this, "cbOnLessonDay", "Dersin Olduğu güne ver");
+  auto* days = MakeDaysBox();
+  cbAfterSalary = Named<QCheckBox>(this, "cbAfterSalary", "Maaş Karşılığını tamamlamadan verme");
+  cbPlanningOnFriday = Named<QCheckBox>(this, "cbPlanningOnFriday", "Hazırlık Planlama'yı Cumaya ver");
   edPlanningWeight = NumberField(this, "edPlanningWeight", 3);  // a Matrah: 0..255
-  cbKeepOnReport = Check(this, "Rapor Durumunda Kesinti Yapma", "cbKeepOnReport");
-  cbKeepOnHoliday = Check(this, "Tatil Durumunda Kesinti Yapma", "cbKeepOnHoliday");
+  cbKeepOnReport = Named<QCheckBox>(this, "cbKeepOnReport", "Rapor Durumunda Kesinti Yapma");
+  cbKeepOnHoliday = Named<QCheckBox>(this, "cbKeepOnHoliday", "Tatil Durumunda Kesinti Yapma");
   edMin = NumberField(this, "edMin");
-  auto* weight = new QHBoxLayout;
-  weight->addWidget(new QLabel("Hazırlık Matrahı", this));
-  weight->addWidget(edPlanningWeight);
-  weight->addStretch();
+  auto* weight = Row({new QLabel("Hazırlık Matrahı", this), edPlanningWeight, kStretch});
   auto* v = new QVBoxLayout(this);
   v->addWidget(cbOnLessonDay);
-  v->addWidget(shape);
+  v->addWidget(days);
   v->addWidget(cbAfterSalary);
   v->addWidget(cbPlanningOnFriday);
   v->addLayout(weight);
   v->addWidget(cbKeepOnReport);
   v->addWidget(cbKeepOnHoliday);
-  v->addLayout(MinRow(this, edMin));
-  v->addStretch();
-  v->addLayout(OkCancel(this, btnOk, btnCancel));
-  connect(rbTwo, &QRadioButton::toggled, this, [this] { ShowSecondDay(); });
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  AddFooter(v);
   connect(btnOk, &QPushButton::clicked, this, [this] {
     GuidanceInput in;
+    ReadShared(in);
     in.onLessonDay = cbOnLessonDay->isChecked();
-    in.shape = rbOnePlusOne->isChecked() ? kShapeOnePlusOne : kShapeTwo;
-    in.day1 = cbDay1->currentIndex();
-    in.day2 = cbDay2->currentIndex();
     in.afterSalary = cbAfterSalary->isChecked();
     in.planningOnFriday = cbPlanningOnFriday->isChecked();
     in.planningWeight = S(edPlanningWeight->text());
-    in.keepOnReport = cbKeepOnReport->isChecked();
-    in.keepOnHoliday = cbKeepOnHoliday->isChecked();
-    in.minLessons = S(edMin->text());
-    if (auto err = StoreGuidance(*o_, in)) {
-      ShowWarning(*err);
-      return;
-    }
-    accept();
+    AcceptOrWarn(this, StoreGuidance(*o_, in));
   });
-}
-
-void TRehberlikForm::ShowSecondDay() {
-  const bool on = rbOnePlusOne->isChecked();
-  lbDay2->setVisible(on);
-  cbDay2->setVisible(on);
 }
 
 bool TRehberlikForm::Run(OptionRecord& o) {
   o_ = &o;
   const GuidanceInput in = LoadGuidance(o);
+  ShowShared(in);
   cbOnLessonDay->setChecked(in.onLessonDay);
-  (in.shape == kShapeOnePlusOne ? rbOnePlusOne : rbTwo)->setChecked(true);
-  cbDay1->setCurrentIndex(in.day1);
-  cbDay2->setCurrentIndex(in.day2);
   cbAfterSalary->setChecked(in.afterSalary);
   cbPlanningOnFriday->setChecked(in.planningOnFriday);
   edPlanningWeight->setText(Q(in.planningWeight));
-  cbKeepOnReport->setChecked(in.keepOnReport);
-  cbKeepOnHoliday->setChecked(in.keepOnHoliday);
-  edMin->setText(Q(in.minLessons));
-  ShowSecondDay();
   return exec() == QDialog::Accepted;
 }
 
 // ---- SOSYAL KULÜP AYARLARI -----------------------------------------------------
 
-TSosyalKulupForm::TSosyalKulupForm(QWidget* parent) : QDialog(parent) {
+TSosyalKulupForm::TSosyalKulupForm(QWidget* parent) : TDaysSettingsForm(parent) {
   setObjectName("TSosyalKulupForm");
   setWindowTitle("SOSYAL KULÜP AYARLARI");
   setFixedSize(470, 330);
-  auto* shape = ShapeBox(this, rbTwo, rbOnePlusOne, cbDay1, lbDay2, cbDay2);
-  cbKeepOnReport = Check(this, "Rapor durumunda kesinti yapma", "cbKeepOnReport");
-  cbKeepOnHoliday = Check(this, "Tatil Durumunda Kesinti Yapma", "cbKeepOnHoliday");
-  cbNotOnEmptyDay = Check(this, "Boş güne sosyal kulüp verme", "cbNotOnEmptyDay");
+  auto* days = MakeDaysBox();
+  cbKeepOnReport = Named<QCheckBox>(this, "cbKeepOnReport", "Rapor durumunda kesinti yapma");
+  cbKeepOnHoliday = Named<QCheckBox>(this, "cbKeepOnHoliday", "Tatil Durumunda Kesinti Yapma");
+  cbNotOnEmptyDay = Named<QCheckBox>(this, "cbNotOnEmptyDay", "Boş güne sosyal kulüp verme");
   edMin = NumberField(this, "edMin");
   auto* v = new QVBoxLayout(this);
-  v->addWidget(shape);
+  v->addWidget(days);
   v->addWidget(cbKeepOnReport);
   v->addWidget(cbKeepOnHoliday);
   v->addWidget(cbNotOnEmptyDay);
-  v->addLayout(MinRow(this, edMin));
-  v->addStretch();
-  v->addLayout(OkCancel(this, btnOk, btnCancel));
-  connect(rbTwo, &QRadioButton::toggled, this, [this] { ShowSecondDay(); });
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  AddFooter(v);
   connect(btnOk, &QPushButton::clicked, this, [this] {
     ClubInput in;
-    in.shape = rbOnePlusOne->isChecked() ? kShapeOnePlusOne : kShapeTwo;
-    in.day1 = cbDay1->currentIndex();
-    in.day2 = cbDay2->currentIndex();
-    in.keepOnReport = cbKeepOnReport->isChecked();
-    in.keepOnHoliday = cbKeepOnHoliday->isChecked();
+    ReadShared(in);
     in.notOnEmptyDay = cbNotOnEmptyDay->isChecked();
-    in.minLessons = S(edMin->text());
-    if (auto err = StoreClub(*o_, in)) {
-      ShowWarning(*err);
-      return;
-    }
-    accept();
+    AcceptOrWarn(this, StoreClub(*o_, in));
   });
-}
-
-void TSosyalKulupForm::ShowSecondDay() {
-  const bool on = rbOnePlusOne->isChecked();
-  lbDay2->setVisible(on);
-  cbDay2->setVisible(on);
 }
 
 bool TSosyalKulupForm::Run(OptionRecord& o) {
   o_ = &o;
   const ClubInput in = LoadClub(o);
-  (in.shape == kShapeOnePlusOne ? rbOnePlusOne : rbTwo)->setChecked(true);
-  cbDay1->setCurrentIndex(in.day1);
-  cbDay2->setCurrentIndex(in.day2);
-  cbKeepOnReport->setChecked(in.keepOnReport);
-  cbKeepOnHoliday->setChecked(in.keepOnHoliday);
+  ShowShared(in);
   cbNotOnEmptyDay->setChecked(in.notOnEmptyDay);
-  edMin->setText(Q(in.minLessons));
-  ShowSecondDay();
   return exec() == QDialog::Accepted;
 }
 
@@ -240,15 +184,13 @@ TGenelAyarlarForm::TGenelAyarlarForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle("GENEL AYARLAR");
   setFixedSize(470, 360);
   auto* dist = new QGroupBox("EK DERSLERİN DAĞILIMI", this);
-  rbEvenly = new QRadioButton("Hafta içine düzenli dağıt", dist);
-  rbEvenly->setObjectName("rbEvenly");
-  rbLastDays = new QRadioButton("Son günlere topla", dist);
-  rbLastDays->setObjectName("rbLastDays");
+  rbEvenly = Named<QRadioButton>(dist, "rbEvenly", "Hafta içine düzenli dağıt");
+  rbLastDays = Named<QRadioButton>(dist, "rbLastDays", "Son günlere topla");
   auto* dl = new QVBoxLayout(dist);
   dl->addWidget(rbEvenly);
   dl->addWidget(rbLastDays);
-  cbPlanningOnFriday = Check(this, "Hazırlık Planlama'yı Cumaya ver", "cbPlanningOnFriday");
-  cbNoEmptyDays = Check(this, "Boş günlere Ek Ders verme", "cbNoEmptyDays");
+  cbPlanningOnFriday = Named<QCheckBox>(this, "cbPlanningOnFriday", "Hazırlık Planlama'yı Cumaya ver");
+  cbNoEmptyDays = Named<QCheckBox>(this, "cbNoEmptyDays", "Boş günlere Ek Ders verme");
   auto* diff = new QGroupBox("Eksik - Fazla Hesabı", this);
   rbFromTotal = new QRadioButton("Toplamdan Düş veya Ekle", diff);
   rbFromSameKind = new QRadioButton("Aynı tip Ek dersten Düş veya Ekle", diff);
@@ -256,12 +198,9 @@ TGenelAyarlarForm::TGenelAyarlarForm(QWidget* parent) : QDialog(parent) {
   auto* fl = new QVBoxLayout(diff);
   fl->addWidget(rbFromTotal);
   fl->addWidget(rbFromSameKind);
-  btnGuidance = Button(this, "Rehberlik", "btnGuidance");
-  btnClub = Button(this, "Sosyal Kulüp", "btnClub");
-  auto* more = new QHBoxLayout;
-  more->addWidget(btnGuidance);
-  more->addWidget(btnClub);
-  more->addStretch();
+  btnGuidance = NamedButton(this, "Rehberlik", "btnGuidance");
+  btnClub = NamedButton(this, "Sosyal Kulüp", "btnClub");
+  auto* more = Row({btnGuidance, btnClub, kStretch});
   auto* v = new QVBoxLayout(this);
   v->addWidget(dist);
   v->addWidget(cbPlanningOnFriday);
@@ -269,7 +208,7 @@ TGenelAyarlarForm::TGenelAyarlarForm(QWidget* parent) : QDialog(parent) {
   v->addWidget(diff);
   v->addLayout(more);
   v->addStretch();
-  v->addLayout(OkCancel(this, btnOk, btnCancel));
+  v->addLayout(MakeOkCancelRow(this, btnOk, btnCancel));
   Guidance = new TRehberlikForm(this);
   Club = new TSosyalKulupForm(this);
   // The guidance dialog stores "Hazırlık Planlama'yı Cumaya ver" too: show what it stored.

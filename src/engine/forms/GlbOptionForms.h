@@ -8,60 +8,66 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 
 namespace dersova {
 
-class TRehberlikForm : public QDialog {
+// What "REHBERLİK AYARLARI" and "SOSYAL KULÜP AYARLARI" both set: the days the hours go
+// to, the deductions they are kept through, the least lesson count, and "Tamam"/"İptal".
+class TDaysSettingsForm : public QDialog {
+  Q_OBJECT
+ public:
+  QRadioButton* rbTwo;
+  QRadioButton* rbOnePlusOne;
+  QComboBox* cbDay1;
+  QLabel* lbDay2;
+  QComboBox* cbDay2;
+  QCheckBox* cbKeepOnReport;
+  QCheckBox* cbKeepOnHoliday;
+  QLineEdit* edMin;
+  QPushButton* btnOk;
+  QPushButton* btnCancel;
+
+ protected:
+  explicit TDaysSettingsForm(QWidget* parent) : QDialog(parent) {}
+  // "Verilecek Günler", its second day shown only for "1 + 1".
+  QGroupBox* MakeDaysBox();
+  // The least lesson count's row and "Tamam"/"İptal" under the rest of v.
+  void AddFooter(QVBoxLayout* v);
+  // The shared fields from / into the dialog's input.
+  template <class Input>
+  void ShowShared(const Input& in);
+  template <class Input>
+  void ReadShared(Input& in) const;
+  void ShowSecondDay();
+
+  OptionRecord* o_ = nullptr;
+};
+
+class TRehberlikForm : public TDaysSettingsForm {
   Q_OBJECT
  public:
   explicit TRehberlikForm(QWidget* parent = nullptr);
   bool Run(OptionRecord& o);  // true when stored
 
   QCheckBox* cbOnLessonDay;
-  QRadioButton* rbTwo;
-  QRadioButton* rbOnePlusOne;
-  QComboBox* cbDay1;
-  QLabel* lbDay2;
-  QComboBox* cbDay2;
   QCheckBox* cbAfterSalary;
   QCheckBox* cbPlanningOnFriday;
   QLineEdit* edPlanningWeight;
-  QCheckBox* cbKeepOnReport;
-  QCheckBox* cbKeepOnHoliday;
-  QLineEdit* edMin;
-  QPushButton* btnOk;
-  QPushButton* btnCancel;
-
- private:
-  void ShowSecondDay();
-  OptionRecord* o_ = nullptr;
 };
 
-class TSosyalKulupForm : public QDialog {
+class TSosyalKulupForm : public TDaysSettingsForm {
   Q_OBJECT
  public:
   explicit TSosyalKulupForm(QWidget* parent = nullptr);
   bool Run(OptionRecord& o);
 
-  QRadioButton* rbTwo;
-  QRadioButton* rbOnePlusOne;
-  QComboBox* cbDay1;
-  QLabel* lbDay2;
-  QComboBox* cbDay2;
-  QCheckBox* cbKeepOnReport;
-  QCheckBox* cbKeepOnHoliday;
   QCheckBox* cbNotOnEmptyDay;
-  QLineEdit* edMin;
-  QPushButton* btnOk;
-  QPushButton* btnCancel;
-
- private:
-  void ShowSecondDay();
-  OptionRecord* o_ = nullptr;
 };
 
 class TGenelAyarlarForm : public QDialog {

@@ -18,6 +18,7 @@
 #include "engine/Engine.h"
 #include "engine/forms/PlDefForms.h"
 #include "store/Text.h"
+#include "widgets/DialogParts.h"
 #include "widgets/FormHelpers.h"
 #include "widgets/KeyFilters.h"
 #include "widgets/QtText.h"
@@ -27,13 +28,6 @@
 namespace dersova {
 
 namespace {
-
-QPushButton* Button(QWidget* parent, const QString& text, const QString& name) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  return b;
-}
 
 // Week values are one byte: a key that would pass 255 is refused as it is typed.
 class ByteValidator : public QValidator {
@@ -48,13 +42,19 @@ class ByteValidator : public QValidator {
 };
 
 QLineEdit* NumberField(QWidget* parent, const QString& name) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  e->setFixedWidth(50);
-  e->setMaxLength(3);
+  auto* e = SizedField(parent, name, 3, 50);
   InstallDigitsOnly(e);
   e->setValidator(new ByteValidator(e));
   return e;
+}
+
+// The teacher's name, or the week, over the form.
+QLabel* BoldLabel(QWidget* parent, const QString& name) {
+  auto* l = Named<QLabel>(parent, name);
+  QFont bold = l->font();
+  bold.setBold(true);
+  l->setFont(bold);
+  return l;
 }
 
 }  // namespace
@@ -65,32 +65,19 @@ THesapAlanForm::THesapAlanForm(QWidget* parent) : QDialog(parent) {
   setObjectName("THesapAlanForm");
   setWindowTitle("HESAP ALANLARI");
   setFixedSize(760, 330);
-  lbName = new QLabel(this);
-  lbName->setObjectName("lbName");
-  QFont bold = lbName->font();
-  bold.setBold(true);
-  lbName->setFont(bold);
-  Defs = new ViewGrid(this);
-  Defs->setObjectName("Defs");
-  Options = new ViewGrid(this);
-  Options->setObjectName("Options");
-  auto* close = Button(this, "Kapat", "btnClose");
-  auto* l = new QVBoxLayout;
-  l->addWidget(new QLabel("Hesaplanan alanlar (varsayılana dönmek için çift tıklayınız)", this));
-  l->addWidget(Defs);
-  auto* r = new QVBoxLayout;
-  r->addWidget(new QLabel("Aktarılacak alan (seçmek için çift tıklayınız)", this));
-  r->addWidget(Options);
+  lbName = BoldLabel(this, "lbName");
+  Defs = Named<ViewGrid>(this, "Defs");
+  Options = Named<ViewGrid>(this, "Options");
+  auto* close = NamedButton(this, "Kapat", "btnClose");
+  auto* l = Captioned(this, "Hesaplanan alanlar (varsayılana dönmek için çift tıklayınız)", Defs);
+  auto* r = Captioned(this, "Aktarılacak alan (seçmek için çift tıklayınız)", Options);
   auto* grids = new QHBoxLayout;
   grids->addLayout(l, 3);
   grids->addLayout(r, 2);
-  auto* bottom = new QHBoxLayout;
-  bottom->addStretch();
-  bottom->addWidget(close);
   auto* v = new QVBoxLayout(this);
   v->addWidget(lbName);
   v->addLayout(grids, 1);
-  v->addLayout(bottom);
+  v->addLayout(Row({kStretch, close}));
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
   connect(Options, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) { ChooseReceiver(i.row() + 1); });
   connect(Defs, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) { ResetRow(i.row() + 1); });
@@ -105,11 +92,8 @@ void THesapAlanForm::Rebuild() {
   right_ = ReceiverOptionsView(io_->Options);
   Defs->SetView(&left_, io_, 3);
   Options->SetView(&right_, io_, 2);
-  for (ViewGrid* g : {Defs, Options}) {
-    g->setColumnWidth(0, 32);
-    g->setColumnWidth(1, 190);
-  }
-  Defs->setColumnWidth(2, 190);
+  SetColumnWidths(Defs, {32, 190, 190});
+  SetColumnWidths(Options, {32, 190});
   Defs->SetCurrentGridRow(leftRow);
   Options->SetCurrentGridRow(std::min(rightRow, std::max(1, right_.RowCount)));
 }
@@ -147,23 +131,16 @@ THesapForm::THesapForm(QWidget* parent) : QDialog(parent) {
   setObjectName("THesapForm");
   setWindowTitle("HESAP AYARLARI");
   setFixedSize(960, 620);
-  Grid = new ViewGrid(this);
-  Grid->setObjectName("Grid");
+  Grid = Named<ViewGrid>(this, "Grid");
   Grid->installEventFilter(this);
-  edSearch = new QLineEdit(this);
-  edSearch->setObjectName("edSearch");
+  edSearch = Named<QLineEdit>(this, "edSearch");
   edSearch->hide();
 
-  lbWeek = new QLabel(this);
-  lbWeek->setObjectName("lbWeek");
-  QFont bold = lbWeek->font();
-  bold.setBold(true);
-  lbWeek->setFont(bold);
+  lbWeek = BoldLabel(this, "lbWeek");
   edSalary = NumberField(this, "edSalary");
   edPlanning = NumberField(this, "edPlanning");
   edMaxPaid = NumberField(this, "edMaxPaid");
-  cbClub = new QCheckBox("Sosyal Kulüp", this);
-  cbClub->setObjectName("cbClub");
+  cbClub = Named<QCheckBox>(this, "cbClub", "Sosyal Kulüp");
   auto* fields = new QGridLayout;
   fields->addWidget(new QLabel("Maaş Karşılığı", this), 0, 0);
   fields->addWidget(edSalary, 0, 1);
@@ -184,13 +161,13 @@ THesapForm::THesapForm(QWidget* parent) : QDialog(parent) {
     statusLayout->addWidget(rbStatus[i]);
   }
 
-  btnClubAll = Button(this, "Herkese Sosyal Kulüp Ver", "btnClubAll");
-  btnClubNone = Button(this, "Sosyal Kulüpleri Kaldır", "btnClubNone");
-  btnApplyWeek = Button(this, "Bu hafta ve sonraki haftalara uygula", "btnApplyWeek");
-  btnApplyMonth = Button(this, "Bu ay ve sonraki haftalara uygula", "btnApplyMonth");
-  btnCodes = Button(this, "Yüksek Lisans - Doktora", "btnCodes");
-  btnReceivers = Button(this, "Hesaplanan Alanlar", "btnReceivers");
-  btnClose = Button(this, "Kapat", "btnClose");
+  btnClubAll = NamedButton(this, "Herkese Sosyal Kulüp Ver", "btnClubAll");
+  btnClubNone = NamedButton(this, "Sosyal Kulüpleri Kaldır", "btnClubNone");
+  btnApplyWeek = NamedButton(this, "Bu hafta ve sonraki haftalara uygula", "btnApplyWeek");
+  btnApplyMonth = NamedButton(this, "Bu ay ve sonraki haftalara uygula", "btnApplyMonth");
+  btnCodes = NamedButton(this, "Yüksek Lisans - Doktora", "btnCodes");
+  btnReceivers = NamedButton(this, "Hesaplanan Alanlar", "btnReceivers");
+  btnClose = NamedButton(this, "Kapat", "btnClose");
 
   auto* panel = new QVBoxLayout;
   panel->addWidget(lbWeek);
@@ -206,8 +183,7 @@ THesapForm::THesapForm(QWidget* parent) : QDialog(parent) {
   h->addWidget(Grid, 1);
   h->addLayout(panel);
 
-  Menu = new QMenu(this);
-  Menu->setObjectName("Menu");
+  Menu = Named<QMenu>(this, "Menu");
   Menu->addAction("HERKESE SOSYAL KULÜP VER", this, [this] { btnClubAll->click(); });
   Menu->addAction("SOSYAL KULÜPLERİ SİL", this, [this] { btnClubNone->click(); });
   Grid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -336,8 +312,7 @@ int THesapForm::Run(TIOObj& io, int teacherNo, int week, int monthFirstDay, int 
   btnReceivers->setVisible(fromWorkspace);
   view_ = TeacherSettingsView(io.Teachers);
   Grid->SetView(&view_, io_, kTeacherSettingsColumns);
-  const int widths[kTeacherSettingsColumns] = {34, 190, 200, 80, 34, 34, 50};
-  for (int c = 0; c < kTeacherSettingsColumns; ++c) Grid->setColumnWidth(c, widths[c]);
+  SetColumnWidths(Grid, {34, 190, 200, 80, 34, 34, 50});
   connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { Fill(); });
   Grid->SetCurrentGridRow(1);
   SelectTeacher(teacherNo);

@@ -12,11 +12,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "widgets/DialogParts.h"
 #include "widgets/FormHelpers.h"
 #include "widgets/KeyFilters.h"
 #include "widgets/QtText.h"
 #include "widgets/ViewGrid.h"
-#include "widgets/WarningDialog.h"
 
 namespace dersova {
 
@@ -25,51 +25,24 @@ PayFormLinks& PayLinks() {
   return links;
 }
 
-namespace {
-
-QPushButton* Button(QWidget* parent, const QString& text, const QString& name) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  return b;
-}
-
-QLineEdit* Field(QWidget* parent, const QString& name, int maxLength, int width) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  e->setMaxLength(maxLength);
-  e->setFixedWidth(width);
-  return e;
-}
-
-void SetWidths(ViewGrid* g, std::initializer_list<int> widths) {
-  int c = 0;
-  for (int w : widths) g->setColumnWidth(c++, w);
-}
-
-}  // namespace
-
 // ---- ÜCRET ÖZELLİKLERİ ---------------------------------------------------------
 
 TPlDefEditForm::TPlDefEditForm(QWidget* parent) : QDialog(parent) {
   setObjectName("TPlDefEditForm");
   setWindowTitle("ÜCRET ÖZELLİKLERİ");
   setFixedSize(660, 330);
-  cbKind = new QComboBox(this);
-  cbKind->setObjectName("cbKind");
+  cbKind = Named<QComboBox>(this, "cbKind");
   for (const auto& k : KindNames()) cbKind->addItem(Q(k));
-  edName1 = Field(this, "edName1", 30, 220);
-  edName2 = Field(this, "edName2", 12, 120);
-  edName3 = Field(this, "edName3", 6, 70);
-  edKbs = Field(this, "edKbs", 3, 50);
+  edName1 = SizedField(this, "edName1", 30, 220);
+  edName2 = SizedField(this, "edName2", 12, 120);
+  edName3 = SizedField(this, "edName3", 6, 70);
+  edKbs = SizedField(this, "edKbs", 3, 50);
   InstallDigitsOnly(edKbs);
-  edMatrah = Field(this, "edMatrah", 3, 50);
+  edMatrah = SizedField(this, "edMatrah", 3, 50);
   InstallDigitsOnly(edMatrah);
-  cbSumDay = new QComboBox(this);
-  cbSumDay->setObjectName("cbSumDay");
+  cbSumDay = Named<QComboBox>(this, "cbSumDay");
   for (const auto& d : SumDayNames()) cbSumDay->addItem(Q(d));
-  Memo = new QPlainTextEdit(this);
-  Memo->setObjectName("Memo");
+  Memo = Named<QPlainTextEdit>(this, "Memo");
   Memo->setReadOnly(true);
   Memo->setFocusPolicy(Qt::NoFocus);
   QStringList lines;
@@ -77,9 +50,7 @@ TPlDefEditForm::TPlDefEditForm(QWidget* parent) : QDialog(parent) {
   Memo->setPlainText(lines.join('\n'));
   Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo->setFixedWidth(310);
-  btnOk = Button(this, "Tamam", "btnOk");
-  btnOk->setDefault(true);
-  btnCancel = Button(this, "İptal", "btnCancel");
+  auto* buttons = MakeOkCancelRow(this, btnOk, btnCancel);
 
   auto* form = new QFormLayout;
   form->addRow("Türü", cbKind);
@@ -93,10 +64,6 @@ TPlDefEditForm::TPlDefEditForm(QWidget* parent) : QDialog(parent) {
   auto* body = new QHBoxLayout;
   body->addLayout(form, 1);
   body->addWidget(Memo);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnOk);
-  buttons->addWidget(btnCancel);
   auto* v = new QVBoxLayout(this);
   v->addLayout(body, 1);
   v->addLayout(buttons);
@@ -112,13 +79,10 @@ TPlDefEditForm::TPlDefEditForm(QWidget* parent) : QDialog(parent) {
     in.kbsCode = S(edKbs->text());
     in.matrah = S(edMatrah->text());
     in.weekday = cbSumDay->currentIndex();
-    if (auto err = SetDefinition(*o_, f_, in)) {
-      ShowWarning(*err);  // nothing was stored; the entry can be corrected
-      edMatrah->setFocus();
+    if (!AcceptOrWarn(this, SetDefinition(*o_, f_, in))) {
+      edMatrah->setFocus();  // nothing was stored; the entry can be corrected
       edMatrah->selectAll();
-      return;
     }
-    accept();
   });
 }
 
@@ -146,26 +110,15 @@ TSumForm::TSumForm(QWidget* parent) : QDialog(parent) {
   setObjectName("TSumForm");
   setWindowTitle("TOPLAM FORMULÜ");
   setFixedSize(640, 480);
-  Candidates = new ViewGrid(this);
-  Candidates->setObjectName("Candidates");
-  Members = new ViewGrid(this);
-  Members->setObjectName("Members");
-  auto* close = Button(this, "Kapat", "btnClose");
+  Candidates = Named<ViewGrid>(this, "Candidates");
+  Members = Named<ViewGrid>(this, "Members");
+  auto* close = NamedButton(this, "Kapat", "btnClose");
   auto* lists = new QHBoxLayout;
-  auto* l = new QVBoxLayout;
-  l->addWidget(new QLabel("Tanımlar (eklemek için çift tıklayınız)", this));
-  l->addWidget(Candidates);
-  auto* r = new QVBoxLayout;
-  r->addWidget(new QLabel("Toplama girenler (çıkarmak için çift tıklayınız)", this));
-  r->addWidget(Members);
-  lists->addLayout(l);
-  lists->addLayout(r);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(close);
+  lists->addLayout(Captioned(this, "Tanımlar (eklemek için çift tıklayınız)", Candidates));
+  lists->addLayout(Captioned(this, "Toplama girenler (çıkarmak için çift tıklayınız)", Members));
   auto* v = new QVBoxLayout(this);
   v->addLayout(lists, 1);
-  v->addLayout(buttons);
+  v->addLayout(Row({kStretch, close}));
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
   connect(Candidates, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) { AddRow(i.row() + 1); });
   connect(Members, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) { RemoveRow(i.row() + 1); });
@@ -176,8 +129,8 @@ void TSumForm::Rebuild() {
   right_ = DefinitionsView(TotalMembers(io_->Options, total_));
   Candidates->SetView(&left_, io_, 2);
   Members->SetView(&right_, io_, 2);
-  SetWidths(Candidates, {35, 250});
-  SetWidths(Members, {35, 250});
+  SetColumnWidths(Candidates, {35, 250});
+  SetColumnWidths(Members, {35, 250});
 }
 
 void TSumForm::AddRow(int row) {
@@ -208,14 +161,13 @@ TPlDefListForm::TPlDefListForm(TIOObj& io, QWidget* parent) : QDialog(parent), i
   setObjectName("TPlDefListForm");
   setWindowTitle("PUANTAJ GÖRÜNÜMÜ");
   setFixedSize(1050, 680);
-  Grid = new ViewGrid(this);
-  Grid->setObjectName("Grid");
+  Grid = Named<ViewGrid>(this, "Grid");
   Grid->SetView(&view_, &io_, kPayDefListColumns);
-  SetWidths(Grid, {32, 230, 110, 62, 42, 220, 50, 55, 60});
-  btnProperties = Button(this, "Özellikler", "btnProperties");
-  btnTotal = Button(this, "Toplam Formülü", "btnTotal");
-  btnCodes = Button(this, "Kod Açıklamaları", "btnCodes");
-  btnClose = Button(this, "Kapat", "btnClose");
+  SetColumnWidths(Grid, {32, 230, 110, 62, 42, 220, 50, 55, 60});
+  btnProperties = NamedButton(this, "Özellikler", "btnProperties");
+  btnTotal = NamedButton(this, "Toplam Formülü", "btnTotal");
+  btnCodes = NamedButton(this, "Kod Açıklamaları", "btnCodes");
+  btnClose = NamedButton(this, "Kapat", "btnClose");
   auto* buttons = new QVBoxLayout;
   for (auto* b : {btnProperties, btnTotal, btnCodes}) {
     b->setFixedWidth(120);
@@ -232,8 +184,7 @@ TPlDefListForm::TPlDefListForm(TIOObj& io, QWidget* parent) : QDialog(parent), i
   h->addLayout(left, 1);
   h->addLayout(buttons);
 
-  Menu = new QMenu(this);
-  Menu->setObjectName("Menu");
+  Menu = Named<QMenu>(this, "Menu");
   Menu->addAction("VARSAYILAN", this, [this] { ResetSelected(); });
   Grid->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(Grid, &QWidget::customContextMenuRequested, this,

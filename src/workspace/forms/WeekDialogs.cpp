@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +14,8 @@
 #include "engine/Timesheet.h"
 #include "store/Calendar.h"
 #include "store/Text.h"
+#include "widgets/DialogParts.h"
+#include "widgets/FormHelpers.h"
 #include "widgets/KeyFilters.h"
 #include "widgets/QtText.h"
 #include "widgets/WarningDialog.h"
@@ -23,34 +24,22 @@ namespace dersova {
 
 namespace {
 
-QTableWidget* MakeList(QWidget* parent, const QStringList& headers) {
-  auto* t = new QTableWidget(parent);
-  t->setColumnCount(static_cast<int>(headers.size()));
-  t->setHorizontalHeaderLabels(headers);
-  t->verticalHeader()->hide();
-  t->setSelectionBehavior(QAbstractItemView::SelectRows);
-  t->setSelectionMode(QAbstractItemView::SingleSelection);
-  t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+QTableWidget* MakeList(QWidget* parent, const QStringList& headers, const std::vector<int>& widths) {
+  auto* t = MakeSelectList(parent, "List", headers, widths);
   t->setTabKeyNavigation(false);  // Tab goes on to the count and the buttons
-  t->horizontalHeader()->setStretchLastSection(true);
-  t->verticalHeader()->setDefaultSectionSize(20);
   return t;
-}
-
-void SetRow(QTableWidget* t, int row, const QStringList& cells) {
-  for (int c = 0; c < cells.size(); ++c) t->setItem(row, c, new QTableWidgetItem(cells[c]));
 }
 
 QString DateOf(const Engine& e, int day) { return Q(DayToDate(TermDayToDate(e.io.TermBaseDate, day))); }
 
-QString Name(const Engine& e, int f) { return Q(e.Opt().PayDef(f).LongName.Get()); }
+std::string Name(const Engine& e, int f) { return e.Opt().PayDef(f).LongName.Get(); }
 
 // The definitions of "HAFTA KOPYALA" and "HAFTA TEMİZLE" with their remembered
 // switch ("Kopyala", "Sil") as the third column.
 void FillSwitchList(QTableWidget* list, const Engine& e, const std::vector<int>& defs, Byte PayDefEntry::*sw) {
   list->setRowCount(static_cast<int>(defs.size()));
   for (int i = 0; i < static_cast<int>(defs.size()); ++i)
-    SetRow(list, i, {QString::number(defs[i]), Name(e, defs[i]), Q(MarkText(e.Opt().PayDef(defs[i]).*sw))});
+    SetListRow(list, i, {std::to_string(defs[i]), Name(e, defs[i]), MarkText(e.Opt().PayDef(defs[i]).*sw)});
 }
 
 // A double-click flips the row's switch in the options, where it is kept for next time.
@@ -61,15 +50,22 @@ void ToggleSwitchRow(QTableWidget* list, Engine* e, const std::vector<int>& defs
   list->setItem(row, 2, new QTableWidgetItem(Q(MarkText(b))));
 }
 
-// "Tamam" is the default button: Enter confirms wherever the focus is.
-QHBoxLayout* OkCancelRow(QPushButton* ok, QPushButton* cancel) {
-  ok->setDefault(true);
-  cancel->setAutoDefault(false);
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  row->addWidget(ok);
-  row->addWidget(cancel);
-  return row;
+// "KİLİTLE" and "MANUEL / OTOMATİK DÜZENLE" alike: whom the change is for, KİLİTLE's own
+// switch (when lock is given) and "Tamam"/"İptal", which close the dialog.
+void BuildWhomDialog(QDialog* d, QRadioButton*& selected, QRadioButton*& all, QPushButton*& ok,
+                     QCheckBox** lock = nullptr) {
+  selected = Named<QRadioButton>(d, "rbSelected", "Seçili Öğretmen");
+  all = Named<QRadioButton>(d, "rbAll", "Tüm Öğretmenler");
+  if (lock) *lock = Named<QCheckBox>(d, "cbLock", "Kilitle");
+  ok = Named<QPushButton>(d, "btnOk", "Tamam");
+  auto* cancel = new QPushButton("İptal", d);
+  auto* v = new QVBoxLayout(d);
+  v->addWidget(selected);
+  v->addWidget(all);
+  if (lock) v->addWidget(*lock);
+  v->addLayout(OkCancelRow(ok, cancel));
+  QObject::connect(ok, &QPushButton::clicked, d, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
 }
 
 }  // namespace
@@ -80,36 +76,21 @@ TEkDersForm::TEkDersForm(QWidget* parent) : QDialog(parent) {
   setObjectName("TEkDersForm");
   setWindowTitle("EK DERS VER");
   setFixedSize(430, 420);
-  List = MakeList(this, {"No", "Ek Ders"});
-  List->setObjectName("List");
-  List->setColumnWidth(0, 40);
-  edCount = new QLineEdit(this);
-  edCount->setObjectName("edCount");
+  List = MakeList(this, {"No", "Ek Ders"}, {40});
+  edCount = Named<QLineEdit>(this, "edCount");
   edCount->setMaxLength(3);
   InstallDigitsOnly(edCount);
-  edValue = new QLineEdit(this);
-  edValue->setObjectName("edValue");
+  edValue = Named<QLineEdit>(this, "edValue");
   edValue->setReadOnly(true);
   edValue->setFocusPolicy(Qt::NoFocus);
-  btnDay = new QPushButton("Güne Ver", this);
-  btnDay->setObjectName("btnDay");
-  btnWeek = new QPushButton("Haftaya Dağıt", this);
-  btnWeek->setObjectName("btnWeek");
-  btnCancel = new QPushButton("İptal", this);
-  btnCancel->setObjectName("btnCancel");
-  auto* form = new QHBoxLayout;
-  form->addWidget(new QLabel("Sayısı", this));
-  form->addWidget(edCount);
-  form->addWidget(edValue);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(btnDay);
-  buttons->addWidget(btnWeek);
-  buttons->addStretch();
-  buttons->addWidget(btnCancel);
+  btnDay = Named<QPushButton>(this, "btnDay", "Güne Ver");
+  btnWeek = Named<QPushButton>(this, "btnWeek", "Haftaya Dağıt");
+  btnCancel = Named<QPushButton>(this, "btnCancel", "İptal");
+  auto* count = Row({new QLabel("Sayısı", this), edCount, edValue});
   auto* v = new QVBoxLayout(this);
   v->addWidget(List);
-  v->addLayout(form);
-  v->addLayout(buttons);
+  v->addLayout(count);
+  v->addLayout(Row({btnDay, btnWeek, kStretch, btnCancel}));
   connect(edCount, &QLineEdit::textChanged, this, [this] { Refresh(); });
   connect(List, &QTableWidget::currentCellChanged, this, [this] { Refresh(); });
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -132,7 +113,7 @@ bool TEkDersForm::Run(Engine& e, int t, int day, LastExtraHours& last) {
   List->setRowCount(static_cast<int>(defs_.size()));
   int select = 0;
   for (int i = 0; i < static_cast<int>(defs_.size()); ++i) {
-    SetRow(List, i, {QString::number(defs_[i]), Name(e, defs_[i])});
+    SetListRow(List, i, {std::to_string(defs_[i]), Name(e, defs_[i])});
     if (defs_[i] == last.f) select = i;
   }
   if (!defs_.empty()) List->setCurrentCell(select, 0);
@@ -165,26 +146,14 @@ THaftaKopyalaForm::THaftaKopyalaForm(QWidget* parent) : QDialog(parent) {
   setObjectName("THaftaKopyalaForm");
   setWindowTitle("HAFTA KOPYALA");
   setFixedSize(470, 430);
-  lbSource = new QLabel(this);
-  lbSource->setObjectName("lbSource");
-  lbTarget = new QLabel(this);
-  lbTarget->setObjectName("lbTarget");
-  btnBack = new QPushButton("<", this);
-  btnBack->setObjectName("btnBack");
-  btnForward = new QPushButton(">", this);
-  btnForward->setObjectName("btnForward");
-  List = MakeList(this, {"No", "Ek Ders", "Kopyala"});
-  List->setObjectName("List");
-  List->setColumnWidth(0, 40);
-  List->setColumnWidth(1, 280);
-  btnOk = new QPushButton("Tamam", this);
-  btnOk->setObjectName("btnOk");
-  btnCancel = new QPushButton("İptal", this);
-  btnCancel->setObjectName("btnCancel");
+  lbSource = Named<QLabel>(this, "lbSource");
+  lbTarget = Named<QLabel>(this, "lbTarget");
   // Enter copies; it must not move the source week.
-  btnBack->setAutoDefault(false);
-  btnForward->setAutoDefault(false);
-  btnOk->setDefault(true);
+  btnBack = NamedButton(this, "<", "btnBack");
+  btnForward = NamedButton(this, ">", "btnForward");
+  List = MakeList(this, {"No", "Ek Ders", "Kopyala"}, {40, 280});
+  btnOk = Named<QPushButton>(this, "btnOk", "Tamam");
+  btnCancel = Named<QPushButton>(this, "btnCancel", "İptal");
   auto* grid = new QGridLayout;
   grid->addWidget(new QLabel("Bu Hafta", this), 0, 0);
   grid->addWidget(btnBack, 0, 1);
@@ -238,16 +207,10 @@ THaftaTemizleForm::THaftaTemizleForm(QWidget* parent) : QDialog(parent) {
   setObjectName("THaftaTemizleForm");
   setWindowTitle("HAFTA TEMİZLE");
   setFixedSize(430, 400);
-  lbMonday = new QLabel(this);
-  lbMonday->setObjectName("lbMonday");
-  List = MakeList(this, {"No", "Ek Ders", "Sil"});
-  List->setObjectName("List");
-  List->setColumnWidth(0, 40);
-  List->setColumnWidth(1, 260);
-  btnOk = new QPushButton("Tamam", this);
-  btnOk->setObjectName("btnOk");
-  btnCancel = new QPushButton("İptal", this);
-  btnCancel->setObjectName("btnCancel");
+  lbMonday = Named<QLabel>(this, "lbMonday");
+  List = MakeList(this, {"No", "Ek Ders", "Sil"}, {40, 260});
+  btnOk = Named<QPushButton>(this, "btnOk", "Tamam");
+  btnCancel = Named<QPushButton>(this, "btnCancel", "İptal");
   auto* v = new QVBoxLayout(this);
   v->addWidget(lbMonday);
   v->addWidget(List);
@@ -281,22 +244,7 @@ TKilitleForm::TKilitleForm(QWidget* parent) : QDialog(parent) {
   setObjectName("TKilitleForm");
   setWindowTitle("KİLİTLE");
   setFixedSize(260, 170);
-  rbSelected = new QRadioButton("Seçili Öğretmen", this);
-  rbSelected->setObjectName("rbSelected");
-  rbAll = new QRadioButton("Tüm Öğretmenler", this);
-  rbAll->setObjectName("rbAll");
-  cbLock = new QCheckBox("Kilitle", this);
-  cbLock->setObjectName("cbLock");
-  btnOk = new QPushButton("Tamam", this);
-  btnOk->setObjectName("btnOk");
-  auto* cancel = new QPushButton("İptal", this);
-  auto* v = new QVBoxLayout(this);
-  v->addWidget(rbSelected);
-  v->addWidget(rbAll);
-  v->addWidget(cbLock);
-  v->addLayout(OkCancelRow(btnOk, cancel));
-  connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  BuildWhomDialog(this, rbSelected, rbAll, btnOk, &cbLock);
 }
 
 bool TKilitleForm::Run(Engine& e, int t, int day) {
@@ -313,22 +261,10 @@ TWeekModeForm::TWeekModeForm(bool manual, QWidget* parent) : QDialog(parent), ma
   setObjectName(manual ? "TManuelForm" : "TOtomatikForm");
   setWindowTitle(manual ? "MANUEL DÜZENLE" : "OTOMATİK DÜZENLE");
   setFixedSize(260, 150);
-  rbSelected = new QRadioButton("Seçili Öğretmen", this);
-  rbSelected->setObjectName("rbSelected");
-  rbAll = new QRadioButton("Tüm Öğretmenler", this);
-  rbAll->setObjectName("rbAll");
-  btnOk = new QPushButton("Tamam", this);
-  btnOk->setObjectName("btnOk");
-  auto* cancel = new QPushButton("İptal", this);
-  auto* v = new QVBoxLayout(this);
-  v->addWidget(rbSelected);
-  v->addWidget(rbAll);
-  v->addLayout(OkCancelRow(btnOk, cancel));
+  BuildWhomDialog(this, rbSelected, rbAll, btnOk);
   auto enable = [this] { btnOk->setEnabled(rbSelected->isChecked() || rbAll->isChecked()); };
   connect(rbSelected, &QRadioButton::toggled, this, enable);
   connect(rbAll, &QRadioButton::toggled, this, enable);
-  connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TWeekModeForm::Run(Engine& e, int t, int week) {
@@ -355,64 +291,35 @@ TTatilVerForm::TTatilVerForm(QWidget* parent) : QDialog(parent) {
   setObjectName("TTatilVerForm");
   setWindowTitle("TATİL VER");
   setFixedSize(560, 560);
-  lbDate = new QLabel(this);
-  lbDate->setObjectName("lbDate");
-  edName = new QLineEdit(this);
-  edName->setObjectName("edName");
+  lbDate = Named<QLabel>(this, "lbDate");
+  edName = Named<QLineEdit>(this, "edName");
   edName->setMaxLength(30);
   InstallTurkishUpper(edName);
-  List = MakeList(this, {"No", "Ek Ders", "Kesinti"});
-  List->setObjectName("List");
-  List->setColumnWidth(0, 40);
-  List->setColumnWidth(1, 300);
-  btnCutAll = new QPushButton("Tümünü Kes", this);
-  btnCutAll->setObjectName("btnCutAll");
-  btnCutNone = new QPushButton("Hiçbirini Kesme", this);
-  btnCutNone->setObjectName("btnCutNone");
-  rbFull = new QRadioButton("Tam Gün", this);
-  rbFull->setObjectName("rbFull");
-  rbHalf = new QRadioButton("Yarım Gün", this);
-  rbHalf->setObjectName("rbHalf");
-  Hours = new QTableWidget(1, kDayHours, this);
-  Hours->setObjectName("Hours");
+  List = MakeList(this, {"No", "Ek Ders", "Kesinti"}, {40, 300});
+  // Enter after the name gives the holiday; it must not flip every switch.
+  btnCutAll = NamedButton(this, "Tümünü Kes", "btnCutAll");
+  btnCutNone = NamedButton(this, "Hiçbirini Kesme", "btnCutNone");
+  rbFull = Named<QRadioButton>(this, "rbFull", "Tam Gün");
+  rbHalf = Named<QRadioButton>(this, "rbHalf", "Yarım Gün");
+  Hours = Named<QTableWidget>(this, "Hours", 1, kDayHours);
   Hours->setVerticalHeaderLabels({"T"});
   Hours->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Hours->setSelectionMode(QAbstractItemView::NoSelection);
   for (int h = 0; h < kDayHours; ++h) Hours->setColumnWidth(h, 25);
   Hours->setFixedHeight(52);
-  cbManagers = new QCheckBox("Yöneticilere Yarım Gün Ver", this);
-  cbManagers->setObjectName("cbManagers");
-  cbDeduct = new QCheckBox("Sözleşmelilerden Kesinti Yap", this);
-  cbDeduct->setObjectName("cbDeduct");
-  btnOk = new QPushButton("Tamam", this);
-  btnOk->setObjectName("btnOk");
-  auto* cancel = new QPushButton("İptal", this);
-  // Enter after the name gives the holiday; it must not flip every switch.
-  btnCutAll->setAutoDefault(false);
-  btnCutNone->setAutoDefault(false);
+  cbManagers = Named<QCheckBox>(this, "cbManagers", "Yöneticilere Yarım Gün Ver");
+  cbDeduct = Named<QCheckBox>(this, "cbDeduct", "Sözleşmelilerden Kesinti Yap");
+  btnOk = Named<QPushButton>(this, "btnOk", "Tamam");
   btnOk->setDefault(true);
-  auto* top = new QHBoxLayout;
-  top->addWidget(lbDate);
-  top->addWidget(new QLabel("Açıklama", this));
-  top->addWidget(edName);
-  auto* cut = new QHBoxLayout;
-  cut->addWidget(btnCutAll);
-  cut->addWidget(btnCutNone);
-  cut->addStretch();
-  cut->addWidget(rbFull);
-  cut->addWidget(rbHalf);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(cbDeduct);
-  buttons->addStretch();
-  buttons->addWidget(btnOk);
-  buttons->addWidget(cancel);
+  auto* cancel = new QPushButton("İptal", this);
+  auto* top = Row({lbDate, new QLabel("Açıklama", this), edName});
   auto* v = new QVBoxLayout(this);
   v->addLayout(top);
   v->addWidget(List);
-  v->addLayout(cut);
+  v->addLayout(Row({btnCutAll, btnCutNone, kStretch, rbFull, rbHalf}));
   v->addWidget(Hours);
   v->addWidget(cbManagers);
-  v->addLayout(buttons);
+  v->addLayout(Row({cbDeduct, kStretch, btnOk, cancel}));
   connect(List, &QTableWidget::cellDoubleClicked, this, [this](int row, int col) {
     if (!e_ || col != 2 || row < 0 || row >= static_cast<int>(defs_.size())) return;
     Byte& paid = paid_[defs_[row] - 1];
@@ -439,8 +346,7 @@ void TTatilVerForm::Rebuild() {
   defs_ = HolidayChoices(e_->Opt());
   List->setRowCount(static_cast<int>(defs_.size()));
   for (int i = 0; i < static_cast<int>(defs_.size()); ++i)
-    SetRow(List, i, {QString::number(defs_[i]), Name(*e_, defs_[i]),
-                     paid_[defs_[i] - 1] ? "Kesinti Yapma" : "Kesinti Yap"});
+    SetListRow(List, i, {std::to_string(defs_[i]), Name(*e_, defs_[i]), paid_[defs_[i] - 1] ? "Kesinti Yapma" : "Kesinti Yap"});
 }
 
 void TTatilVerForm::ShowHalf() {
