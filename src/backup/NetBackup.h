@@ -57,6 +57,7 @@ inline constexpr const char* kCodeDigitsText = "Kurum kodu yalnızca rakamlardan
 inline constexpr const char* kShortNameText = "Yedek adı en az 6 karakter olmalı.";
 inline constexpr const char* kBadNameText = "Yedek adında kullanılamayan bir karakter var.";
 inline constexpr const char* kUploadFailedText = "Yedek veriler sunucuya yüklenemedi.";
+inline constexpr const char* kUploadedText = "Yedek veriler sunucuya yüklendi.";
 inline constexpr const char* kDeletedText = "Yedek veriler sunucudan silindi";
 inline constexpr const char* kDeleteFailedText = "Yedek veriler sunucudan silinemedi";
 inline constexpr const char* kRestoredText = "Yedek geri alındı.";

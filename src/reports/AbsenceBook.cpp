@@ -155,6 +155,7 @@ class AbsenceBookWriter {
     Header();
     ColumnHeads();
     int r = 7, c = 0;
+    std::vector<RowBlock> printed;
     for (size_t i = 0; i < blocks.size(); ++i) {
       progress.Step(static_cast<int>(i) + 1);
       const Block& k = blocks[i];
@@ -168,9 +169,14 @@ class AbsenceBookWriter {
       }
       c += m;
       WriteBlock(k, lines, r, m);
+      printed.push_back({r, r + m - 1});
       r += m;
     }
     Finish(r - 1);
+    // Rows grown for long names can fill a page before 28 rows: break earlier
+    // then, never inside a block.
+    w_.FitText(Range{1, 1, r - 1, XC_});
+    w_.KeepBlocksTogether(printed, r);
   }
 
  private:

@@ -135,9 +135,6 @@ void BuildApproval(WorkbookWriter& w, Engine& e, const std::vector<int>& teacher
     w.SetValue(r, 2, rec->Name.Get());
     w.SetValue(r, 3, rec->Branch.Get());
     w.SetWrap(Range{r, 2, r, 3});  // a long branch breaks into lines, not off the cell
-    const int lines = std::max(WrappedLineCount(rec->Name.Get(), widths[1], 8),
-                               WrappedLineCount(rec->Branch.Get(), widths[2], 8));
-    if (lines > 1) w.SetRowHeight(r, RowHeightForLines(lines, 8));
     w.SetValue(r, 4, NumText(salary));
     w.SetValue(r, 7, NumText(G));
     w.SetValue(r, 10, NumText(J));
@@ -162,6 +159,10 @@ void BuildApproval(WorkbookWriter& w, Engine& e, const std::vector<int>& teacher
   w.SetLandscape();
   w.SetMargins(20, 20, 20, 20);
   w.SetFitToPagesWide(1);
+  w.FitText(Range{1, 1, n + 7, 16});
+  std::vector<RowBlock> rows;
+  for (int p = 1; p <= n; ++p) rows.push_back({p + 7, p + 7});
+  w.KeepBlocksTogether(rows, n + 9);  // the footnote stays under the table
 }
 
 ExportJob ApprovalJob(Engine& e, const std::vector<int>& teachers, const ApprovalWeek& week) {

@@ -68,7 +68,16 @@ void MonthlyHeader(WorkbookWriter& w, const Engine& e, int XC) {
   w.SetFont(title, "Arial", 14);
 }
 
-void MonthlyBody(WorkbookWriter& w, Engine& e, const TimesheetInput& in, int XC, ExportProgress& progress) {
+// What the page setup needs of a layout: the teachers' rows and the last row of
+// the signatures, which print on the page of the last teacher.
+struct Printed {
+  std::vector<RowBlock> teachers;
+  int tailLast = 0;
+  std::vector<Range> texts;  // cells whose texts must print whole
+};
+
+Printed MonthlyBody(WorkbookWriter& w, Engine& e, const TimesheetInput& in, int XC, ExportProgress& progress) {
+  Printed printed;
   const int F = in.F, L = in.L;
   auto D = [F](int d) { return d - F + 5; };
   auto both = [&w](const Range& r) {
@@ -113,6 +122,7 @@ void MonthlyBody(WorkbookWriter& w, Engine& e, const TimesheetInput& in, int XC,
     static const DefList kNone;
     const DefList& lines = p - 1 < static_cast<int>(in.rowLists.size()) ? in.rowLists[p - 1] : kNone;
     const int m = std::max<int>(static_cast<int>(lines.size()), 1);
+    printed.teachers.push_back({r, r + m - 1});
     if (m > 1)
       for (int c = 1; c <= 3; ++c) w.MergeRange(Range{r, c, r + m - 1, c});
     for (int i = 1; i <= nc; ++i) {
@@ -176,6 +186,9 @@ void MonthlyBody(WorkbookWriter& w, Engine& e, const TimesheetInput& in, int XC,
   w.SetValue(T + 5, 6, ": " + o.Signer2Line2.Get());
   w.SetValue(T + 4, 29, ": " + o.Signer1Line1.Get());
   w.SetValue(T + 5, 29, ": " + o.Signer1Line2.Get());
+  printed.tailLast = T + 6;
+  printed.texts.push_back(Range{1, 1, R, std::max(XC, 11)});
+  return printed;
 }
 
 // ---- Weekly layout ------------------------------------------------------------------
@@ -200,7 +213,8 @@ void SignatureBlock(WorkbookWriter& w, int E, int g, const char* heading, bool t
   w.SetBorders(Range{E + 4, first, E + 7, last});
 }
 
-void Weekly(WorkbookWriter& w, Engine& e, const TimesheetInput& in, ExportProgress& progress) {
+Printed Weekly(WorkbookWriter& w, Engine& e, const TimesheetInput& in, ExportProgress& progress) {
+  Printed printed;
   const int F = in.F, L = in.L;
   const std::vector<DefList> rowLists = TeacherDefLists(e, in.teachers, F, L);
   const std::vector<int> all = AllTeacherNumbers(e.io);
@@ -268,6 +282,7 @@ void Weekly(WorkbookWriter& w, Engine& e, const TimesheetInput& in, ExportProgre
     const TeacherType* rec = e.Teacher(t);
     const DefList& lines = rowLists[p - 1];
     const int m = std::max<int>(static_cast<int>(lines.size()), 1);
+    printed.teachers.push_back({r, r + m - 1});
     if (m > 1)
       for (int c = 1; c <= 3; ++c) w.MergeRange(Range{r, c, r + m - 1, c});
     w.SetNumber(r, 1, p);
@@ -338,6 +353,10 @@ void Weekly(WorkbookWriter& w, Engine& e, const TimesheetInput& in, ExportProgre
   const int g3 = std::max(Xlast - 16, g2 + 17);
   SignatureBlock(w, E, g2, "GERÇEKLEŞTİRME GÖREVLİSİ", true);
   SignatureBlock(w, E, g3, "HARCAMA YETKİLİSİ", true);
+  printed.tailLast = E + 7;
+  // Not row 3's school name: it runs on beside its narrow column on purpose.
+  printed.texts = {Range{3, 1, 4, 4}, box, Range{6, 1, E, std::max(Xlast, 4)}};
+  return printed;
 }
 
 }  // namespace
@@ -346,12 +365,13 @@ void BuildTimesheet(WorkbookWriter& w, Engine& e, const TimesheetInput& in, Expo
   PeriodsApplied periods(e);
   w.AddSheet();
   w.NameSheet(1, "Puantaj");
+  Printed printed;
   if (in.weekly) {
-    Weekly(w, e, in, progress);
+    printed = Weekly(w, e, in, progress);
   } else {
     const int XC = in.L - in.F + 5 + static_cast<int>(in.columns.size());
     MonthlyHeader(w, e, XC);
-    MonthlyBody(w, e, in, XC, progress);
+    printed = MonthlyBody(w, e, in, XC, progress);
     // A school's timesheet runs over several pages: each shows the column heads.
     w.SetPrintTitleRows("4:6");
   }
@@ -359,6 +379,10 @@ void BuildTimesheet(WorkbookWriter& w, Engine& e, const TimesheetInput& in, Expo
   // A month of day columns is printed across, scaled to one page wide.
   w.SetLandscape();
   w.SetFitToPagesWide(1);
+  for (const Range& r : printed.texts) w.FitText(r);
+  // A principal signs under the last teacher: no teacher is cut by a page, and
+  // the signatures are not left alone on a page of column heads.
+  w.KeepBlocksTogether(printed.teachers, printed.tailLast);
 }
 
 ExportJob TimesheetJob(Engine& e, const TimesheetInput& in) {

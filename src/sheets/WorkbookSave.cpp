@@ -10,6 +10,7 @@
 
 #include "sheets/Office.h"
 #include "sheets/WorkbookWriter.h"
+#include "store/IoError.h"
 
 namespace dersova {
 
@@ -17,18 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string SystemReason(int err) {
-  switch (err) {
-    case EACCES:
-    case EPERM: return "yazma izni yok";
-    case ENOENT: return "klasör yok";
-    case ENOSPC: return "diskte yer kalmadı";
-    case EROFS: return "disk salt okunur";
-    case EISDIR: return "bu adla bir klasör var";
-    case ENAMETOOLONG: return "dosya adı çok uzun";
-    default: return std::strerror(err);
-  }
-}
+std::string SystemReason(int err) { return TurkishReason(err); }
 
 std::string Lower(std::string s) {
   for (char& c : s)

@@ -268,42 +268,6 @@ void WorkbookWriter::SetColumnWidth(int column, double width) {
   sheet().columnWidths[column] = width;
 }
 
-int WrappedLineCount(std::string_view text, double columnWidth, double fontPoints) {
-  // A width unit is about 7 pixels of the default 11-point font, plus 5 of
-  // padding of which 4 are not for text; a capital of Arial is about 0.6 of
-  // the font's pixel size wide.
-  const double pixels = std::max(1.0, columnWidth * 7.0 + 1.0);
-  const double letter = std::max(1.0, fontPoints * 96.0 / 72.0 * 0.6);
-  const int perLine = std::max(1, static_cast<int>(pixels / letter));
-  auto letters = [](std::string_view w) {
-    int n = 0;
-    for (unsigned char c : w) n += (c & 0xC0) != 0x80;  // code points, not bytes
-    return n;
-  };
-  int lines = 1, used = 0;
-  size_t i = 0;
-  while (i <= text.size()) {
-    size_t j = text.find_first_of(" \n", i);
-    if (j == std::string_view::npos) j = text.size();
-    if (const int w = letters(text.substr(i, j - i)); w > 0) {
-      if (used > 0 && used + 1 + w <= perLine) {
-        used += 1 + w;
-      } else {
-        if (used > 0) ++lines;
-        lines += (w - 1) / perLine;  // a word wider than the column breaks inside
-        used = (w - 1) % perLine + 1;
-      }
-    }
-    if (j < text.size() && text[j] == '\n') ++lines, used = 0;
-    i = j + 1;
-  }
-  return lines;
-}
-
-double RowHeightForLines(int lines, double fontPoints) {
-  return std::max(12.75, lines * fontPoints * 1.25 + 2.0);
-}
-
 void WorkbookWriter::SetRowHeight(int row, double height) {
   if (row < 1 || row > 1048576) throw ReportError("Geçersiz satır: " + std::to_string(row));
   sheet().rowHeights[row] = height;

@@ -101,14 +101,10 @@ struct Sheet {
   int LastColumn() const;
 };
 
-// Lines a text takes when wrapped in a column of the given width (spreadsheet
-// width units) at a font of the given size, breaking at spaces and, for a word
-// wider than the column, inside the word. An estimate from average letter widths:
-// rows are not grown by the spreadsheet when it opens a file, so a wrapped cell's
-// row must be given its height when it is written.
-int WrappedLineCount(std::string_view utf8, double columnWidth, double fontPoints);
-// A row height (points) that shows that many lines at that font size.
-double RowHeightForLines(int lines, double fontPoints);
+// Rows that print on one page together (a teacher's rows).
+struct RowBlock {
+  int first = 0, last = 0;
+};
 
 class WorkbookWriter {
  public:
@@ -145,6 +141,20 @@ class WorkbookWriter {
   void SetLandscape();
   void SetPrintTitleRows(std::string_view rows);  // "1:9"
   void SetFitToPagesWide(int pages);
+
+  // Every text cell of the range prints whole: a cell whose longest word is wider
+  // than the cell gets a smaller font (widths stay as set), and its rows the
+  // height its lines need, wrapped at spaces only; turned text gets the height
+  // of its longest line. Call it once widths, fonts and heights are set.
+  void FitText(const Range& r);
+  // Manual page breaks so that no block is cut by a printed page and the rows
+  // after the last block up to tailLast (totals, signatures) print with it.
+  // Breaks already set stay. Call it last: it reads widths, heights and the page setup.
+  void KeepBlocksTogether(const std::vector<RowBlock>& blocks, int tailLast);
+  // Points of rows a printed page holds under the repeated title rows (active sheet).
+  double PageRowsHeight() const;
+  // The printed height of a row, in points.
+  double RowHeight(int row) const;
 
   // Range operations also take "A1:C3".
   void MergeRange(std::string_view a) { MergeRange(ParseRange(a)); }

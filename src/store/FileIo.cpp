@@ -12,7 +12,34 @@
 namespace dersova {
 
 IoError MakeIoError(const std::string& what, const std::string& path, int err) {
-  return IoError(what + ": " + path + " (" + std::strerror(err) + ")");
+  return IoError(what + ": " + path + " (" + std::strerror(err) + ")", path, err);
+}
+
+std::string TurkishReason(int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM: return "yazma izni yok";
+    case ENOENT: return "klasör yok";
+    case ENOSPC:
+    case EDQUOT: return "diskte yer kalmadı";
+    case EROFS: return "disk salt okunur";
+    case EISDIR: return "bu adla bir klasör var";
+    case ENAMETOOLONG: return "dosya adı çok uzun";
+    case EIO: return "disk okunamıyor ya da yazılamıyor";
+    default: return std::strerror(err);
+  }
+}
+
+std::string SaveFailureText(const std::exception& ex) {
+  const auto* io = dynamic_cast<const IoError*>(&ex);
+  if (!io || io->Path().empty() || io->SystemError() == 0)
+    return "Veriler kaydedilemedi; ayrıntı program günlüğündedir (dersova.txt), diski denetleyip yeniden deneyiniz.";
+  const int err = io->SystemError();
+  const char* todo = err == ENOSPC || err == EDQUOT ? "diskte yer açıp yeniden deneyiniz"
+                     : err == EACCES || err == EPERM || err == EROFS
+                         ? "veri klasörünün yazılabilir olduğunu denetleyip yeniden deneyiniz"
+                         : "diski ve veri klasörünü denetleyip yeniden deneyiniz";
+  return "\"" + fs::path(io->Path()).filename().string() + "\" kaydedilemedi (" + TurkishReason(err) + "); " + todo + ".";
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <exception>
 #include <string>
 
+#include "store/IoError.h"
 #include "store/LogWriter.h"
 #include "widgets/CellGrid.h"
 #include "widgets/DialogParts.h"
@@ -87,9 +88,9 @@ std::string TrySaveAll(TIOObj& io) {
     io.SaveAll();
     return {};
   } catch (const std::exception& ex) {
-    std::string text = std::string("Kayıt yapılamadı: ") + ex.what();
-    WriteLog("TIOObj", "SaveAll", text);
-    return text;
+    // The system's text and the whole path go to the log; the user reads one sentence.
+    WriteLog("TIOObj", "SaveAll", std::string("Kayıt yapılamadı: ") + ex.what());
+    return SaveFailureText(ex);
   }
 }
 }  // namespace

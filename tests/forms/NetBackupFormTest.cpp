@@ -145,7 +145,7 @@ void NetBackupFormTest::backupListRestoreDeleteFromTheButton() {
   w.Activate();
   QCOMPARE(io.Teachers.Count(), 2);
 
-  WarningAnswers answers({true, true, true, true});
+  WarningAnswers answers({true, true, true, true, true});
   TNetBackupForm* f = forms.NetBackup;
   WhenOpenAndIdle(f, [&] {
     QVERIFY(!f->pnlCode->isVisible());  // the code comes from the term
@@ -183,11 +183,12 @@ void NetBackupFormTest::backupListRestoreDeleteFromTheButton() {
   });
   QTest::mouseClick(w.ButtonNamed("btnNetYedekleme"), Qt::LeftButton);
   const std::vector<QString>& texts = answers.texts;
-  QCOMPARE(texts.size(), size_t(4));
-  QCOMPARE(texts[0], QString::fromStdString(RestoreQuestion("24_fr2x_Yedek Sğ 1")));
-  QCOMPARE(texts[1], QString(kRestoredText));
-  QCOMPARE(texts[2], QString::fromStdString(DeleteQuestion("24_fr2x_Yedek Sğ 1")));
-  QCOMPARE(texts[3], QString(kDeletedText));
+  QCOMPARE(texts.size(), size_t(5));
+  QCOMPARE(texts[0], QString(kUploadedText));  // the upload says it is done, as the local backup does
+  QCOMPARE(texts[1], QString::fromStdString(RestoreQuestion("24_fr2x_Yedek Sğ 1")));
+  QCOMPARE(texts[2], QString(kRestoredText));
+  QCOMPARE(texts[3], QString::fromStdString(DeleteQuestion("24_fr2x_Yedek Sğ 1")));
+  QCOMPARE(texts[4], QString(kDeletedText));
   QCOMPARE(io.Teachers.Count(), 2);  // reloaded after the dialog
   QVERIFY(!fs::exists(io.TermFolder / kNetTempZip));
   w.close();

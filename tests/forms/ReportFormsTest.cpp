@@ -81,6 +81,11 @@ void ReportFormsTest::printFromTheView() {
                       },
                       [&](QDialog* d) {
                         done = MessageText(d);
+                        // Wide enough for its title and its text, not Qt's narrowest box.
+                        const QFontMetrics fm(d->font());
+                        QVERIFY(d->width() >= fm.horizontalAdvance(d->windowTitle()) + 120);
+                        QVERIFY(d->width() >= fm.horizontalAdvance(done) + 80);
+                        Shot(d, "aktarma_tamamlandi");
                         d->accept();
                       }});
   view.btnPrint->click();

@@ -127,6 +127,27 @@ void ScheduleFormsTest::fromProgramsToTheWorkspace() {
   int total = 0;
   for (const auto& t : s.io.Teachers) total += WeekLessons(*t, mon);
   QVERIFY(total > 20);
+  // Every grid shows at once what the window shows when opened again: the lines
+  // and columns of the teacher grid come from the calculated hours.
+  TPuantageForm again(s.e);
+  QVERIFY(again.Prepare());
+  again.SelectCell(ws.Ws().Row, ws.Ws().Col);
+  QCOMPARE(ws.Ws().summary, again.Ws().summary);
+  QCOMPARE(ws.Ws().defLists, again.Ws().defLists);
+  for (CellGrid* g : {ws.TeacherFixed, ws.TeacherDays, ws.WeekGrid}) {
+    CellGrid* h = g == ws.TeacherFixed ? again.TeacherFixed : g == ws.TeacherDays ? again.TeacherDays : again.WeekGrid;
+    QCOMPARE(g->Model()->rowCount(), h->Model()->rowCount());
+    QCOMPARE(g->Model()->columnCount(), h->Model()->columnCount());
+    for (int r = 0; r < g->Model()->rowCount(); ++r) {
+      QCOMPARE(g->rowHeight(r), h->rowHeight(r));
+      for (int c = 0; c < g->Model()->columnCount(); ++c) {
+        std::string a, b;
+        for (const auto& l : g->Model()->Cell(r, c).lines) a += l.text + "|";
+        for (const auto& l : h->Model()->Cell(r, c).lines) b += l.text + "|";
+        QCOMPARE(a, b);
+      }
+    }
+  }
   // Saved by the workspace after the form closed.
   TIOObj saved(s.Dir());
   saved.OpenTerm();
@@ -252,6 +273,14 @@ void ScheduleFormsTest::linkDialogDoubleClickStaysAndEmptyFieldClears() {
       [](QDialog* d) {
         auto* f = qobject_cast<TLinkForm*>(d);
         QVERIFY(f->btnOk->isDefault());
+        // No number is drawn in its own background's colour (definition 9 stores 0 for both).
+        for (int r = 0; r < f->Defs->rowCount(); ++r) {
+          const QColor back = f->Defs->item(r, 0)->background().color();
+          const QColor text = f->Defs->item(r, 0)->foreground().color();
+          const int far = std::max({std::abs(back.red() - text.red()), std::abs(back.green() - text.green()),
+                                    std::abs(back.blue() - text.blue())});
+          QVERIFY2(far > 24, qPrintable(QString("row %1").arg(r + 1)));
+        }
         emit f->Defs->cellDoubleClicked(9, 1);
         f->reject();
       },

@@ -6,6 +6,7 @@
 #include "engine/DefLists.h"
 #include "reports/ApprovalBook.h"
 #include "reports/KbsSheet.h"
+#include "sheets/TextFit.h"
 
 using namespace dersova;
 using dersova::test::OctoberSchool;
@@ -89,31 +90,44 @@ TEST(ApprovalTest, TableRowsAndTotals) {
   EXPECT_EQ(w.Active().rowHeights.count(9), 0u);
 }
 
-// A wrapped cell's row is given room for its lines: a spreadsheet does not grow
-// rows when it opens a file, so a long branch would be cut in the printed table.
-TEST(ApprovalTest, LongBranchGetsATallerRow) {
+// A spreadsheet breaks a word that is wider than its cell in the middle
+// ("MATEMATİ" / "K") and does not grow rows when it opens a file: words are never
+// broken here, a cell whose longest word does not fit prints smaller, and a row
+// gets the height of its lines.
+TEST(ApprovalTest, NamesAndBranchesPrintWhole) {
   struct Case {
     const char* text;
-    double width;
+    double widthPt;
     int lines;
-  } cases[] = {{"FEN", 7.57, 1},
-               {"MÜZİK", 7.57, 1},
-               {"MATEMATİK", 7.57, 2},
-               {"BİLİŞİM TEKNOLOJİLERİ", 7.57, 3},  // the second word is wider than the column
-               {"DİN KÜLTÜRÜ VE AHLAK BİLGİSİ", 7.57, 4},
-               {"DİN KÜLTÜRÜ VE AHLAK BİLGİSİ", 22.29, 2},
-               {"A\nB", 22.29, 2},
-               {"", 7.57, 1}};
-  for (const auto& c : cases) EXPECT_EQ(WrappedLineCount(c.text, c.width, 8), c.lines) << c.text << " " << c.width;
+  } cases[] = {{"FEN", 30, 1},
+               {"MATEMATİK", 30, 1},  // wider than the cell: one line, to be shrunk
+               {"BİLİŞİM TEKNOLOJİLERİ", 60, 2},
+               {"DİN KÜLTÜRÜ VE AHLAK BİLGİSİ", 40, 4},
+               {"DİN KÜLTÜRÜ VE AHLAK BİLGİSİ", 200, 1},
+               {"A\nB", 200, 2},
+               {"", 30, 1}};
+  for (const auto& c : cases) EXPECT_EQ(WrapLines(c.text, c.widthPt, "Arial", 8), c.lines) << c.text << " " << c.widthPt;
 
   OctoberSchool s(0);
   const int a = s.AddTeacher("AYŞE KAYA");
   s.T(a).Branch.Set("BİLİŞİM TEKNOLOJİLERİ");
+  const int b = s.AddTeacher("ÜMMÜHAN KILIÇ");
+  s.T(b).Branch.Set("DİN KÜLTÜRÜ VE AHLAK BİLGİSİ");
   WorkbookWriter w;
   ExportProgress none;
-  BuildApproval(w, s.e, {a}, *ApprovalWeekOf(s.e, "10.10.2024"), none);
+  BuildApproval(w, s.e, {a, b}, *ApprovalWeekOf(s.e, "10.10.2024"), none);
   EXPECT_EQ(Text(w, 8, 3), "BİLİŞİM TEKNOLOJİLERİ");
-  EXPECT_GE(w.Active().rowHeights.at(8), 3 * 8 * 1.25);
+  const double room = ColumnPoints(7.57) - kCellPadding;
+  EXPECT_LT(w.StyleAt(8, 3).size, 8);   // "TEKNOLOJİLERİ" is wider than the column at 8
+  EXPECT_EQ(w.StyleAt(9, 3).size, 8);   // every word of this one fits: it wraps instead
+  EXPECT_GT(w.RowHeight(9), 3 * 8.0);  // into five lines
+  for (int row : {8, 9}) {
+    const CellStyle& st = w.StyleAt(row, 3);
+    EXPECT_LE(LongestWordWidth(Text(w, row, 3), "Arial", st.size), room) << row;
+    const int lines = WrapLines(Text(w, row, 3), room, "Arial", st.size);
+    EXPECT_GE(w.RowHeight(row), lines * LineHeight("Arial", st.size)) << row;
+    EXPECT_EQ(w.StyleAt(row, 2).size, 8);  // a name that fits keeps its size
+  }
 }
 
 TEST(ApprovalTest, TwentyFiveTeachers) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "reports/ExportFrame.h"
 #include "sheets/Office.h"
+#include "sheets/TextFit.h"
 #include "sheets/WorkbookWriter.h"
 
 using namespace dersova;
@@ -94,4 +96,79 @@ TEST(WorkbookWriterTest, MergeOverAMergeReplacesIt) {
   ASSERT_EQ(w.Active().merges.size(), 1u);
   EXPECT_EQ(w.MergeAt(3, 3)->Address(), "B2:C3");
   EXPECT_FALSE(w.MergeAt(1, 1));
+}
+
+// A word is never broken by the spreadsheet: a cell whose longest word is wider
+// than it prints smaller; rows and turned heads get the height of their lines.
+TEST(WorkbookWriterTest, FitTextShrinksWideWordsAndGrowsRows) {
+  WorkbookWriter w;
+  w.SetColumnWidth(1, 4);
+  w.SetColumnWidth(2, 6);
+  w.SetValue(1, 1, "MATEMATİK");
+  w.SetValue(1, 2, "FEN");
+  w.SetWrap("A1:B1");
+  w.SetFont("A1:B1", "Calibri", 7);
+  w.SetValue(2, 2, "ÜMMÜHAN ÖZTÜRK");
+  w.SetWrap("B2");
+  w.SetFont("B2", "Calibri", 6);
+  w.SetRowHeight(2, 8);
+  w.SetValue(3, 1, "Ay içinde okutmak zorunda olduğu ders saati");
+  w.SetWrap("A3");
+  w.SetTextUp("A3");
+  w.SetFont("A3", "Calibri", 6);
+  w.SetRowHeight(3, 20);
+  w.FitText(Range{1, 1, 3, 2});
+  const double a1 = w.StyleAt(1, 1).size;
+  EXPECT_LT(a1, 7);
+  EXPECT_LE(LongestWordWidth("MATEMATİK", "Calibri", a1), ColumnPoints(4) - kCellPadding);
+  EXPECT_EQ(w.StyleAt(1, 2).size, 7);  // a word that fits keeps its size
+  EXPECT_EQ(w.RowHeight(1), kDefaultRowHeight);
+  EXPECT_EQ(w.StyleAt(2, 2).size, 6);  // two words on two lines, each whole
+  EXPECT_GE(w.RowHeight(2), 2 * LineHeight("Calibri", 6));
+  EXPECT_GT(w.RowHeight(3), 40);  // the turned head's lines run up the row
+}
+
+// Manual breaks fall only between blocks, a page holds as many blocks as fit,
+// and the rows after the last block (totals, signatures) print with it.
+TEST(WorkbookWriterTest, PageBreaksKeepBlocksTogether) {
+  for (int blockRows : {1, 2, 3, 7}) {
+    SCOPED_TRACE(blockRows);
+    WorkbookWriter w;
+    w.SetLandscape();
+    w.SetMargins(10, 10, 20, 10);
+    w.SetPrintTitleRows("1:2");
+    w.SetRowHeight(2, 40);
+    std::vector<RowBlock> blocks;
+    int r = 3;
+    for (int k = 0; k < 50; ++k, r += blockRows) {
+      blocks.push_back({r, r + blockRows - 1});
+      w.SetValue(r, 1, "x");
+      if (k % 7 == 0) w.SetRowHeight(r, 30);  // some taller rows
+    }
+    const int tailLast = r + 6;
+    w.KeepBlocksTogether(blocks, tailLast);
+    std::vector<int> breaks = w.Active().pageBreaks;
+    std::sort(breaks.begin(), breaks.end());
+    ASSERT_FALSE(breaks.empty());
+    const double room = w.PageRowsHeight(), titles = w.RowHeight(1) + w.RowHeight(2);
+    auto height = [&](int a, int b) {
+      double h = 0;
+      for (int row = a; row <= b; ++row) h += w.RowHeight(row);
+      return h;
+    };
+    int start = 1;
+    for (size_t i = 0; i <= breaks.size(); ++i) {
+      const int end = i < breaks.size() ? breaks[i] - 1 : tailLast;
+      const double used = height(start, end) - (start == 1 ? titles : 0);
+      EXPECT_LE(used, room) << "page " << i + 1;
+      if (i < breaks.size()) {
+        EXPECT_TRUE(std::any_of(blocks.begin(), blocks.end(), [&](const RowBlock& b) { return b.first == breaks[i]; }));
+        // The next block did not fit any more (the last one with the tail).
+        const auto next = std::find_if(blocks.begin(), blocks.end(), [&](const RowBlock& b) { return b.first == breaks[i]; });
+        const int nextEnd = next + 1 == blocks.end() ? tailLast : next->last;
+        EXPECT_GT(used + height(breaks[i], nextEnd), room) << "page " << i + 1;
+        start = breaks[i];
+      }
+    }
+  }
 }

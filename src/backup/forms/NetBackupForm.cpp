@@ -298,7 +298,9 @@ void TNetBackupForm::HeaderClicked(int column) {
 void TNetBackupForm::SaveClick() {
   if (busy_) return;
   Ui ui(*this);
-  if (NetBackup(io_, *client_, ui, InstitutionCode(), S(edName->text()))) FillList(false);
+  if (!NetBackup(io_, *client_, ui, InstitutionCode(), S(edName->text()))) return;
+  FillList(false);
+  ShowWarning(kUploadedText);  // as the local backup says "Yedekleme Tamamlandı"
 }
 
 void TNetBackupForm::RestoreClick() {

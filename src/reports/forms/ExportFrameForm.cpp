@@ -4,7 +4,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -84,6 +86,13 @@ void ShowExportDone(QWidget* parent) {
   QMessageBox box(QMessageBox::NoIcon, "Dersova", kExportDone, QMessageBox::NoButton, parent);
   QPushButton* ok = box.addButton("Tamam", QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
+  // Qt sizes a box to its text alone and cut the title of this short one: a
+  // spacer row keeps it as wide as its title (with the window's buttons) and text.
+  const QFontMetrics fm(box.font());
+  const int wide = std::max(fm.horizontalAdvance(box.windowTitle()) + 160, fm.horizontalAdvance(box.text()) + 120);
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(wide, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
   box.adjustSize();
   if (const QScreen* s = QGuiApplication::primaryScreen())
     box.move(s->availableGeometry().center() - box.rect().center());

@@ -16,8 +16,10 @@ void ConnectProgramLoad(TPuantageForm* workspace, TProgramAlForm* form, TIOObj& 
     if (!ws.Index1) return;
     SaveAllOrWarn(io);
     if (form->Run(ws.Index1, all ? 0 : ws.TeacherNo) == QDialog::Accepted) {
-      ws.RebuildLists();
+      // The lines and columns of the grids come from the calculated hours: the
+      // lists are rebuilt after the calculation, and the window redraws them all.
       ws.RecalculateAll();
+      ws.RebuildLists();
     }
     SaveAllOrWarn(io);
   };

@@ -14,10 +14,12 @@
 #include "schedule/EditorCells.h"
 #include "schedule/ProgramArchive.h"
 #include "schedule/ReceiveProgram.h"
+#include "store/GridCell.h"
 #include "widgets/CellGrid.h"
 #include "widgets/FormHelpers.h"
 #include "widgets/KeyFilters.h"
 #include "widgets/QtText.h"
+#include "widgets/ViewGrid.h"
 #include "widgets/WarningDialog.h"
 
 namespace dersova {
@@ -144,8 +146,10 @@ void TLinkForm::Fill() {
   for (int i = 0; i < static_cast<int>(defs_.size()); ++i) {
     const PayDefEntry& d = io_.Options.PayDef(defs_[i]);
     auto* no = new QTableWidgetItem(QString::number(i + 1));
-    no->setBackground(QColor(d.BackColor & 0xFF, (d.BackColor >> 8) & 0xFF, (d.BackColor >> 16) & 0xFF));
-    no->setForeground(QColor(d.TextColor & 0xFF, (d.TextColor >> 8) & 0xFF, (d.TextColor >> 16) & 0xFF));
+    // The other grids' rule: a text colour that would vanish on its background
+    // (both 0 for definition 9) is painted black or white instead.
+    no->setBackground(ColorOf(d.BackColor));
+    no->setForeground(ColorOf(ReadableTextColor(d.BackColor, d.TextColor)));
     Defs->setItem(i, 0, no);
     Defs->setItem(i, 1, new QTableWidgetItem(Q(d.LongName.Get())));
     if (lesson_ && defs_[i] == lesson_->PayLink) Defs->setCurrentCell(i, 1);
