@@ -28,9 +28,9 @@ int Recalc(TIOObj& io, const Args& args, std::ostream& out) {
   engine.RecalcWeeks = weeks;
   engine.Calc.RecalculateAll(p_x1);
   io.SaveAll();
-  out << "{\"month\": " << io.CurrentMonthNo << ", \"firstDay\": " << p_x1
-      << ", \"monday\": " << JsonDate(TermDayToDate(io.TermBaseDate, p_x1)) << ", \"weeks\": " << weeks
-      << ", \"teachers\": " << io.Teachers.Count() << "}\n";
+  out << "{\"month\": " << io.CurrentMonthNo << ", \"firstDay\": " << p_x1 << ", \"weeks\": " << weeks
+      << ", \"teachers\": " << io.Teachers.Count()
+      << ", \"monday\": " << JsonDate(TermDayToDate(io.TermBaseDate, p_x1)) << "}\n";
   return 0;
 }
 
