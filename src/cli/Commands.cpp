@@ -152,12 +152,8 @@ std::string IsoTime(std::chrono::system_clock::time_point t) {
 
 std::string JsonDate(int date) {
   if (date <= 0) return "null";
-  int y;
-  unsigned m, d;
-  SplitDate(date, y, m, d);
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "\"%04d-%02u-%02u\"", y, m, d);
-  return buf;
+  const std::string t = DayToDate(date);  // dd.mm.yyyy
+  return "\"" + t.substr(6) + "-" + t.substr(3, 2) + "-" + t.substr(0, 2) + "\"";
 }
 
 }  // namespace dersova::cli
