@@ -22,13 +22,17 @@ function(dersova_manual_page target name_line)
   # help2man garbles non-ASCII text given on its command line, not text read from a file.
   # .nh: groff would break the Turkish words by English hyphenation rules.
   file(CONFIGURE OUTPUT ${include_file} CONTENT "[NAME]\n${target} \\- ${name_line}\n[<DESCRIPTION]\n.nh\n" @ONLY)
+  # The sections --help does not carry (exit status, environment, files, examples) are
+  # written beside the programs in dist/.
+  set(sections ${CMAKE_SOURCE_DIR}/dist/${target}.h2m ${CMAKE_SOURCE_DIR}/dist/manual-common.h2m)
   add_custom_command(
     OUTPUT ${page}.gz
     COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8
-            ${HELP2MAN} --locale=C.UTF-8 --no-info --include=${include_file} --output=${page}
-            $<TARGET_FILE:${target}>
+            ${HELP2MAN} --locale=C.UTF-8 --no-info --include=${include_file}
+            --include=${CMAKE_SOURCE_DIR}/dist/${target}.h2m --include=${CMAKE_SOURCE_DIR}/dist/manual-common.h2m
+            --output=${page} $<TARGET_FILE:${target}>
     COMMAND ${GZIP} -9nf ${page}
-    DEPENDS ${target} ${include_file}
+    DEPENDS ${target} ${include_file} ${sections}
     COMMENT "Manual page of ${target}"
     VERBATIM)
   add_custom_target(${target}_manual_page ALL DEPENDS ${page}.gz)
@@ -36,6 +40,11 @@ function(dersova_manual_page target name_line)
 endfunction()
 
 dersova_manual_page(dersova-cli "Dersova'nın komut satırı programı")
+
+# Completion of commands and options in bash (bash-completion's folder, loaded on demand);
+# it asks the installed program for them, so a new command completes without an edit here.
+install(FILES ${CMAKE_SOURCE_DIR}/dist/dersova-cli.bash-completion DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+        RENAME dersova-cli)
 
 if(TARGET dersova)
   install(TARGETS dersova RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -310,7 +311,8 @@ void TBackObj::Pack(const fs::path& archive) {
     }
 }
 
-void TBackObj::Unpack(const fs::path& archive) {
+void TBackObj::ReadChecked(const fs::path& archive, const std::function<void(const dersova::SizeTable&)>& onTable,
+                           const FileStream& onFile) const {
   if (FileCount < 1 || FileCount > 20) throw IoError("Geri yüklenecek dosya kümesi tanımsız");
   Fd fd = OpenForReading(archive);
   const long long archiveSize = SizeOf(fd.get(), archive);
@@ -348,14 +350,11 @@ void TBackObj::Unpack(const fs::path& archive) {
                   " bayt) bu dosyanın tam kayıtlarına uymuyor");
   }
 
-  // The new files go to temporary files first; the commit puts them all in place only
-  // when the whole stream was read and checked, and then all or none.
-  TermCommit commit(FileNames[0].parent_path());
-  commit.Add(FileNames[0], std::string_view(reinterpret_cast<const char*>(&table), sizeof table));
+  onTable(table);
   std::vector<char> piece(kUnpackPiece);
   for (int k = 2; k <= FileCount; ++k) {
     const long long s = table.sizes[k - 1];
-    commit.Add(FileNames[k - 1], [&](const BlockSink& sink) {
+    onFile(k, [&](const BlockSink& sink) {
       const long long count = s <= 0 ? 0 : s / kUnpackPiece + (s % kUnpackPiece > 0 ? 1 : 0);
       for (long long c = 1; c <= count; ++c) {
         const size_t n = c < count ? kUnpackPiece : static_cast<size_t>(s - (count - 1) * kUnpackPiece);
@@ -365,7 +364,22 @@ void TBackObj::Unpack(const fs::path& archive) {
     });
   }
   reader.ExpectEnd();
-  commit.Commit();
+}
+
+void TBackObj::Unpack(const fs::path& archive) {
+  // The new files go to temporary files first; the commit puts them all in place only
+  // when the whole stream was read and checked, and then all or none.
+  std::unique_ptr<TermCommit> commit;
+  dersova::SizeTable table{};
+  ReadChecked(
+      archive,
+      [&](const dersova::SizeTable& t) {
+        table = t;
+        commit = std::make_unique<TermCommit>(FileNames[0].parent_path());
+        commit->Add(FileNames[0], std::string_view(reinterpret_cast<const char*>(&t), sizeof t));
+      },
+      [&](int k, const std::function<void(const BlockSink&)>& stream) { commit->Add(FileNames[k - 1], stream); });
+  commit->Commit();
   SizeTable = table;
 }
 

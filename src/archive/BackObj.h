@@ -5,8 +5,10 @@
 // chose, sizes from the table; the archive holds nothing else.
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "store/FileIo.h"
 #include "store/IoError.h"
 #include "store/Records.h"
 
@@ -73,6 +75,13 @@ class TBackObj {
   // puts the files in place as one commit (TermCommit, journal in the folder of file 1):
   // on any fault, a crash included, nothing of the set is changed.
   void Unpack(const fs::path& archive);
+
+  // The checks of Unpack without writing anything: the size table and the record shapes,
+  // then every file's bytes, streamed to onFile(k, stream) in order (stream(sink) hands
+  // them to sink and must be called), then the stream's end. Throws ArchiveError as Unpack.
+  using FileStream = std::function<void(int k, const std::function<void(const BlockSink&)>& stream)>;
+  void ReadChecked(const fs::path& archive, const std::function<void(const dersova::SizeTable&)>& onTable,
+                   const FileStream& onFile) const;
 };
 
 // <XDG_CACHE_HOME or ~/.cache>/dersova/pack-<hash of the folder>.cache; empty without either.

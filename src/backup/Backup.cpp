@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -173,6 +174,32 @@ void RestoreTerm(const TIOObj& io, const fs::path& archive) {
   TBackObj b;
   b.SetDataFiles(io.TermFolder);
   b.Unpack(archive);
+}
+
+ArchiveContents VerifyTermArchive(const fs::path& archive) {
+  TBackObj b;
+  b.SetDataFiles({});  // the names only: nothing is written
+  ArchiveContents c;
+  MonthType firstMonth{};
+  size_t monthBytes = 0;
+  b.ReadChecked(
+      archive,
+      [&](const SizeTable& table) {
+        for (int k = 1; k <= b.FileCount; ++k)
+          if (table.sizes[k - 1] >= 0) c.files.push_back({b.FileNames[k - 1].filename().string(), table.sizes[k - 1]});
+        c.teachers = static_cast<int>(std::max<Integer>(table.sizes[3], 0) / static_cast<Integer>(sizeof(TeacherType)));
+      },
+      [&](int k, const std::function<void(const BlockSink&)>& stream) {
+        stream([&](const void* data, size_t size) {
+          if (k != 3 || monthBytes >= sizeof firstMonth) return;  // month.fr2: its first record
+          const size_t n = std::min(size, sizeof firstMonth - monthBytes);
+          std::memcpy(reinterpret_cast<char*>(&firstMonth) + monthBytes, data, n);
+          monthBytes += n;
+        });
+      });
+  // A date from the archive is only read as a date when it can be one (years 1900..2200).
+  if (monthBytes == sizeof firstMonth && firstMonth.pl_d1[0] > 0 && firstMonth.pl_d1[0] < 110000) c.year = SchoolYearOf(firstMonth.pl_d1[0]);
+  return c;
 }
 
 void DeleteBackup(const fs::path& archive) {

@@ -45,6 +45,20 @@ void BackupTerm(const TIOObj& io, const fs::path& folder, std::string_view name)
 void RestoreTerm(const TIOObj& io, const fs::path& archive);
 void DeleteBackup(const fs::path& archive);
 
+// What a term archive holds, read through the very checks RestoreTerm makes (size table,
+// record shapes, the whole stream and its end) without writing anything.
+struct ArchiveContents {
+  struct File {
+    std::string name;
+    long long size = 0;
+  };
+  std::vector<File> files;  // the files the archive holds, in its order (a missing one is left out)
+  int year = 0;             // school year of the first pay month; 0 when it holds no month
+  int teachers = 0;
+};
+// Throws as RestoreTerm does (ArchiveError for a damaged archive, IoError when unreadable).
+ArchiveContents VerifyTermArchive(const fs::path& archive);
+
 // Before "Geri Al" replaces the term's files, they are kept as a backup of their own, so
 // that a wrong restore can be undone: "GERIALMAONCESI-yyyy-mm-dd-hhnn" in the term's
 // "yedekler" folder (a further -2, -3 ... when that name exists).

@@ -1,9 +1,13 @@
 #include "cli/Commands.h"
 
 #include "cli/Usage.h"
+#include "store/Calendar.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <iostream>
+#include <streambuf>
 
 namespace dersova::cli {
 
@@ -34,9 +38,45 @@ const Command* FindCommand(const std::string& name) {
 int UsageOf(const std::string& name) {
   const Command* c = FindCommand(name);
   if (!c) return 2;
-  std::fprintf(stderr, "Kullanım: dersova-cli [--drive KLASÖR] %s%s%s\n  %s\n", c->name.c_str(),
-               c->args.empty() ? "" : " ", c->args.c_str(), c->help.c_str());
+  std::fprintf(stderr, "Kullanım: dersova-cli [--drive KLASÖR] %s%s%s\n  %s\nAyrıntılar: dersova-cli %s --help\n",
+               c->name.c_str(), c->args.empty() ? "" : " ", c->args.c_str(), c->help.c_str(), c->name.c_str());
   return 2;
+}
+
+void PrintCommandHelp(std::FILE* to, const Command& c, const Args& args) {
+  std::fprintf(to, "Kullanım: dersova-cli [--drive KLASÖR] [--quiet] %s%s%s\n\n  %s\n", c.name.c_str(),
+               c.args.empty() ? "" : " ", c.args.c_str(), c.help.c_str());
+  if (!c.details.empty()) std::fprintf(to, "\n%s\n", c.details.c_str());
+  std::fprintf(to, c.writes ? "\nVerileri değiştirir: pencere aynı kök klasörde açıkken çalışmaz (çıkış 1).\n"
+                            : "\nVerileri değiştirmez.\n");
+  if (c.moreHelp) c.moreHelp(to, args);
+  std::fprintf(to,
+               "\nÇıkış kodları: 0 tamamlandı, 1 başarısız (nedeni standart hata çıktısında), "
+               "2 kullanım hatası.\n");
+}
+
+bool AsksForHelp(const Args& args) {
+  for (size_t i = 1; i < args.size(); ++i)
+    if (args[i] == "--help" || args[i] == "-h") return true;
+  return false;
+}
+
+namespace {
+bool gQuiet = false;
+// Swallows what --quiet silences.
+class NullBuffer : public std::streambuf {
+ protected:
+  int overflow(int c) override { return c == EOF ? 0 : c; }
+};
+}  // namespace
+
+void SetQuiet(bool quiet) { gQuiet = quiet; }
+bool Quiet() { return gQuiet; }
+
+std::ostream& Say() {
+  static NullBuffer nothing;
+  static std::ostream silent(&nothing);
+  return gQuiet ? silent : std::cerr;
 }
 
 ParsedArgs ParseArgs(const Args& args, size_t minPositional, size_t maxPositional,
@@ -97,6 +137,23 @@ std::string JsonString(const std::string& s) {
     }
   }
   return out + "\"";
+}
+
+std::string IsoTime(std::chrono::system_clock::time_point t) {
+  const std::time_t tt = std::chrono::system_clock::to_time_t(t);
+  std::tm tm{};
+  localtime_r(&tt, &tm);
+  char buf[40];
+  const size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S%z", &tm);
+  std::string s(buf, n);
+  if (s.size() >= 5) s.insert(s.size() - 2, ":");  // +0300 -> +03:00
+  return s;
+}
+
+std::string JsonDate(int date) {
+  if (date <= 0) return "null";
+  const std::string t = DayToDate(date);  // dd.mm.yyyy
+  return "\"" + t.substr(6) + "-" + t.substr(3, 2) + "-" + t.substr(0, 2) + "\"";
 }
 
 }  // namespace dersova::cli

@@ -1,6 +1,8 @@
 #pragma once
 // Commands of dersova-cli. Each subsystem registers its commands in its own
 // file (a static Registrar), so the usage text and the dispatch are one table.
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -20,6 +22,12 @@ struct Command {
   std::string help;     // one line in Turkish
   bool writes = false;  // changes the data root (scripts must not race the window)
   std::function<int(TIOObj&, const Args&, std::ostream&)> run;
+  // Leaves its line in the log although it changes no data file (a backup, an upload).
+  bool logged = false;
+  // More of "COMMAND --help": what the arguments mean, in Turkish; may hold line breaks.
+  std::string details;
+  // Further help printed after the rest (the export kinds); gets the command's arguments.
+  std::function<void(std::FILE*, const Args&)> moreHelp;
 };
 
 void Register(Command c);
@@ -36,6 +44,16 @@ int Run(TIOObj& io, const Args& args, std::ostream& out);
 
 // Prints the usage of one command on stderr; returns 2.
 int UsageOf(const std::string& name);
+// "COMMAND --help": the command's usage, its details and whether it writes.
+void PrintCommandHelp(std::FILE* to, const Command& c, const Args& args);
+// True when the command's own arguments ask for its help (--help or -h).
+bool AsksForHelp(const Args& args);
+
+// Success messages ("Veriler yedeklendi: ..."): on stderr, so that stdout holds only data,
+// and nowhere after --quiet, so that cron mails only failures.
+void SetQuiet(bool quiet);
+bool Quiet();
+std::ostream& Say();
 
 // Arguments of one command: positionals and --options. Options listed in
 // `valued` take the next argument (or --opt=value); those in `flags` take none.
@@ -55,5 +73,9 @@ ParsedArgs ParseArgs(const Args& args, size_t minPositional, size_t maxPositiona
                      const std::set<std::string>& valued, const std::set<std::string>& flags);
 
 std::string JsonString(const std::string& utf8);
+// A date number as ISO 8601 ("2025-09-29"), quoted for JSON; null for no date.
+std::string JsonDate(int date);
+// A moment as ISO 8601 local time with its zone: "2025-09-29T10:15:03+03:00".
+std::string IsoTime(std::chrono::system_clock::time_point t);
 
 }  // namespace dersova::cli

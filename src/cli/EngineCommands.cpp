@@ -3,6 +3,7 @@
 
 #include "cli/Commands.h"
 #include "engine/Engine.h"
+#include "store/Calendar.h"
 #include "store/TermCalendar.h"
 #include "workspace/Workspace.h"
 
@@ -28,12 +29,17 @@ int Recalc(TIOObj& io, const Args& args, std::ostream& out) {
   engine.Calc.RecalculateAll(p_x1);
   io.SaveAll();
   out << "{\"month\": " << io.CurrentMonthNo << ", \"firstDay\": " << p_x1 << ", \"weeks\": " << weeks
-      << ", \"teachers\": " << io.Teachers.Count() << "}\n";
+      << ", \"teachers\": " << io.Teachers.Count()
+      << ", \"monday\": " << JsonDate(TermDayToDate(io.TermBaseDate, p_x1)) << "}\n";
   return 0;
 }
 
 const Registrar kRecalc({"recalc", "",
-                         "geçerli ayın haftalık hesabını bütün öğretmenler için yapar ve kaydeder", true, Recalc});
+                         "geçerli ayın haftalık hesabını bütün öğretmenler için yapar ve kaydeder", true, Recalc,
+                         false,
+                         "Geçerli ay, pencerede \"AY SEÇİMİ\" ile seçilen puantaj ayıdır. Çıktıdaki \"month\" ayın\n"
+                         "No'su, \"firstDay\" ayın ilk haftasının pazartesisinin öğretim yılındaki gün numarası\n"
+                         "(1 = 1 Eylül'ü içeren haftanın pazartesisi), \"monday\" o günün tarihi, \"weeks\" hafta sayısı."});
 
 }  // namespace
 

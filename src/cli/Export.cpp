@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "sheets/Office.h"
+
 namespace dersova::cli {
 
 namespace {
@@ -26,30 +28,69 @@ int Export(TIOObj& io, const Args& args, std::ostream& out) {
     std::fprintf(stderr, "Bilinmeyen aktarma türü: %s\n", args[1].c_str());
     return ExportUsage("");
   }
+  // The target is checked before the term is read: a wrong name costs nothing.
+  for (size_t i = 2; i < args.size(); ++i) {
+    std::string target;
+    if (args[i] == "--out" && i + 1 < args.size()) target = args[i + 1];
+    else if (args[i].rfind("--out=", 0) == 0) target = args[i].substr(6);
+    else continue;
+    if (const std::string problem = ExportTargetProblem(target); !target.empty() && !problem.empty()) {
+      std::fprintf(stderr, "Aktarma yapılamadı: %s\n", problem.c_str());
+      return 1;
+    }
+  }
   return k->run(io, Args(args.begin() + 1, args.end()), out);
+}
+
+// "export --help" lists the kinds; "export KIND --help" that kind alone.
+void KindsHelp(std::FILE* to, const Args& args) {
+  std::fprintf(to, "\n");
+  PrintExportKinds(to, args.size() > 1 && FindKind(args[1]) ? args[1] : "");
 }
 
 const Registrar kExport({"export", "TÜR ... --out DOSYA",
                          "resmî çalışma kitabını yazar (.xlsx ya da LibreOffice ile .xls); türler: dersova-cli export",
-                         false, Export});
+                         false, Export, true,
+                         "DOSYA .xlsx ya da .xls ile bitmelidir; başka bir uzantı reddedilir (çıkış 1). .xls\n"
+                         "LibreOffice ile yazılır: LibreOffice yoksa (ya da DERSOVA_SOFFICE var olmayan bir yolu\n"
+                         "gösteriyorsa) komut başarısız olur. Geçerli ay, pencerede \"AY SEÇİMİ\" ile seçilen\n"
+                         "puantaj ayıdır; AA.YYYY takvim ayıdır (10.2025 = Ekim 2025).",
+                         KindsHelp});
 
 }  // namespace
 
 void RegisterExport(ExportKind k) { Kinds().push_back(std::move(k)); }
 
-int ExportUsage(const std::string& kind) {
+void PrintExportKinds(std::FILE* to, const std::string& kind) {
   std::vector<const ExportKind*> list;
   for (const auto& k : Kinds())
     if (kind.empty() || k.kind == kind) list.push_back(&k);
   if (list.empty())
     for (const auto& k : Kinds()) list.push_back(&k);
   std::sort(list.begin(), list.end(), [](const ExportKind* a, const ExportKind* b) { return a->kind < b->kind; });
-  std::fprintf(stderr, "Kullanım:\n");
+  std::fprintf(to, "Kullanım:\n");
   for (const ExportKind* k : list) {
     const std::string line = "dersova-cli [--drive KLASÖR] export " + k->kind + (k->args.empty() ? "" : " " + k->args);
-    std::fprintf(stderr, "  %s\n      %s\n", line.c_str(), k->help.c_str());
+    std::fprintf(to, "  %s\n      %s\n", line.c_str(), k->help.c_str());
   }
+}
+
+int ExportUsage(const std::string& kind) {
+  PrintExportKinds(stderr, kind);
   return 2;
+}
+
+std::string ExportTargetProblem(const std::string& path) {
+  std::string ext = fs::path(path).extension().string();
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (ext != ".xlsx" && ext != ".xls")
+    return "Dosya uzantısı .xlsx ya da .xls olmalı: " + path;
+  // Never Excel 2007 bytes under an .xls name, which the old Excel and KBS refuse.
+  if (ext == ".xls" && FindOffice().empty())
+    return "Excel 97-2003 (.xls) dosyası yazmak için LibreOffice gerekir ve kurulu değil. "
+           "Dosyayı .xlsx olarak yazın ya da \"libreoffice-calc\" paketini kurun: " + path;
+  return {};
 }
 
 int WriteExport(const std::string& path, const ExportJob& job, std::ostream& out) {

@@ -7,6 +7,7 @@
 // RunMine gets args with args[0] = the kind, then the kind's own arguments, and
 // returns the exit code: 0 written, 1 failed (message on stderr), 2 usage.
 // WriteExport runs a job the way the window does and prints the outcome.
+#include <cstdio>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -30,6 +31,10 @@ struct ExportRegistrar {
 
 // Prints the usage of one kind (or every kind for an unknown one); returns 2.
 int ExportUsage(const std::string& kind);
+void PrintExportKinds(std::FILE* to, const std::string& kind);
+// Why a workbook cannot be written to path: an extension other than .xlsx and .xls, or
+// .xls without LibreOffice. Empty when it can.
+std::string ExportTargetProblem(const std::string& path);
 
 // Writes the job to path; prints {"file": ..., "teachers": n} on success, the
 // Turkish message on stderr on failure. Returns 0 or 1.

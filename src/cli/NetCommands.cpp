@@ -51,7 +51,7 @@ int NetCommand(TIOObj& io, const Args& args, std::ostream& out) {
     out << "[";
     for (size_t i = 0; i < r.Rows.size(); ++i)
       out << (i ? ",\n  " : "\n  ") << "{\"name\": " << JsonString(r.Rows[i].Name)
-          << ", \"time\": " << JsonString(r.Rows[i].Time.substr(1)) << "}";
+          << ", \"time\": " << JsonString(IsoTime(r.Rows[i].When)) << "}";
     out << (r.Rows.empty() ? "]\n" : "\n]\n");
     return 0;
   }
@@ -60,15 +60,15 @@ int NetCommand(TIOObj& io, const Args& args, std::ostream& out) {
   bool ok = false;
   if (args[0] == "net-backup") {
     ok = NetBackup(io, client, ui, code, name);
-    if (ok) out << "Yedek sunucuya yüklendi: " << NetBackupKey(TrimBlanks(code), io.EduYear(), TrimBlanks(name)) << "\n";
+    if (ok) Say() << "Yedek sunucuya yüklendi: " << NetBackupKey(TrimBlanks(code), io.EduYear(), TrimBlanks(name)) << "\n";
   } else if (args[0] == "net-restore") {
     ok = NetRestore(io, client, ui, code, name);
-    if (ok) out << kRestoredText << "\n";
+    if (ok) Say() << kRestoredText << "\n";
   } else {
     ok = NetDelete(io, client, ui, code, name);
   }
   if (ok) {
-    ui.Print(stdout);
+    if (!Quiet()) ui.Print(stderr);
     return 0;
   }
   ui.Print(stderr);
@@ -78,14 +78,14 @@ int NetCommand(TIOObj& io, const Args& args, std::ostream& out) {
 const Registrar kNetBackup({"net-backup", "AD [--yes]",
                             "açık dönemin verilerini AD adıyla bulut sunucusuna yedekler (aynı adlı yedek varsa --yes "
                             "ister)",
-                            false, NetCommand});
+                            false, NetCommand, true});
 const Registrar kNetList({"net-list", "", "kurumun bulut sunucusundaki yedeklerini JSON olarak listeler", false,
                           NetCommand});
 const Registrar kNetRestore({"net-restore", "AD --yes",
                              "net-list'teki AD adlı yedeği sunucudan indirip açık döneme geri yükler", true,
                              NetCommand});
 const Registrar kNetDelete({"net-delete", "AD --yes", "net-list'teki AD adlı yedeği sunucudan siler", false,
-                            NetCommand});
+                            NetCommand, true});
 
 }  // namespace
 

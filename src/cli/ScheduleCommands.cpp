@@ -6,12 +6,20 @@
 #include "engine/Engine.h"
 #include "schedule/PrmObj.h"
 #include "schedule/ProgramLoad.h"
+#include "store/Calendar.h"
 #include "store/TermCalendar.h"
 #include "workspace/Workspace.h"
 
 namespace dersova::cli {
 
 namespace {
+
+const char* kWeekHelp =
+    "N öğretim yılının haftasıdır, 1..60: 1. hafta 1 Eylül'ü içeren haftanın pazartesisinde\n"
+    "başlar (2025 - 2026 için 01.09.2025 pazartesi), N. hafta (N-1)*7 gün sonra. Çıktıdaki\n"
+    "\"firstDay\" o pazartesinin öğretim yılındaki gün numarası, \"monday\" tarihidir.\n"
+    "--teacher NO yalnızca o öğretmeni (No, dersova-cli teachers) alır; --no-recalc geçerli ayın\n"
+    "haftalık hesabını yapmaz.";
 
 bool ParseNumber(const std::string& s, int& out) {
   if (s.empty() || s.size() > 9) return false;
@@ -72,7 +80,8 @@ int LoadProgram(TIOObj& io, const Args& args, std::ostream& out) {
     engine.Calc.RecalculateAll(period.p_x1);
   }
   io.SaveAll();
-  out << "{\"week\": " << week << ", \"firstDay\": " << monday << ", \"teachers\": "
+  out << "{\"week\": " << week << ", \"firstDay\": " << monday
+      << ", \"monday\": " << JsonDate(TermDayToDate(io.TermBaseDate, monday)) << ", \"teachers\": "
       << (teacher ? 1 : io.Teachers.Count()) << ", \"recalculated\": " << (recalc ? "true" : "false") << "}\n";
   return 0;
 }
@@ -80,7 +89,8 @@ int LoadProgram(TIOObj& io, const Args& args, std::ostream& out) {
 const Registrar kPrograms({"programs", "", "ders programı yazılımındaki programları JSON olarak listeler", false,
                            Programs});
 const Registrar kLoadProgram({"load-program", "ARŞİV --week N [--teacher NO] [--no-recalc]",
-                              "uygulanan programdan N. haftanın derslerini puantaja alır", true, LoadProgram});
+                              "uygulanan programdan N. haftanın derslerini puantaja alır", true, LoadProgram, false,
+                              kWeekHelp});
 
 }  // namespace
 

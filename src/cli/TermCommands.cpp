@@ -41,28 +41,28 @@ int Terms(TIOObj& io, const Args& args, std::ostream& out) {
   return 0;
 }
 
-int TermAdd(TIOObj& io, const Args& args, std::ostream& out) {
+int TermAdd(TIOObj& io, const Args& args, std::ostream&) {
   const ParsedArgs p = ParseArgs(args, 1, 1, {}, {});
   int year;
   if (!p.ok || !ParseYearArg(p.positional[0], year)) return UsageOf(args[0]);
   io.OpenTerm();
   AddTerm(io, year);
   io.SaveProgs();
-  out << year << " - " << year + 1 << " eğitim öğretim yılı eklendi.\n";
+  Say() << year << " - " << year + 1 << " eğitim öğretim yılı eklendi.\n";
   return 0;
 }
 
-int TermOpen(TIOObj& io, const Args& args, std::ostream& out) {
+int TermOpen(TIOObj& io, const Args& args, std::ostream&) {
   const ParsedArgs p = ParseArgs(args, 1, 1, {}, {});
   int year;
   if (!p.ok || !ParseYearArg(p.positional[0], year)) return UsageOf(args[0]);
   io.OpenTerm();
   OpenTermNo(io, TermNoOfYear(io, year));
-  out << year << " - " << year + 1 << " eğitim öğretim yılı açıldı.\n";
+  Say() << year << " - " << year + 1 << " eğitim öğretim yılı açıldı.\n";
   return 0;
 }
 
-int TermCopy(TIOObj& io, const Args& args, std::ostream& out) {
+int TermCopy(TIOObj& io, const Args& args, std::ostream&) {
   const ParsedArgs p = ParseArgs(args, 1, 1, {}, {"--yes"});
   int year;
   if (!p.ok || !ParseYearArg(p.positional[0], year)) return UsageOf(args[0]);
@@ -76,16 +76,16 @@ int TermCopy(TIOObj& io, const Args& args, std::ostream& out) {
     return 1;
   }
   const TermCopyOutcome o = CopyTermFrom(io, no, std::time(nullptr));
-  out << CopyTermReport(o) << "\n";
+  Say() << CopyTermReport(o) << "\n";
   return 0;
 }
 
-int ImportTeachersCommand(TIOObj& io, const Args& args, std::ostream& out) {
+int ImportTeachersCommand(TIOObj& io, const Args& args, std::ostream&) {
   const ParsedArgs p = ParseArgs(args, 1, 1, {}, {});
   if (!p.ok || p.positional[0].empty()) return UsageOf(args[0]);
   io.OpenTerm();
   const StaffImportResult r = ImportTeachersFromWorkbook(io, p.positional[0]);
-  out << StaffImportReport(r) << "\n";
+  Say() << StaffImportReport(r) << "\n";
   return 0;
 }
 

@@ -28,12 +28,15 @@ void PrintUsage(std::FILE* to) {
   for (const auto* c : commands) width = std::max(width, Width(line(c)));
 
   std::fprintf(to,
-               "Kullanım: dersova-cli [--drive KLASÖR] KOMUT [ARGÜMANLAR]\n\n"
+               "Kullanım: dersova-cli [--drive KLASÖR] [--quiet] KOMUT [ARGÜMANLAR]\n"
+               "          dersova-cli KOMUT --help\n\n"
                "Dersova'nın verileri üzerinde pencere açmadan çalışır: betikler ve zamanlanmış\n"
                "görevler (cron) için. Veriler kök klasörün altında, Ordema/Dersova'da durur.\n\n"
                "Seçenekler:\n");
   Row(to, "--drive KLASÖR", width, "kök klasör (verilmezse DERSOVA_DRIVE, o da yoksa ev klasörü)");
+  Row(to, "--quiet, -q", width, "başarı iletilerini yazmaz (komuttan önce; cron yalnızca hataları postalar)");
   Row(to, "--help", width, "bu yardımı yazar");
+  Row(to, "KOMUT --help", width, "komutun kendi kullanımını yazar");
   Row(to, "--version", width, "sürümü yazar");
   // Scripts need to know which commands change the data (those must not race the open window).
   for (const bool writes : {false, true}) {
@@ -42,6 +45,12 @@ void PrintUsage(std::FILE* to) {
       if (c->writes == writes) Row(to, line(c), width, c->help);
   }
   std::fprintf(to,
+               "\nVeri standart çıktıya (JSON), iletiler ve hatalar standart hata çıktısına yazılır.\n"
+               "\nHaftalar ve aylar:\n"
+               "  Hafta N (--week N) öğretim yılının haftasıdır, 1..60: 1. hafta 1 Eylül'ü içeren\n"
+               "  haftanın pazartesisinde başlar; N. haftanın pazartesisi bundan (N-1)*7 gün sonradır.\n"
+               "  Ay AA.YYYY (--month) takvim ayıdır, örneğin 10.2025 Ekim 2025; öğretim yılının içinde\n"
+               "  olmalıdır. Çıktılardaki tarihler YYYY-AA-GG, zamanlar saat dilimleriyle ISO 8601'dir.\n"
                "\nÇıkış kodları:\n"
                "  0  tamamlandı\n"
                "  1  başarısız oldu; nedeni standart hata çıktısına yazılır\n"
@@ -61,7 +70,7 @@ int HelpOrVersion(int argc, char** argv) {
     }
     if (std::strcmp(a, "--drive") == 0) {
       ++i;
-    } else if (std::strncmp(a, "--drive=", 8) != 0) {
+    } else if (std::strncmp(a, "--drive=", 8) != 0 && std::strcmp(a, "--quiet") != 0 && std::strcmp(a, "-q") != 0) {
       break;  // the command: what follows are its own arguments
     }
   }

@@ -1,5 +1,6 @@
 #include "workspace/PuanView.h"
 
+#include "engine/Timesheet.h"
 #include "store/Calendar.h"
 #include "store/TableView.h"
 #include "store/TermCalendar.h"
@@ -60,6 +61,19 @@ void TPuanView::SelectColumn(int col) {
   }
 }
 
+bool TPuanView::ShowTeacher(int no) {
+  if (!e_.Teacher(no)) return false;
+  rows.assign(1, no);
+  defLists.assign(1, DefList{});
+  for (size_t i = 0; i < wsRows_.size() && i < wsDefLists_.size(); ++i)
+    if (wsRows_[i] == no) defLists[0] = wsDefLists_[i];
+  return true;
+}
+
+long long TPuanView::ExtraTotal(int no) const {
+  return no >= 1 && no < static_cast<int>(extra_.size()) ? extra_[no] : 0;
+}
+
 TPuanGrid TPuanView::Grid() const {
   TPuanGrid g;
   g.rows = &rows;
@@ -92,6 +106,35 @@ GridCell TPuanView::SummaryCell(int row, int col) {
     c.lines.push_back({e_.Val.ListText(1, 0, rows, x1, x2, f), def.IsTotal ? kColorRed : 0});
   }
   return c;
+}
+
+bool ViewTeacherMonth(Engine& e, int no, TeacherMonth& out) {
+  Workspace ws(e);
+  const bool wsOk = ws.Open();
+  TPuanView view(e);
+  const bool ok = view.Open(ws.rows, ws.defLists) && wsOk && view.ShowTeacher(no);
+  if (ok) {
+    const TPuanGrid g = view.Grid();
+    out = TeacherMonth{};
+    out.teacher = no;
+    out.first = view.First;
+    out.last = view.Last;
+    out.x1 = view.x1;
+    out.x2 = view.x2;
+    for (int f : view.defLists[0]) {
+      TeacherMonth::Line line{f, {}, 0};
+      for (int d = view.x1; d <= view.x2; ++d) line.hours.push_back(PuanGridDayValue(e, g, no, d, f));
+      line.total = PuanGridSummaryValue(e, g, no, f);
+      out.lines.push_back(std::move(line));
+    }
+    for (int d = view.x1; d <= view.x2; ++d) out.absences.push_back(DayAbsenceName(e, no, d));
+    // A teacher without lines shows no sums in the view either.
+    if (!view.defLists[0].empty())
+      for (int f : view.summary) out.summary.emplace_back(f, PuanGridSummaryValue(e, g, no, f));
+    out.extraTotal = view.ExtraTotal(no);
+  }
+  view.Close();
+  return ok;
 }
 
 }  // namespace dersova

@@ -3,6 +3,7 @@
 // every definition's period and the day locks, and it lists only the teachers
 // that pass the filters and have paid hours in the month.
 #include <array>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ class TPuanView {
   bool Passes(const TeacherType& t);
   // A click on a day column selects that day and its week.
   void SelectColumn(int col);
+  // The view of teacher no alone, whatever the filters: the one row of a teacher's
+  // month asked for by number. False for an unknown teacher.
+  bool ShowTeacher(int no);
+  // The month's paid extra hours of a teacher ("Ek Ders"), as taken on opening.
+  long long ExtraTotal(int no) const;
 
   ViewFilter filter;
   int First = 0, Last = 0;  // dates of the month, not widened to whole weeks
@@ -56,5 +62,26 @@ class TPuanView {
 };
 
 constexpr Integer kColorDarkGrey = 0x404040;
+
+// One teacher's month as the timesheet view shows it (every status; the view's period
+// and definition lines), in numbers.
+struct TeacherMonth {
+  int teacher = 0;
+  int first = 0, last = 0;  // dates of the view's period
+  int x1 = 0, x2 = 0;       // their term days
+  struct Line {
+    int def = 0;
+    std::vector<int> hours;  // per day x1..x2
+    long long total = 0;     // over x1..x2
+  };
+  std::vector<Line> lines;             // the teacher's definition lines
+  std::vector<std::string> absences;   // per day x1..x2: the absence shown, "" for none
+  std::vector<std::pair<int, long long>> summary;  // the summary columns: definition, sum
+  long long extraTotal = 0;            // the month's paid extra hours ("Ek Ders")
+};
+// Opens the workspace and the view of the current month as the window does and reads
+// teacher no's row. False when the month has no period inside the term or there is no
+// such teacher.
+bool ViewTeacherMonth(Engine& e, int no, TeacherMonth& out);
 
 }  // namespace dersova

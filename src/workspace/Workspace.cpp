@@ -263,6 +263,14 @@ GridCell TeacherGridCell(Workspace& ws, int row, int col) {
   return PuanGridCell(ws.engine(), g, row, col);
 }
 
+int PuanGridDayValue(Engine& e, const TPuanGrid& g, int t, int day, int f) {
+  return e.Val.DefValue(g.mode, 0, t, day, f);
+}
+
+long long PuanGridSummaryValue(Engine& e, const TPuanGrid& g, int t, int f) {
+  return e.Val.RangeValue(1, 0, t, g.p_x1, g.p_x2, f);
+}
+
 GridCell PuanGridCell(Engine& e, const TPuanGrid& g, int row, int col) {
   const OptionRecord& o = e.Opt();
   GridCell c;
@@ -323,7 +331,7 @@ GridCell PuanGridCell(Engine& e, const TPuanGrid& g, int row, int col) {
     }
     bool first = true;
     for (int f : defs) {
-      std::string text = NumText(e.Val.DefValue(g.mode, 0, t, day, f));
+      std::string text = NumText(PuanGridDayValue(e, g, t, day, f));
       if (first && !absence.empty()) text += (text.empty() ? "" : " ") + absence;
       first = false;
       // A whole-day absence is red even where it made the value 0 (a deducted absence
@@ -341,7 +349,7 @@ GridCell PuanGridCell(Engine& e, const TPuanGrid& g, int row, int col) {
     c.back = kColorSummary;
     c.rightAligned = true;
     if (!defs.empty())
-      c.lines.push_back({NumText(e.Val.RangeValue(1, 0, t, g.p_x1, g.p_x2, sumDef)),
+      c.lines.push_back({NumText(PuanGridSummaryValue(e, g, t, sumDef)),
                          o.PayDef(sumDef).IsTotal ? kColorRed : 0});
   }
   return c;

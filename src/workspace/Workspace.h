@@ -113,6 +113,10 @@ struct TPuanGrid {
   int SummaryOfColumn(int col) const;
 };
 GridCell PuanGridCell(Engine& e, const TPuanGrid& g, int row, int col);
+// The numbers of a teacher row, as PuanGridCell shows them: a definition's hours on a day,
+// and a summary column's sum over the grid's days.
+int PuanGridDayValue(Engine& e, const TPuanGrid& g, int t, int day, int f);
+long long PuanGridSummaryValue(Engine& e, const TPuanGrid& g, int t, int f);
 
 // Teacher grid: row 0 is the header.
 GridCell TeacherGridCell(Workspace& ws, int row, int col);

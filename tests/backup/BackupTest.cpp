@@ -233,7 +233,9 @@ TEST_F(BackupTest, BackupNeverReplacesADataFile) {
   }
   std::map<std::string, std::string> after;
   for (const auto& e : fs::recursive_directory_iterator(drive.path()))
-    if (e.is_regular_file() && e.path().filename() != "sizes.fr2") after[e.path().string()] = ReadFile(e.path());
+    // The log gains a line for each refused backup; no data file changes.
+    if (e.is_regular_file() && e.path().filename() != "sizes.fr2" && e.path().filename() != "dersova.txt")
+      after[e.path().string()] = ReadFile(e.path());
   before.erase((io.TermFolder / "sizes.fr2").string());
   EXPECT_TRUE(after == before);
   // A new archive, or one over an archive, below the data root is fine.

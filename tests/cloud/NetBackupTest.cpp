@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <regex>
 
 #include "archive/BackObj.h"
 #include "backup/TestFolder.h"
@@ -200,16 +201,21 @@ TEST_F(NetBackupTest, CommandLineForCron) {
 
   std::string out;
   ASSERT_EQ(run(env, "net-backup GECE01", &out), 0) << err();
-  EXPECT_EQ(out, "Yedek sunucuya yüklendi: 123456/24_fr2x_GECE01\n");
+  EXPECT_EQ(out, "");  // stdout holds data only: the message is on stderr
+  EXPECT_EQ(err(), "Yedek sunucuya yüklendi: 123456/24_fr2x_GECE01\n");
   // The same name again: refused without --yes (the question on stderr), done with it.
   EXPECT_EQ(run(env, "net-backup GECE01"), 1);
   EXPECT_NE(err().find("Sunucuda aynı isimde bir yedek mevcut!"), std::string::npos);
-  EXPECT_EQ(run(env, "net-backup GECE01 --yes"), 0) << err();
+  EXPECT_EQ(run(env, "--quiet net-backup GECE01 --yes"), 0) << err();
+  EXPECT_EQ(err(), "");  // --quiet: cron mails nothing on success
   EXPECT_EQ(run(env, "net-backup KISA"), 1);
   EXPECT_EQ(err(), std::string(kShortNameText) + "\n");
 
   ASSERT_EQ(run(env, "net-list", &out), 0) << err();
   EXPECT_EQ(out.rfind("[\n  {\"name\": \"24_fr2x_GECE01\", \"time\": \"", 0), 0u) << out;
+  // ISO 8601 with the zone: "2025-09-29T10:15:03+03:00".
+  EXPECT_TRUE(std::regex_search(out, std::regex("\"time\": \"\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d\"")))
+      << out;
 
   const auto saved = DataBytes(io);
   school.AddTeacher("SONRADAN EKLENEN");
@@ -221,7 +227,7 @@ TEST_F(NetBackupTest, CommandLineForCron) {
 
   EXPECT_EQ(run(env, "net-delete 24_fr2x_GECE01"), 1);
   ASSERT_EQ(run(env, "net-delete 24_fr2x_GECE01 --yes", &out), 0) << err();
-  EXPECT_EQ(out, std::string(kDeletedText) + "\n");
+  EXPECT_EQ(err(), std::string(kDeletedText) + "\n");
   ASSERT_EQ(run(env, "net-list", &out), 0);
   EXPECT_EQ(out, "[]\n");
 

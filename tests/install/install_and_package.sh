@@ -24,7 +24,8 @@ DESTDIR=$work/root cmake --install "$build" --prefix /usr --strip >/dev/null
 usr=$work/root/usr
 icons=share/icons/hicolor
 for f in bin/dersova bin/dersova-cli share/applications/dersova.desktop "share/metainfo/$appid.metainfo.xml" \
-  $icons/scalable/apps/dersova.svg share/man/man1/dersova.1.gz share/man/man1/dersova-cli.1.gz; do
+  $icons/scalable/apps/dersova.svg share/man/man1/dersova.1.gz share/man/man1/dersova-cli.1.gz \
+  share/bash-completion/completions/dersova-cli; do
   [ -s "$usr/$f" ] || fail "$f is not installed"
 done
 for size in 16 22 24 32 48 64 128 256; do
@@ -47,6 +48,15 @@ manual=$(zcat "$usr/share/man/man1/dersova-cli.1.gz" | sed 's/\\-/-/g')  # roff 
 for c in $commands; do
   grep -q "^$c\b" <<<"$manual" || fail "the manual page lacks the command $c"
 done
+# The sections --help does not carry, and every setting the program reads.
+for section in "EXIT STATUS" ENVIRONMENT FILES EXAMPLES; do
+  grep -q "^\.SH \"\?$section\"\?$" <<<"$manual" || fail "the manual page lacks $section"
+done
+source_dir=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+for setting in $(grep -rhoE '"DERSOVA_[A-Z0-9_]+"' "$source_dir/src" | tr -d '"' | sort -u); do
+  grep -q "$setting" <<<"$manual" || fail "the manual page does not explain $setting"
+done
+grep -q "^\.SH \"\?EXIT STATUS\"\?$" <<<"$(zcat "$usr/share/man/man1/dersova.1.gz")" || fail "dersova.1 lacks EXIT STATUS"
 
 # --- run from a read-only installation ---
 chmod -R a-w "$work/root"
@@ -85,6 +95,23 @@ done
 kill -0 "$gui_pid" 2>/dev/null && fail "dersova did not close on SIGTERM"
 gui_pid=
 [ -s "$log" ] || fail "the log is not in the data root: $(find "$drive" -type f)"
+
+# The command line's habits, from the installed copy: help per command on stdout, data on
+# stdout, --quiet, a log line for a backup, verify, completion.
+"$cli" backup --help >"$work/help" 2>"$work/err" || fail "backup --help exits $?"
+grep -q '^Kullanım: dersova-cli .*backup DOSYA' "$work/help" && [ ! -s "$work/err" ] || fail "backup --help: $(cat "$work/help" "$work/err")"
+"$cli" --drive "$drive" --quiet backup "$work/gece.zip" >"$work/out" 2>&1 || fail "a quiet backup failed: $(cat "$work/out")"
+[ ! -s "$work/out" ] || fail "a quiet backup printed: $(cat "$work/out")"
+iconv -f UTF-16LE -t UTF-8 "$log" | grep -q ";dersova-cli.backup;backup $work/gece.zip: tamamlandı;" ||
+  fail "no log line of the backup: $(iconv -f UTF-16LE -t UTF-8 "$log")"
+"$cli" --drive "$drive" verify "$work/gece.zip" | grep -q '^{"ok": true, "year": [0-9a-z]*, "teachers": 0, ' ||
+  fail "verify of a fresh backup"
+"$cli" --drive "$drive" teachers | grep -qx '\[\]' || fail "teachers of an empty term"
+completion=$(bash -c 'source "$1"; COMP_WORDS=("$2" ver); COMP_CWORD=1; _dersova_cli; echo "${COMPREPLY[*]}"' _ \
+  "$usr/share/bash-completion/completions/dersova-cli" "$cli")
+[ "$completion" = verify ] || fail "bash completion of 'ver' gave: $completion"
+rm -f "$work/gece.zip"
+
 after=$(find "$work/root" -printf '%p %s %T@\n' | sort)
 [ "$before" = "$after" ] || fail "written beside the installed programs: $(diff <(echo "$before") <(echo "$after"))"
 chmod -R u+w "$work/root"
@@ -96,7 +123,8 @@ deb=$(ls "$work"/pack/dersova_*.deb)
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
 for f in ./usr/bin/dersova ./usr/bin/dersova-cli ./usr/share/applications/dersova.desktop \
   ./usr/$icons/scalable/apps/dersova.svg ./usr/$icons/48x48/apps/dersova.png \
-  "./usr/share/metainfo/$appid.metainfo.xml" ./usr/share/man/man1/dersova-cli.1.gz; do
+  "./usr/share/metainfo/$appid.metainfo.xml" ./usr/share/man/man1/dersova-cli.1.gz \
+  ./usr/share/bash-completion/completions/dersova-cli; do
   grep -qx "$f" <<<"$contents" || fail "the package lacks $f"
 done
 depends=$(dpkg-deb -f "$deb" Depends)

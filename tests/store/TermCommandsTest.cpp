@@ -20,9 +20,10 @@ struct CliResult {
   std::string out;
 };
 
-CliResult RunCli(const fs::path& drive, const std::string& args) {
+// Messages go to stderr: withMessages reads them too.
+CliResult RunCli(const fs::path& drive, const std::string& args, bool withMessages = false) {
   const std::string cmd = std::string(DERSOVA_BINARY_DIR) + "/dersova-cli --drive '" + drive.string() + "' " + args +
-                          " 2>/dev/null";
+                          (withMessages ? " 2>&1" : " 2>/dev/null");
   CliResult r{-1, {}};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -69,7 +70,7 @@ TEST(TermCommands, NewSchoolYearFromTheCommandLine) {
   io.OpenTerm();
   EXPECT_EQ(TeachersWithEntries(io), 1);
   EXPECT_EQ(RunCli(dir.path(), "term-copy 2025 --yes").rc, 1);  // not from itself
-  const CliResult copy = RunCli(dir.path(), "term-copy 2024 --yes");
+  const CliResult copy = RunCli(dir.path(), "term-copy 2024 --yes", true);
   EXPECT_EQ(copy.rc, 0);
   EXPECT_NE(copy.out.find("KOPYA-ONCESI-"), std::string::npos) << copy.out;
   io.OpenTerm();
