@@ -3,7 +3,7 @@
 // while reporting progress per teacher, then save it under the chosen path.
 //
 // A workbook builder is a plain function over a WorkbookWriter; a report offers
-// an ExportJob that the window (widgets/ExportFrame.h: save dialog, progress bar,
+// an ExportJob that the window (reports/forms/ExportFrameForm.h: save dialog, progress bar,
 // "Aktarma Tamamlandı") and dersova-cli both run through RunExport:
 //
 //   ExportJob job;
