@@ -174,9 +174,7 @@ int TTransObj::TransferTeachers(const fs::path& programFolder) {
   }
   // Checked before anyone is added, so that a full list is not left half-added.
   if (io.Teachers.Count() + static_cast<long long>(fresh.size()) > kMaxRecords)
-    throw ListFullError("Öğretmen listesi dolu: listede " + std::to_string(io.Teachers.Count()) + " öğretmen var, " +
-                        std::to_string(fresh.size()) + " öğretmen daha eklenemez (en fazla " +
-                        std::to_string(kMaxRecords) + "). Hiçbir öğretmen eklenmedi.");
+    throw ListFullError(TeacherListFullText(io.Teachers.Count(), static_cast<int>(fresh.size())));
   // An empty identity number of the companion program never erases the one KBS needs.
   for (const auto& [t, p] : known)
     if (!p->PrgId.Raw().empty()) t->Id = p->PrgId;

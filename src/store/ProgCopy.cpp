@@ -52,6 +52,11 @@ void ClearAllTimesheets(TIOObj& io) {
   for (auto& t : io.Teachers) std::memset(t->Dy, 0, sizeof t->Dy);
 }
 
+std::string TeacherListFullText(int inList, int toAdd) {
+  return "Öğretmen listesi dolu: listede " + std::to_string(inList) + " öğretmen var, " + std::to_string(toAdd) +
+         " öğretmen daha eklenemez (en fazla " + std::to_string(kMaxRecords) + "). Hiçbir öğretmen eklenmedi.";
+}
+
 ImportTeachersResult ImportTeachers(TIOObj& io, const fs::path& folder) {
   ImportTeachersResult r;
   // The whole file is read before the list changes, so a read error or a full list
@@ -78,9 +83,7 @@ ImportTeachersResult ImportTeachers(TIOObj& io, const fs::path& folder) {
   }
   const int before = io.Teachers.Count();
   if (before + static_cast<int>(take.size()) > kMaxRecords)
-    throw ListFullError("Öğretmen listesi dolu: listede " + std::to_string(before) + " öğretmen var, " +
-                        std::to_string(take.size()) + " öğretmen daha eklenemez (en fazla " +
-                        std::to_string(kMaxRecords) + "). Hiçbir öğretmen eklenmedi.");
+    throw ListFullError(TeacherListFullText(before, static_cast<int>(take.size())));
 
   // Numbers: a copied teacher keeps its own unless another teacher has it (or it is
   // out of range in a damaged file); then it gets the lowest free one. Own numbers are

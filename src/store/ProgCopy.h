@@ -30,6 +30,8 @@ struct ImportTeachersResult {
 // positions (RecNo) are 1..n in list order afterwards. When the list cannot take them
 // all, throws ListFullError and changes nothing; a missing teacher file changes nothing.
 ImportTeachersResult ImportTeachers(TIOObj& io, const fs::path& folder);
+// The message of a list that cannot take toAdd more teachers (nobody was added).
+std::string TeacherListFullText(int inList, int toAdd);
 
 enum class ImportOptionsResult {
   Copied,    // the options are those of the folder and option.fr2 was written
