@@ -131,7 +131,7 @@ class TermFormsTest : public QObject {
     QTest::keyClicks(f.YearEdit(), "2027");
     {
       QString asked;
-      ModalScript s({Answer(false, &asked)});
+      ModalScript s({Answer(false, &asked, "yil_degistir")});
       QTest::keyClick(&f, Qt::Key_F4);
       QVERIFY2(asked.contains("Açık olan 2024 - 2025"), qPrintable(asked));
     }
