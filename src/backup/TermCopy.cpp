@@ -16,10 +16,15 @@ TermCopyOutcome CopyTermFrom(TIOObj& io, int sourceNo, std::time_t now,
   o.sourceYear = src.EduYear;
   const fs::path folder = TermFolderOf(io, src);
   CreateFolderQuietly(io.BackupFolder());
+  // Two copies in one second must not write one backup over the other.
   const std::string name = CopyBackupName(now);
+  fs::path backup = BackupPath(io.BackupFolder(), name);
+  std::error_code ec;
+  for (int n = 2; fs::exists(fs::symlink_status(backup, ec)); ++n)
+    backup = BackupPath(io.BackupFolder(), name + "-" + std::to_string(n));
   step("Açık dönemin yedeği alınıyor...");
-  BackupTerm(io, io.BackupFolder(), name);
-  o.backup = BackupPath(io.BackupFolder(), name);
+  BackupTermTo(io, backup);
+  o.backup = backup;
   step("Öğretmenler ve ayarlar kopyalanıyor...");
   o.result = CopyTerm(io, folder);
   return o;

@@ -1,6 +1,7 @@
 // Lesson programs: the companion program list and loading a week from an applied program.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cli/Commands.h"
 #include "engine/Engine.h"
@@ -27,6 +28,17 @@ bool ParseNumber(const std::string& s, int& out) {
     if (c < '0' || c > '9') return false;
   out = std::stoi(s);
   return true;
+}
+
+// [{"No": n, "Name": "…"}] of the given teachers.
+std::string TeacherListJson(const TIOObj& io, const std::vector<int>& nos) {
+  std::string s = "[";
+  for (size_t i = 0; i < nos.size(); ++i) {
+    const TeacherType* t = io.Teachers.Find(nos[i]);
+    s += (i ? ", " : "") + std::string("{\"No\": ") + std::to_string(nos[i]) +
+         ", \"Name\": " + JsonString(t ? t->Name.Get() : std::string()) + "}";
+  }
+  return s + "]";
 }
 
 int Programs(TIOObj& io, const Args& args, std::ostream& out) {
@@ -74,7 +86,7 @@ int LoadProgram(TIOObj& io, const Args& args, std::ostream& out) {
     }
   }
   const int monday = (week - 1) * 7 + 1;
-  LoadProgramArchive(engine, a.positional[0], monday, teacher);
+  const LoadReport report = LoadProgramArchive(engine, a.positional[0], monday, teacher);
   if (recalc) {
     engine.RecalcWeeks = period.WC;
     engine.Calc.RecalculateAll(period.p_x1);
@@ -82,7 +94,9 @@ int LoadProgram(TIOObj& io, const Args& args, std::ostream& out) {
   io.SaveAll();
   out << "{\"week\": " << week << ", \"firstDay\": " << monday
       << ", \"monday\": " << JsonDate(TermDayToDate(io.TermBaseDate, monday)) << ", \"teachers\": "
-      << (teacher ? 1 : io.Teachers.Count()) << ", \"recalculated\": " << (recalc ? "true" : "false") << "}\n";
+      << (teacher ? 1 : io.Teachers.Count()) << ", \"recalculated\": " << (recalc ? "true" : "false")
+      << ", \"matched\": " << report.matched.size() << ", \"unmatched\": " << TeacherListJson(io, report.unmatched)
+      << ", \"ambiguous\": " << TeacherListJson(io, report.ambiguous) << "}\n";
   return 0;
 }
 

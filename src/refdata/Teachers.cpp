@@ -24,7 +24,11 @@ int AddTeacher(TeacherList& list, std::string_view name, std::string_view branch
   if (t->No == 0) return 0;
   t->Name.Set(name);
   t->Branch.Set(branch);
-  return list.AddOwned(std::move(t)).No;
+  const int no = list.AddOwned(std::move(t)).No;
+  // Positions stay 1..n in list order, also after a list whose positions repeat: two
+  // teachers of one position would swap unrelated teachers when one is moved.
+  list.Renumber();
+  return no;
 }
 
 void SwapOrder(TeacherList& list, int noA, int noB) {

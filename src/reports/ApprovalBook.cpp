@@ -130,8 +130,11 @@ void BuildApproval(WorkbookWriter& w, Engine& e, const std::vector<int>& teacher
     const long long K = WeekHours(e, t, week.monday, 9);
     const long long L = WeekHours(e, t, week.monday, rec->hpl);
     const long long M = WeekHours(e, t, week.monday, 11);
-    // "Ücret Karşılığı Toplam Ders Saati": the paid columns G..N of the row.
-    const long long O = G + J + K + L + M;
+    // "Ücret Karşılığı Toplam Ders Saati": the paid columns G..M of the row and the club
+    // hours (definition 6) that the J total counts, so that the O total, the sum of the
+    // O cells, equals the sum of those columns' totals.
+    const long long club = WeekHours(e, t, week.monday, 6);
+    const long long O = G + J + K + L + M + club;
     w.SetValue(r, 2, rec->Name.Get());
     w.SetValue(r, 3, rec->Branch.Get());
     w.SetWrap(Range{r, 2, r, 3});  // a long branch breaks into lines, not off the cell
@@ -144,7 +147,7 @@ void BuildApproval(WorkbookWriter& w, Engine& e, const std::vector<int>& teacher
     w.SetValue(r, 15, NumText(O));
     sumD += salary;
     sumG += G;
-    sumJ += J + WeekHours(e, t, week.monday, 6);
+    sumJ += J + club;
     sumL += L;
     sumO += O;
   }

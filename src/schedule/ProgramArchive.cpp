@@ -35,6 +35,22 @@ void UnpackInto(const fs::path& folder, const fs::path& archive) {
   set.Unpack(archive);
 }
 
+// The archive is packed again only when it is missing or a file of the set changed
+// after it: the program editor packs its changes into it, and a selection must not
+// throw them away. The size table is not counted: packing rewrites it.
+bool ArchiveOlderThanSet(const fs::path& folder, const fs::path& archive) {
+  std::error_code ec;
+  const auto packed = fs::last_write_time(archive, ec);
+  if (ec) return true;
+  TBackObj set;
+  set.SetCompanionFiles(folder);
+  for (int k = 2; k <= set.FileCount; ++k) {
+    const auto changed = fs::last_write_time(set.FileNames[k - 1], ec);
+    if (!ec && changed > packed) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string ProgramNameError(const std::string& name) {
@@ -49,13 +65,34 @@ std::string ProgramNameError(const std::string& name) {
   return "";
 }
 
+void RefuseNonCompanionArchive(const fs::path& archive) {
+  // Both sets begin with the same 80-byte size table. A term backup's names five files
+  // and leaves the sixth entry 0; a companion set's sixth file is "teacher.prg", which a
+  // program to load from holds at least one teacher record of (a short last record
+  // after it is the companion program's own and stays readable). Only the table is
+  // inflated: an archive the table cannot be read from is left to the unpacking.
+  std::ifstream in(archive, std::ios::binary);
+  std::string head(65536, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  dersova::SizeTable table{};
+  if (!InflatePrefix(head, &table, sizeof table)) return;
+  constexpr int kTeacherFile = 6;
+  if (table.sizes[kTeacherFile - 1] < static_cast<Integer>(sizeof(PrgTeacher)))
+    throw ArchiveError("\"" + archive.filename().string() +
+                       "\" bir ders programı arşivi değil: içinde programın öğretmen dosyası yok (bir dönem yedeği "
+                       "olabilir). Hiçbir şey değiştirilmedi.");
+}
+
 bool PackCompanionProgram(const TIOObj& io, int n) {
   TPrmObj prm;
   prm.CompanionRoot = io.CompanionRoot;
   const fs::path folder = prm.ProgramFolder(n);
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) return false;
-  PackFolder(folder, CaselessPath(folder, "planokart.zip"));
+  const fs::path archive = CaselessPath(folder, "planokart.zip");
+  if (!ArchiveOlderThanSet(folder, archive)) return true;
+  PackFolder(folder, archive);
   return true;
 }
 
@@ -64,6 +101,12 @@ void PrepareProgram(const TIOObj& io, TPrmObj& prm, const fs::path& archive) {
   prm.Folder = io.TempFolder();
   prm.ReadAll();
   prm.WriteAll();
+}
+
+std::string AppliedProgramOverwriteQuestion(const TIOObj& io, const std::string& name) {
+  std::error_code ec;
+  if (name.empty() || !fs::exists(fs::symlink_status(io.TermFolder / (name + ".rar"), ec))) return {};
+  return "\"" + name + ".rar\" adlı uygulanan program zaten var.\n\nÜzerine yazılsın mı?";
 }
 
 fs::path SaveAppliedProgram(const TIOObj& io, const std::string& name) {

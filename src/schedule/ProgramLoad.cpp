@@ -1,9 +1,10 @@
 #include "schedule/ProgramLoad.h"
 
 #include <algorithm>
+#include <string>
 
 #include "archive/BackObj.h"
-#include "schedule/TransObj.h"
+#include "schedule/ProgramArchive.h"
 
 namespace dersova {
 
@@ -38,10 +39,11 @@ std::vector<std::string> AppliedPrograms(const TIOObj& io) {
   return names;
 }
 
-void LoadProgramArchive(Engine& e, const fs::path& archive, int f, int t) {
+LoadReport LoadProgramArchive(Engine& e, const fs::path& archive, int f, int t) {
   TIOObj& io = e.io;
   std::error_code ec;
   if (!fs::is_regular_file(archive, ec)) throw IoError("Program dosyası bulunamadı: " + archive.string());
+  RefuseNonCompanionArchive(archive);
   TBackObj set;
   set.SetCompanionFiles(io.TermFolder);
   set.Unpack(archive);
@@ -55,11 +57,34 @@ void LoadProgramArchive(Engine& e, const fs::path& archive, int f, int t) {
   long long previous = 0;
   if (trans.Week() > 1 && f - 7 >= 1)
     for (int no : selected) previous += e.Puan.WeekValue(no, f - 7, 30);
-  trans.LoadWeekProgram(f, t);
+  LoadReport report = trans.LoadWeekProgram(f, t);
   for (int no : selected) {
     if (previous > 0) trans.CopyPreviousWeek(no);
     trans.CopyClassTeacherWeek(no);
   }
+  return report;
+}
+
+std::string LoadReportMessage(const TIOObj& io, const LoadReport& r) {
+  if (r.unmatched.empty() && r.ambiguous.empty()) return {};
+  // The "UYARI" box is small: a long list is cut after a few names.
+  constexpr size_t kShown = 12;
+  auto names = [&](const std::vector<int>& nos) {
+    std::string s;
+    for (size_t i = 0; i < nos.size() && i < kShown; ++i) {
+      const TeacherType* t = io.Teachers.Find(nos[i]);
+      s += "  " + std::to_string(nos[i]) + "  " + (t ? t->Name.Get() : std::string()) + "\n";
+    }
+    if (nos.size() > kShown) s += "  ... ve " + std::to_string(nos.size() - kShown) + " öğretmen daha\n";
+    return s;
+  };
+  std::string s = "Program " + std::to_string(r.matched.size()) + " öğretmene alındı.\n";
+  if (!r.unmatched.empty())
+    s += "\nProgramda adı bulunamayan " + std::to_string(r.unmatched.size()) + " öğretmen:\n" + names(r.unmatched);
+  if (!r.ambiguous.empty())
+    s += "\nAdı listede birden çok öğretmene uyduğu için programı alınmayan " + std::to_string(r.ambiguous.size()) +
+         " öğretmen (adları programdakiyle birebir aynı yazılmalı):\n" + names(r.ambiguous);
+  return s;
 }
 
 std::vector<int> CopyCandidates(Engine& e, int f, int t) {

@@ -17,7 +17,9 @@ bool ParseYear(std::string_view text, int& year) {
 }
 
 void CheckYear(const TIOObj& io, int year) {
-  if (year <= 2010) throw TermError("Eğitim öğretim yılı 2010'dan büyük olmalı: " + std::to_string(year));
+  if (!InTermYearRange(year))
+    throw TermError("Eğitim öğretim yılı " + std::to_string(kFirstEduYear) + " ile " + std::to_string(kLastEduYear) +
+                    " arasında olmalı: " + std::to_string(year));
   if (FindTermByYear(io.Progs, year))
     throw TermError(std::to_string(year) + " - " + std::to_string(year + 1) + " eğitim öğretim yılı zaten var.");
 }
@@ -29,7 +31,7 @@ ProgType& TermOrThrow(TIOObj& io, int no) {
   return *p;
 }
 
-bool ValidTermYear(const ProgList& progs, int year) { return year > 2010 && FindTermByYear(progs, year) == 0; }
+bool ValidTermYear(const ProgList& progs, int year) { return InTermYearRange(year) && FindTermByYear(progs, year) == 0; }
 
 bool ValidTermYearText(const ProgList& progs, std::string_view text) {
   int year;
@@ -64,6 +66,17 @@ void SetTermYear(TIOObj& io, int no, int year) {
   ProgType& p = TermOrThrow(io, no);
   CheckYear(io, year);
   p.EduYear = year;
+}
+
+std::string SetTermYearQuestion(const TIOObj& io, int no, int year) {
+  const ProgType* p = io.Progs.Find(no);
+  std::error_code ec;
+  if (!p || p->EduYear == year || !fs::is_directory(TermFolderOf(io, *p), ec)) return {};
+  const std::string old = std::to_string(p->EduYear) + " - " + std::to_string(p->EduYear + 1);
+  return std::string(no == io.CurrentProgNo ? "Açık olan " : "") + old +
+         " eğitim öğretim yılının öğretmenleri ve puantajları \"" + std::to_string(p->EduYear) +
+         "\" klasöründe kalacak. Yıl " + std::to_string(year) + " olunca bu dönem \"" + std::to_string(year) +
+         "\" klasörünü kullanır ve verileri görünmez (yıl geri alınınca yine görünür).\n\nYıl değiştirilsin mi?";
 }
 
 bool CanDeleteTerm(const TIOObj& io, int no) {

@@ -21,7 +21,8 @@ class TermError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A year can be stored when it is greater than 2010 and no term has it.
+// A year can be stored when it lies in 2011..2100, the years a term is opened with, and
+// no term has it.
 bool ValidTermYear(const ProgList& progs, int year);
 // The same for the text of the year field: digits only, not empty.
 bool ValidTermYearText(const ProgList& progs, std::string_view text);
@@ -36,6 +37,10 @@ ProgType& TermOrThrow(TIOObj& io, int no);
 // Each throws TermError when the rules refuse it; none saves (callers do).
 int AddTerm(TIOObj& io, int year);  // the new term's No
 void SetTermYear(TIOObj& io, int no, int year);
+// The question asked before the year of term no becomes year: its data stay in the folder
+// of the old year and the term would look empty. Empty when the term has no folder yet
+// (never opened) or the year does not change.
+std::string SetTermYearQuestion(const TIOObj& io, int no, int year);
 // More than one term, not term 1 and not the open one.
 bool CanDeleteTerm(const TIOObj& io, int no);
 void DeleteTerm(TIOObj& io, int no);  // the folder and its files stay on disk

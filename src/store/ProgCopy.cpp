@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <memory>
-#include <set>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <string>
 #include <vector>
 
@@ -10,8 +12,49 @@
 
 namespace dersova {
 
+namespace {
+
+// Which records of another term's file are a teacher the open term has already. The
+// name rule is for a person who is in the open term before the copy: each of its
+// teachers stands for at most one record, a record whose identity number differs from
+// it (both filled) is another person, and records of one name within the file are
+// different people. A record with the same identity number is paired first, so a
+// record without one cannot take its place.
+std::vector<bool> SamePeople(const TeacherList& list, const std::vector<std::unique_ptr<TeacherType>>& read) {
+  std::unordered_map<std::string, std::vector<const TeacherType*>> byName;
+  for (const auto& t : list) byName[std::string(t->Name.Raw())].push_back(t.get());
+  std::vector<bool> same(read.size(), false);
+  std::unordered_set<const TeacherType*> claimed;
+  auto pair = [&](bool sameIdOnly) {
+    for (size_t i = 0; i < read.size(); ++i) {
+      if (same[i]) continue;
+      const auto it = byName.find(std::string(read[i]->Name.Raw()));
+      if (it == byName.end()) continue;
+      const std::string_view id = read[i]->Id.Raw();
+      for (const TeacherType* t : it->second) {
+        if (claimed.count(t)) continue;
+        const bool bothFilled = !id.empty() && !t->Id.Raw().empty();
+        if (sameIdOnly ? !(bothFilled && id == t->Id.Raw()) : (bothFilled && id != t->Id.Raw())) continue;
+        claimed.insert(t);
+        same[i] = true;
+        break;
+      }
+    }
+  };
+  pair(true);
+  pair(false);
+  return same;
+}
+
+}  // namespace
+
 void ClearAllTimesheets(TIOObj& io) {
   for (auto& t : io.Teachers) std::memset(t->Dy, 0, sizeof t->Dy);
+}
+
+std::string TeacherListFullText(int inList, int toAdd) {
+  return "Öğretmen listesi dolu: listede " + std::to_string(inList) + " öğretmen var, " + std::to_string(toAdd) +
+         " öğretmen daha eklenemez (en fazla " + std::to_string(kMaxRecords) + "). Hiçbir öğretmen eklenmedi.";
 }
 
 ImportTeachersResult ImportTeachers(TIOObj& io, const fs::path& folder) {
@@ -29,22 +72,18 @@ ImportTeachersResult ImportTeachers(TIOObj& io, const fs::path& folder) {
       [&]() { read.push_back(std::move(pending)); });
   if (!r.opened) return r;
 
-  std::set<std::string, std::less<>> names;
-  for (const auto& t : io.Teachers) names.emplace(t->Name.Raw());
+  const std::vector<bool> skip = SamePeople(io.Teachers, read);
   std::vector<std::unique_ptr<TeacherType>> take;
-  for (auto& t : read) {
-    // A name seen earlier in the same file counts as in the list, as it will be.
-    if (!names.emplace(t->Name.Raw()).second) {
+  for (size_t i = 0; i < read.size(); ++i) {
+    if (skip[i]) {
       ++r.sameName;
       continue;
     }
-    take.push_back(std::move(t));
+    take.push_back(std::move(read[i]));
   }
   const int before = io.Teachers.Count();
   if (before + static_cast<int>(take.size()) > kMaxRecords)
-    throw ListFullError("Öğretmen listesi dolu: listede " + std::to_string(before) + " öğretmen var, " +
-                        std::to_string(take.size()) + " öğretmen daha eklenemez (en fazla " +
-                        std::to_string(kMaxRecords) + "). Hiçbir öğretmen eklenmedi.");
+    throw ListFullError(TeacherListFullText(before, static_cast<int>(take.size())));
 
   // Numbers: a copied teacher keeps its own unless another teacher has it (or it is
   // out of range in a damaged file); then it gets the lowest free one. Own numbers are
@@ -66,14 +105,13 @@ ImportTeachersResult ImportTeachers(TIOObj& io, const fs::path& folder) {
     used[next] = true;
     ++r.renumbered;
   }
-  // Into an empty term (the normal case) records keep their position numbers; after
-  // teachers that are there already they are numbered on from the end of the list.
-  int pos = before;
   for (auto& t : take) {
-    if (before > 0) t->RecNo = ++pos;
     io.Teachers.AppendLoaded(std::move(t));
     ++r.added;
   }
+  // Positions follow the list order: a source file whose positions repeat or leave
+  // gaps would otherwise give two teachers one place in the order.
+  io.Teachers.Renumber();
   io.Teachers.RebuildIndex();
   return r;
 }

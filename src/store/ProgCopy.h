@@ -18,15 +18,20 @@ void ClearAllTimesheets(TIOObj& io);
 struct ImportTeachersResult {
   bool opened = false;  // the folder has a teacher file
   int added = 0;        // teachers appended
-  int sameName = 0;     // skipped: a teacher of that name is in the list already
+  int sameName = 0;     // skipped: the teacher was in the open term already
   int renumbered = 0;   // appended with a new No, as their own was in use
 };
 
-// Appends the teachers of another term folder's teacher file whose Name (compared
-// exactly) is not in the list yet, with all their contents. A number already in use
-// is replaced by the lowest free one. When the list cannot take them all, throws
-// ListFullError and changes nothing; a missing teacher file changes nothing.
+// Appends the teachers of another term folder's teacher file, with all their contents,
+// except those that are a teacher of the open term already: the same Name (compared
+// exactly) and no other identity number (Id, when both are filled); each teacher of the
+// open term stands for one record at most. Same-named records of the file are different
+// people and all come. A number already in use is replaced by the lowest free one;
+// positions (RecNo) are 1..n in list order afterwards. When the list cannot take them
+// all, throws ListFullError and changes nothing; a missing teacher file changes nothing.
 ImportTeachersResult ImportTeachers(TIOObj& io, const fs::path& folder);
+// The message of a list that cannot take toAdd more teachers (nobody was added).
+std::string TeacherListFullText(int inList, int toAdd);
 
 enum class ImportOptionsResult {
   Copied,    // the options are those of the folder and option.fr2 was written

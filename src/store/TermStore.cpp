@@ -140,7 +140,7 @@ std::string FirstRecordBytes(const fs::path& path, const void* record, size_t si
   return old;
 }
 
-bool ValidEduYear(int year) { return year >= kFirstEduYear && year <= kLastEduYear; }
+bool ValidEduYear(int year) { return InTermYearRange(year); }
 
 }  // namespace
 

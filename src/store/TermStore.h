@@ -88,9 +88,11 @@ class TIOObj {
   std::string loadError_;
 };
 
-// The first year a term folder may have; a year outside them comes only from a damaged file.
-inline constexpr int kFirstEduYear = 2000;
+// The years a term may have, for adding one and for opening one alike; a year outside
+// them comes only from a damaged file.
+inline constexpr int kFirstEduYear = 2011;
 inline constexpr int kLastEduYear = 2100;
+inline constexpr bool InTermYearRange(int year) { return year >= kFirstEduYear && year <= kLastEduYear; }
 
 // Keeps a damaged file aside as <name>.hasarli-<yyyy-mm-dd> (a further -2, -3 ... when that
 // exists: never overwritten) and returns the new name; the file itself stays in place.

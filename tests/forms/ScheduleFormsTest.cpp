@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -83,7 +84,7 @@ void ScheduleFormsTest::fromProgramsToTheWorkspace() {
         QTest::mouseClick(p->btnAdd, Qt::LeftButton);  // "UYGULANAN PROGRAMLAR" answers below
         p->reject();
       },
-      [](QDialog* d) {
+      [&s](QDialog* d) {
         auto* a = qobject_cast<TAppliedForm*>(d);
         QVERIFY(a);
         QVERIFY(a->lbNote->text().isEmpty());  // the generated program has a guidance lesson
@@ -96,11 +97,24 @@ void ScheduleFormsTest::fromProgramsToTheWorkspace() {
         QCOMPARE(a->Files->item(0)->text(), QString("GÜZ.rar"));
         QVERIFY(a->edName->text().isEmpty());
         Shot(a, "applied.png");
+        // The same name again: asked first, and "İptal" keeps the stored program.
+        const std::string stored = ReadWholeFile(s.io.TermFolder / "GÜZ.rar");
+        TypeText(a->edName, "GÜZ");
+        QTest::keyClick(a->edName, Qt::Key_Return);
+        QCOMPARE(a->edName->text(), QString("GÜZ"));
+        QCOMPARE(ReadWholeFile(s.io.TermFolder / "GÜZ.rar"), stored);
         a->accept();
+      },
+      [](QDialog* d) {
+        auto* w = qobject_cast<TWarningForm*>(d);
+        QVERIFY(w);
+        QVERIFY2(w->TextArea()->toPlainText().contains("\"GÜZ.rar\" adlı uygulanan program zaten var"),
+                 qPrintable(w->TextArea()->toPlainText()));
+        w->CancelButton()->click();
       },
   });
   programs.exec();
-  QCOMPARE(script.Handled(), size_t(2));
+  QCOMPARE(script.Handled(), size_t(3));
   const fs::path archive = s.io.TermFolder / "GÜZ.rar";
   QVERIFY(fs::exists(archive));
 
@@ -113,17 +127,32 @@ void ScheduleFormsTest::fromProgramsToTheWorkspace() {
   ws.SelectCell(1, kFixedColumns + (mon - ws.Ws().period.p_x1));
   QVERIFY(ws.btnProgramAll->isEnabled());
   QCOMPARE(WeekLessons(s.T(1), mon), 0);
+  // A name typed in lower case is not matched by the key: the load says so after "Tamam".
+  std::string lower = s.T(2).Name.Get();
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  s.T(2).Name.Set(lower);
+  QString told;
   ModalScript loadScript({[](QDialog* d) {
-    auto* f = qobject_cast<TProgramAlForm*>(d);
-    QVERIFY(f);
-    QCOMPARE(f->Archives->count(), 1);
-    QVERIFY(f->btnOk->isEnabled());
-    QVERIFY(f->btnOk->isDefault());
-    Shot(f, "load.png");
-    QTest::keyClick(f->Archives, Qt::Key_Return);
-  }});
+                            auto* f = qobject_cast<TProgramAlForm*>(d);
+                            QVERIFY(f);
+                            QCOMPARE(f->Archives->count(), 1);
+                            QVERIFY(f->btnOk->isEnabled());
+                            QVERIFY(f->btnOk->isDefault());
+                            Shot(f, "load.png");
+                            QTest::keyClick(f->Archives, Qt::Key_Return);
+                          },
+                          [&told](QDialog* d) {
+                            auto* w = qobject_cast<TWarningForm*>(d);
+                            QVERIFY(w);
+                            told = w->TextArea()->toPlainText();
+                            Shot(w, "load_report.png");
+                            w->OkButton()->click();
+                          }});
   QTest::mouseClick(ws.btnProgramAll, Qt::LeftButton);
-  QCOMPARE(loadScript.Handled(), size_t(1));
+  QCOMPARE(loadScript.Handled(), size_t(2));
+  QVERIFY2(told.contains(Q(lower)) && told.contains("7 öğretmene alındı"), qPrintable(told));
+  QCOMPARE(WeekLessons(s.T(2), mon), 0);
   int total = 0;
   for (const auto& t : s.io.Teachers) total += WeekLessons(*t, mon);
   QVERIFY(total > 20);

@@ -122,7 +122,21 @@ class TermFormsTest : public QObject {
     f.YearEdit()->clear();
     QTest::keyClicks(f.YearEdit(), "2026");
     QTest::keyClick(&f, Qt::Key_F4);
-    QCOMPARE(t.io.Progs.Find(2)->EduYear, 2026);
+    QCOMPARE(t.io.Progs.Find(2)->EduYear, 2026);  // never opened: nothing to ask
+
+    // The open term's year: asked first, since its data stay in the old year's folder.
+    f.Grid()->SetCurrentGridRow(1);
+    QTest::keyClick(f.Grid(), Qt::Key_Return);
+    f.YearEdit()->clear();
+    QTest::keyClicks(f.YearEdit(), "2027");
+    {
+      QString asked;
+      ModalScript s({Answer(false, &asked, "yil_degistir")});
+      QTest::keyClick(&f, Qt::Key_F4);
+      QVERIFY2(asked.contains("Açık olan 2024 - 2025"), qPrintable(asked));
+    }
+    QCOMPARE(t.io.Progs.Find(1)->EduYear, 2024);
+    QTest::keyClick(f.YearEdit(), Qt::Key_Escape);
 
     // F7 asks; İptal keeps the term, Tamam deletes it.
     f.Grid()->SetCurrentGridRow(2);

@@ -71,6 +71,18 @@ TEST_F(TeachersTest, MovingUpAndDownSwapsNeighbours) {
   EXPECT_EQ(Names(list), (std::vector<std::string>{"B", "C", "A"}));
 }
 
+// A list whose positions repeat (a copy of a damaged file, an old program's import) gets
+// unique positions 1..n at the next addition, so that moving one teacher moves only it.
+TEST_F(TeachersTest, AddingATeacherLeavesPositionsOneToN) {
+  auto& list = io().Teachers;
+  for (const char* n : {"A", "B", "C", "D"}) AddTeacher(list, n, "");
+  for (auto& t : list) t->RecNo = 57;
+  const int e = AddTeacher(list, "E", "");
+  for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list[i].RecNo, i + 1);
+  EXPECT_TRUE(MoveTeacher(list, e, -1));
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"A", "B", "C", "E", "D"}));
+}
+
 TEST_F(TeachersTest, ButtonsFollowTheList) {
   auto& list = io().Teachers;
   auto s = TeacherButtonState(list, "");

@@ -76,14 +76,16 @@ TEST(ApprovalTest, TableRowsAndTotals) {
   EXPECT_EQ(w.StyleAt(8, 16).borders, 15);
   // Row 9: a.
   const std::pair<int, const char*> cells[] = {{1, "2"}, {2, "AYŞE KAYA"}, {3, "FEN"}, {4, "15"}, {5, ""}, {7, "5"},
-                                               {10, "4"}, {11, "1"}, {12, ""},  {13, "2"}, {14, ""}, {15, "12"}};
+                                               {10, "4"}, {11, "1"}, {12, ""},  {13, "2"}, {14, ""}, {15, "15"}};
   for (auto [c, v] : cells) EXPECT_EQ(Text(w, 9, c), v) << c;
   // Totals on row n + 8 = 10: J adds definition 6; footnote on row 11.
   EXPECT_EQ(Text(w, 10, 4), "15");
   EXPECT_EQ(Text(w, 10, 7), "5");
   EXPECT_EQ(Text(w, 10, 10), "7");
   EXPECT_EQ(Text(w, 10, 12), "6");
-  EXPECT_EQ(Text(w, 10, 15), "18");
+  // O adds the club hours the J total counts: its total (the sum of the O cells, 6 + 15)
+  // equals G + J + L of the totals row plus the K and M cells (5 + 7 + 6 + 1 + 2).
+  EXPECT_EQ(Text(w, 10, 15), "21");
   EXPECT_EQ(Text(w, 10, 11), "");
   EXPECT_EQ(Text(w, 11, 1).rfind("*RG:26378", 0), 0u);
   // One-line names and branches keep the default row height.

@@ -19,6 +19,23 @@
 namespace dersova::schedtest {
 namespace {
 
+// A companion teacher with one lesson slot (weekday, period) linked to definition link.
+PrgTeacher Companion(int no, const char* name, int day = 1, int period = 1, int link = 1) {
+  PrgTeacher p{};
+  p.PrgTeacherNo = no;
+  p.PrgName.Set(name);
+  p.Slots[day - 1][period - 1] = 1;
+  p.SlotPayLink[day - 1][period - 1] = link;
+  p.SlotValue[day - 1][period - 1] = 1;
+  return p;
+}
+
+void WriteCompanionTeachers(const fs::path& folder, const std::vector<PrgTeacher>& list) {
+  fs::create_directories(folder);
+  WriteFileAtomic(folder / "teacher.prg",
+                  std::string_view(reinterpret_cast<const char*>(list.data()), list.size() * sizeof(PrgTeacher)));
+}
+
 TEST(MapSlotLinkTest, DefaultTeacherAndTheContractedGuidanceSwitch) {
   TeacherType t;
   SetTeacherDefaults(t);
@@ -176,6 +193,57 @@ TEST_F(LoadTest, MissingOrDamagedArchiveFailsAndChangesNothing) {
   EXPECT_EQ(TeacherFile(), start);
 }
 
+// A term backup given as a program is refused before anything is written; a load says
+// which teachers got lessons and which did not.
+TEST_F(LoadTest, ATermBackupIsRefusedAndALoadReportsWhatItMatched) {
+  MakeTerm(12);
+  const std::string start = TeacherFile();
+  const fs::path backup = TermFolder() / "YEDEK.rar";
+  ASSERT_EQ(Cli("backup '" + backup.string() + "'"), 0);
+  std::string err;
+  EXPECT_EQ(Cli("load-program '" + backup.string() + "' --week 7", &err), 1);
+  EXPECT_NE(err.find("ders programı arşivi değil"), std::string::npos) << err;
+  for (const char* name : {"clss.prg", "teacher.prg", "sizes.prg", "lesson.prg"})
+    EXPECT_FALSE(fs::exists(TermFolder() / name)) << name;
+  EXPECT_EQ(TeacherFile(), start);
+
+  // Two teachers whose names share a key but neither is the program's spelling, and one
+  // typed in lower case.
+  std::string lowerName, sharedA, sharedB;
+  int lowerNo = 0, sharedNoA = 0, sharedNoB = 0;
+  {
+    TIOObj io(drive);
+    io.OpenTerm();
+    TeacherType& a = io.Teachers[0];
+    sharedA = "." + a.Name.Get();
+    sharedB = a.Name.Get() + ".";
+    a.Name.Set(sharedA);
+    sharedNoA = a.No;
+    auto b = std::make_unique<TeacherType>();
+    NewRecord(io.Teachers, *b);
+    b->Name.Set(sharedB);
+    sharedNoB = io.Teachers.AddOwned(std::move(b)).No;
+    TeacherType& c = io.Teachers[1];
+    lowerName = c.Name.Get();
+    for (char& ch : lowerName)
+      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    c.Name.Set(lowerName);
+    lowerNo = c.No;
+    io.SaveAll();
+  }
+  std::string out;
+  ASSERT_EQ(Cli("load-program '" + Archive().string() + "' --week 7 --no-recalc", &out), 0);
+  auto entry = [](int no, const std::string& name) {
+    return "{\"No\": " + std::to_string(no) + ", \"Name\": \"" + name + "\"}";
+  };
+  EXPECT_NE(out.find("\"unmatched\": [" + entry(lowerNo, lowerName) + "]"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"ambiguous\": [" + entry(sharedNoA, sharedA) + ", " + entry(sharedNoB, sharedB) + "]"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\"teachers\": 13"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"matched\": 10"), std::string::npos) << out;
+}
+
 TEST_F(LoadTest, ProgramsListsTheCompanionProgramsAsJson) {
   std::string out;
   ASSERT_EQ(Cli("programs", &out), 0);
@@ -200,6 +268,17 @@ class CopyTest : public DriveTest {
     trans = std::make_unique<TTransObj>(*e);
   }
   static int MakeTermDate() { return 45580; }  // October 2024
+  TeacherType& Add(const char* name) {
+    auto r = std::make_unique<TeacherType>();
+    NewRecord(io->Teachers, *r);
+    r->Name.Set(name);
+    return io->Teachers.AddOwned(std::move(r));
+  }
+  static int Lessons(const TeacherType& x, int day) {
+    int n = 0;
+    for (int h = 1; h <= kDayHours; ++h) n += x.Hour(day, h).Counts[0];
+    return n;
+  }
   std::unique_ptr<TIOObj> io;
   std::unique_ptr<Engine> e;
   TeacherType* t = nullptr;
@@ -302,6 +381,85 @@ TEST_F(CopyTest, TransferTeachersAppendsNewOnesAndGivesKnownOnesTheirIdentity) {
   TIOObj saved(drive);
   saved.OpenTerm();
   EXPECT_EQ(saved.Teachers.Count(), 2);
+}
+
+// A companion record is written into one teacher at most: among teachers of one key the
+// one of exactly its name, else nobody, and the load says who got nothing.
+TEST_F(CopyTest, ARecordGoesToOneTeacherAndTheOthersAreReported) {
+  TeacherType& emine = Add("EMİNE YILMAZ");
+  TeacherType& emine2 = Add("EMINE YILMAZ");  // beside a staff-list import's spelling
+  TeacherType& ali = Add("ALİ KAYA");
+  TeacherType& ali2 = Add("ALİ  KAYA");     // a typo: the same key, neither is the record's name
+  TeacherType& lower = Add("hasan çelik");  // typed in lower case: the key does not match
+  TeacherType& absent = Add("MEHMET ÖZ");
+  WriteCompanionTeachers(drive / "set", {Companion(1, "AYSE YILMAZ", 1, 1), Companion(2, "EMİNE YILMAZ", 1, 2),
+                                         Companion(3, "ALI.KAYA", 1, 3), Companion(4, "HASAN ÇELİK", 1, 4)});
+  trans->Folder = drive / "set";
+  const LoadReport r = trans->LoadWeekProgram(8, 0);
+  EXPECT_EQ(r.matched, (std::vector<int>{t->No, emine.No}));
+  EXPECT_EQ(r.unmatched, (std::vector<int>{emine2.No, lower.No, absent.No}));
+  EXPECT_EQ(r.ambiguous, (std::vector<int>{ali.No, ali2.No}));
+  EXPECT_EQ(t->Hour(8, 1).Counts[0], 1);
+  EXPECT_EQ(emine.Hour(8, 2).Counts[0], 1);
+  for (const TeacherType* x : {&emine2, &ali, &ali2, &lower, &absent}) EXPECT_EQ(Lessons(*x, 8), 0) << x->Name.Get();
+
+  // One teacher's load follows the same rule.
+  const LoadReport one = trans->LoadWeekProgram(8, ali2.No);
+  EXPECT_TRUE(one.matched.empty());
+  EXPECT_EQ(one.ambiguous, std::vector<int>{ali2.No});
+
+  // The window's message names them; nothing to say when every teacher got its record.
+  const std::string text = LoadReportMessage(*io, r);
+  for (const char* name : {"EMINE YILMAZ", "hasan çelik", "MEHMET ÖZ", "ALİ  KAYA"})
+    EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
+  EXPECT_EQ(LoadReportMessage(*io, trans->LoadWeekProgram(8, t->No)), "");
+}
+
+// "ÖNCEKİ HAFTADAN KOPYALA" leaves what the load has just written with the same definition.
+TEST_F(CopyTest, PreviousWeekCopyKeepsTheLessonsJustLoaded) {
+  PayDefEntry& d23 = io->Options.PayDef(23);
+  d23.OnProgramLoad = 1;
+  d23.IsCalculated = 0;
+  t->Hour(8, 3).Counts[22] = 4;  // the previous week: Monday period 3
+  t->Hour(9, 2).Counts[22] = 2;  // Tuesday period 2
+  PrgTeacher p = Companion(1, "AYŞE YILMAZ", 1, 2, 23);  // this week's Monday period 2, definition 23
+  p.Slots[1][1] = 2;
+  p.SlotPayLink[1][1] = 1;  // Tuesday period 2: a lesson of definition 1
+  p.SlotValue[1][1] = 1;
+  WriteCompanionTeachers(drive / "set", {p});
+  trans->Folder = drive / "set";
+  trans->LoadWeekProgram(15, 0);
+  trans->CopyPreviousWeek(t->No);
+  EXPECT_EQ(t->Hour(15, 2).Counts[22], 1);  // loaded: not replaced by the previous week's 0
+  EXPECT_EQ(t->Hour(15, 3).Counts[22], 4);  // copied
+  EXPECT_EQ(t->Hour(16, 2).Counts[22], 2);  // loaded with another definition: copied as before
+  EXPECT_EQ(t->Hour(16, 2).Counts[0], 1);
+}
+
+TEST_F(CopyTest, TransferTeachersMatchesByKeyKeepsIdentitiesAndChecksTheLimitFirst) {
+  t->Id.Set("12345678901");
+  TeacherType& emine = Add("EMİNE YILMAZ");
+  emine.Id.Set("22222222222");
+  PrgTeacher ayse = Companion(1, "AYSE YILMAZ"), emine2 = Companion(2, "EMINE.YILMAZ"), mehmet = Companion(3, "MEHMET KAYA");
+  emine2.PrgId.Set("33333333333");
+  WriteCompanionTeachers(drive / "set", {ayse, emine2, mehmet});
+  EXPECT_EQ(trans->TransferTeachers(drive / "set"), 1);
+  ASSERT_EQ(io->Teachers.Count(), 3);
+  EXPECT_EQ(t->Id.Get(), "12345678901");  // an empty PrgId erases nothing
+  EXPECT_EQ(emine.Id.Get(), "33333333333");
+  EXPECT_EQ(io->Teachers[2].Name.Get(), "MEHMET KAYA");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(io->Teachers[i].RecNo, i + 1);
+  EXPECT_EQ(trans->TransferTeachers(drive / "set"), 0);  // a second transfer adds nobody
+
+  // More new teachers than the list has room for: nobody is added, no identity changes.
+  std::vector<PrgTeacher> many;
+  many.push_back(Companion(1, "EMİNE YILMAZ"));
+  many.back().PrgId.Set("44444444444");
+  for (int i = 1; i <= kMaxRecords - 2; ++i) many.push_back(Companion(i + 1, ("YENİ " + std::to_string(i)).c_str()));
+  WriteCompanionTeachers(drive / "set", many);
+  EXPECT_THROW(trans->TransferTeachers(drive / "set"), ListFullError);
+  EXPECT_EQ(io->Teachers.Count(), 3);
+  EXPECT_EQ(emine.Id.Get(), "33333333333");
 }
 
 }  // namespace

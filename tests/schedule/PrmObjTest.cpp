@@ -2,6 +2,7 @@
 // hand placement with its blocks, and damaged input from the other program.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <random>
 
@@ -222,6 +223,30 @@ TEST_F(PlaceTest, DamagedCountsAndNumbersAreClampedNeverFollowed) {
   EXPECT_EQ(c.NumClasses(), 50);
   EXPECT_EQ(c.NumTeachers(), 101);
   EXPECT_EQ(c.NumRooms(), 51);
+}
+
+// Selecting a program in "Ders Programları" packs its folder only when the archive is
+// missing or older than the set: what the editor packed into it stays.
+TEST_F(GeneratedSet, SelectingAProgramKeepsTheEditorsChanges) {
+  TIOObj io(drive);
+  io.OpenTerm();
+  const fs::path archive = folder / "planokart.zip";
+  ASSERT_TRUE(PackCompanionProgram(io, 7));
+  TPrmObj edit;
+  OpenProgramForEdit(io, edit, archive);
+  edit.Teachers.Items[0].PrgName.Set("DÜZENLENMİŞ AD");
+  CloseProgramEdit(io, edit, archive);
+  const std::string edited = ReadWholeFile(archive);
+  ASSERT_TRUE(PackCompanionProgram(io, 7));
+  EXPECT_EQ(ReadWholeFile(archive), edited);
+
+  // The companion program saved a file after the archive was made: packed again.
+  fs::last_write_time(folder / "teacher.prg", fs::last_write_time(archive) + std::chrono::seconds(2));
+  ASSERT_TRUE(PackCompanionProgram(io, 7));
+  EXPECT_NE(ReadWholeFile(archive), edited);
+  fs::remove(archive);
+  ASSERT_TRUE(PackCompanionProgram(io, 7));
+  EXPECT_TRUE(fs::exists(archive));
 }
 
 TEST_F(GeneratedSet, MutatedFilesAndArchivesNeverCrashAndABadArchiveChangesNothing) {

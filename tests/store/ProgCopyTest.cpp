@@ -90,7 +90,7 @@ TEST_F(ProgCopyTest, ImportTeachersKeepsSameNamedTeacherAndRenumbersClashes) {
   src.back()->Branch.Set("KOPYA");
   src.push_back(Teacher(2, "ZEYNEP KAYA"));  // No 2 is MEHMET's: gets a free number
   src.push_back(Teacher(3, "ALİ VELİ"));     // No 3 is free: kept
-  src.push_back(Teacher(4, "ALİ VELİ"));     // same name twice in the file: the first wins
+  src.push_back(Teacher(4, "ALİ VELİ"));     // same name twice in the file: two people, both come
   src.back()->Hour(10, 2).Counts[0] = 5;
   src.push_back(Teacher(7, "CAN"));
   src.back()->Hour(10, 2).Counts[0] = 4;
@@ -98,16 +98,60 @@ TEST_F(ProgCopyTest, ImportTeachersKeepsSameNamedTeacherAndRenumbersClashes) {
 
   const ImportTeachersResult r = ImportTeachers(*io, source);
   EXPECT_TRUE(r.opened);
-  EXPECT_EQ(r.added, 3);
-  EXPECT_EQ(r.sameName, 2);
+  EXPECT_EQ(r.added, 4);
+  EXPECT_EQ(r.sameName, 1);
   EXPECT_EQ(r.renumbered, 1);
-  ASSERT_EQ(io->Teachers.Count(), 5);
+  ASSERT_EQ(io->Teachers.Count(), 6);
   EXPECT_EQ(io->Teachers.Find(1)->Branch.Get(), "");
   const int zeynep = FindTeacherByName(io->Teachers, "ZEYNEP KAYA");
-  EXPECT_EQ(zeynep, 4);  // 1, 2 are taken, 3 and 7 come with their own teachers
+  EXPECT_EQ(zeynep, 5);  // 1, 2 are taken, 3, 4 and 7 come with their own teachers
   EXPECT_EQ(FindTeacherByName(io->Teachers, "ALİ VELİ"), 3);
+  EXPECT_EQ(io->Teachers.Find(4)->Hour(10, 2).Counts[0], 5);
   EXPECT_EQ(io->Teachers.Find(7)->Hour(10, 2).Counts[0], 4);  // contents come along
   for (int i = 0; i < io->Teachers.Count(); ++i) EXPECT_EQ(io->Teachers[i].RecNo, i + 1);
+}
+
+// A school's list holds different people of one name; the name rule is only for a
+// person who is in the open term already, and a different identity number is another person.
+TEST_F(ProgCopyTest, ImportTeachersTakesEveryPersonOfTheSourceOnce) {
+  auto with = [](int no, const char* name, const char* id, const char* branch) {
+    auto t = Teacher(no, name);
+    t->Id.Set(id);
+    t->Branch.Set(branch);
+    return t;
+  };
+  Add(1, "AYŞE YILMAZ");  // no identity number
+  Add(2, "MUSTAFA KURT");
+  io->Teachers.Find(2)->Id.Set("11111111111");
+  std::vector<std::unique_ptr<TeacherType>> src;
+  src.push_back(with(1, "ZEYNEP YILMAZ", "", "TÜRKÇE"));
+  src.push_back(with(2, "ZEYNEP YILMAZ", "", "SOSYAL BİLGİLER"));
+  src.push_back(with(3, "MUSTAFA KURT", "", "BEDEN EĞİTİMİ"));             // not yet told apart...
+  src.push_back(with(4, "MUSTAFA KURT", "11111111111", "MATEMATİK"));      // ...this one is the open term's
+  src.push_back(with(5, "MUSTAFA KURT", "33333333333", "FEN BİLİMLERİ"));  // another person
+  src.push_back(with(6, "AYŞE YILMAZ", "22222222222", "MÜZİK"));           // the open term's AYŞE
+  src.push_back(with(7, "AYŞE YILMAZ", "", "İNGİLİZCE"));                  // a second AYŞE
+  WriteTeacherFile(source, src);
+
+  const ImportTeachersResult r = ImportTeachers(*io, source);
+  EXPECT_EQ(r.added, 5);
+  EXPECT_EQ(r.sameName, 2);
+  std::vector<std::string> branches;
+  for (const auto& t : io->Teachers) branches.push_back(t->Name.Get() + "/" + t->Branch.Get());
+  const std::vector<std::string> want = {"AYŞE YILMAZ/",
+                                         "MUSTAFA KURT/",
+                                         "ZEYNEP YILMAZ/TÜRKÇE",
+                                         "ZEYNEP YILMAZ/SOSYAL BİLGİLER",
+                                         "MUSTAFA KURT/BEDEN EĞİTİMİ",
+                                         "MUSTAFA KURT/FEN BİLİMLERİ",
+                                         "AYŞE YILMAZ/İNGİLİZCE"};
+  EXPECT_EQ(branches, want);
+  // Every number and every position once.
+  std::vector<int> nos, pos;
+  for (const auto& t : io->Teachers) nos.push_back(t->No), pos.push_back(t->RecNo);
+  std::sort(nos.begin(), nos.end());
+  EXPECT_EQ(std::unique(nos.begin(), nos.end()), nos.end());
+  EXPECT_EQ(pos, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
 }
 
 TEST_F(ProgCopyTest, ImportTeachersIntoEmptyTermKeepsRecordsAsTheyAre) {
@@ -118,6 +162,21 @@ TEST_F(ProgCopyTest, ImportTeachersIntoEmptyTermKeepsRecordsAsTheyAre) {
   EXPECT_EQ(ImportTeachers(*io, source).added, 2);
   EXPECT_EQ(std::memcmp(io->Teachers.Find(5), src[0].get(), sizeof(TeacherType)), 0);
   EXPECT_EQ(std::memcmp(io->Teachers.Find(2), src[1].get(), sizeof(TeacherType)), 0);
+}
+
+TEST_F(ProgCopyTest, ImportTeachersNumbersPositionsOneToNInFileOrder) {
+  // A source whose positions repeat and leave gaps, as an older copy left them.
+  std::string bytes;
+  int i = 0;
+  for (const char* name : {"A", "B", "C"}) {
+    auto t = Teacher(++i, name);
+    t->RecNo = i == 3 ? 9 : 57;
+    bytes.append(reinterpret_cast<const char*>(t.get()), sizeof(TeacherType));
+  }
+  fs::create_directories(source);
+  WriteFileAtomic(source / "teacher.fr2", bytes);
+  EXPECT_EQ(ImportTeachers(*io, source).added, 3);
+  for (int k = 0; k < io->Teachers.Count(); ++k) EXPECT_EQ(io->Teachers[k].RecNo, k + 1);
 }
 
 TEST_F(ProgCopyTest, ImportTeachersMissingFileOrFullListChangesNothing) {

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -76,4 +77,35 @@ TEST(TermCommands, NewSchoolYearFromTheCommandLine) {
   io.OpenTerm();
   EXPECT_EQ(TeachersWithEntries(io), 0);
   EXPECT_EQ(io.Teachers.Count(), 6);
+}
+
+// A generated school repeats names (different people, their own identity numbers): a copy
+// into a new, empty year brings every one of them, and the positions of the list stay
+// 1..n through a staff-list import after it.
+TEST(TermCommands, CopyOfASchoolWithRepeatedNamesBringsEveryTeacher) {
+  TempDir dir;
+  const std::string gen = std::string(DERSOVA_BINARY_DIR) + "/gen_term --drive '" + dir.path().string() +
+                          "' --teachers 60 --year 2026 > /dev/null";
+  ASSERT_EQ(std::system(gen.c_str()), 0);
+  int repeated = 0;
+  {
+    TIOObj io(dir.path());
+    io.OpenTerm();
+    ASSERT_EQ(io.Teachers.Count(), 60);
+    for (const auto& t : io.Teachers) repeated += FindTeacherByName(io.Teachers, t->Name.Get()) != t->No;
+  }
+  ASSERT_GT(repeated, 0) << "the generated school should repeat a name";
+  EXPECT_EQ(RunCli(dir.path(), "term-add 2150").rc, 1);  // a year no term is opened with
+  ASSERT_EQ(RunCli(dir.path(), "term-add 2027").rc, 0);
+  ASSERT_EQ(RunCli(dir.path(), "term-open 2027").rc, 0);
+  const CliResult copy = RunCli(dir.path(), "term-copy 2026");
+  ASSERT_EQ(copy.rc, 0);
+  EXPECT_NE(copy.out.find("60 öğretmen kopyalandı"), std::string::npos) << copy.out;
+  EXPECT_EQ(copy.out.find("atlandı"), std::string::npos) << copy.out;
+  ASSERT_EQ(RunCli(dir.path(), "import-teachers '" + kStaff + "staff_libreoffice.xls'").rc, 0);
+  TIOObj io(dir.path());
+  io.OpenTerm();
+  ASSERT_EQ(io.EduYear(), 2027);
+  EXPECT_EQ(io.Teachers.Count(), 66);
+  for (int i = 0; i < io.Teachers.Count(); ++i) EXPECT_EQ(io.Teachers[i].RecNo, i + 1);
 }

@@ -57,14 +57,16 @@ TEST_F(TermsTest, YearRule) {
     const char* next;
   } cases[] = {{"", false, ""},          {"2010", false, "2011"}, {"2011", true, "2012"},
                {"2024", false, "2025"},  {"2030", false, "2031"}, {"2025", true, "2026"},
-               {"20a5", false, ""},      {"-2025", false, ""},    {"999999999", true, "1000000000"},
-               {"0000002026", false, ""}};
+               {"20a5", false, ""},      {"-2025", false, ""},    {"999999999", false, "1000000000"},
+               {"0000002026", false, ""}, {"2100", true, "2101"}, {"2101", false, "2102"}, {"2150", false, "2151"}};
   for (const Case& c : cases) {
     EXPECT_EQ(ValidTermYearText(io->Progs, c.text), c.ok) << c.text;
     EXPECT_EQ(NextYearText(c.text), c.next) << c.text;
   }
   EXPECT_THROW(AddTerm(*io, 2024), TermError);
   EXPECT_THROW(AddTerm(*io, 2010), TermError);
+  EXPECT_THROW(AddTerm(*io, 2150), TermError);  // a year no term is opened with
+  EXPECT_THROW(SetTermYear(*io, 1, 2101), TermError);
   EXPECT_THROW(SetTermYear(*io, 1, 2030), TermError);
   EXPECT_EQ(io->Progs.Count(), 2);
 }
@@ -98,6 +100,12 @@ TEST_F(TermsTest, DeleteRulesAndTheCopyList) {
 TEST_F(TermsTest, ChangedYearUsesNewEmptyFolder) {
   Add("AHMET");
   io->SaveAll();
+  // Asked first: the open term's data stay behind in the folder of its old year.
+  const std::string q = SetTermYearQuestion(*io, 1, 2023);
+  EXPECT_NE(q.find("Açık olan 2024 - 2025"), std::string::npos) << q;
+  EXPECT_NE(q.find("\"2024\" klasöründe kalacak"), std::string::npos) << q;
+  EXPECT_EQ(SetTermYearQuestion(*io, 1, 2024), "");
+  EXPECT_EQ(SetTermYearQuestion(*io, AddTerm(*io, 2030), 2031), "");  // never opened: no data to leave
   SetTermYear(*io, 1, 2023);
   io->SaveProgs();
   Reopen();
@@ -142,6 +150,10 @@ TEST_F(TermsTest, CopyKeepsSameNamedTeacherEmptiesEveryTimesheetAndCanBeUndone) 
   EXPECT_EQ(o.result.options, ImportOptionsResult::Copied);
   EXPECT_EQ(o.backup, io->BackupFolder() / "KOPYA-ONCESI-20250915-083005.zip");
   EXPECT_NE(CopyTermReport(o).find("KOPYA-ONCESI-20250915-083005.zip"), std::string::npos);
+  // A second copy in the same second: its backup takes a name of its own, the first stays.
+  const TermCopyOutcome again = CopyTermFrom(*io, 1, LocalTime(2025, 9, 15, 8, 30, 5));
+  EXPECT_EQ(again.backup, io->BackupFolder() / "KOPYA-ONCESI-20250915-083005-2.zip");
+  EXPECT_EQ(again.result.teachers.added, 0);
 
   Reopen();  // everything is on disk
   ASSERT_EQ(io->Teachers.Count(), 3);

@@ -143,12 +143,15 @@ int TProgramAlForm::Run(int f, int teacher) {
 bool TProgramAlForm::Load() {
   const auto archive = Selected();
   if (archive.empty()) return false;
+  LoadReport report;
   try {
-    LoadProgramArchive(e_, archive, f_, t_);
+    report = LoadProgramArchive(e_, archive, f_, t_);
   } catch (const std::exception& ex) {
     ShowWarning(std::string("Program alınamadı: ") + ex.what());
     return false;
   }
+  // Teachers the program did not reach are told, so that a misspelt name is seen now.
+  if (const std::string text = LoadReportMessage(e_.io, report); !text.empty()) ShowWarning(text);
   return true;
 }
 

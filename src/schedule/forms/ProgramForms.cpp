@@ -442,6 +442,11 @@ void TAppliedForm::Save() {
     edName->setFocus();
     return;
   }
+  // A program of that name is replaced only when the user says so.
+  if (const std::string q = AppliedProgramOverwriteQuestion(io_, name); !q.empty() && !AskWarningCancelFirst(q)) {
+    edName->setFocus();
+    return;
+  }
   if (Try("Program kaydedilemedi", [&] { SaveAppliedProgram(io_, name); })) edName->clear();
   FillFiles();
   edName->setFocus();

@@ -194,6 +194,11 @@ void TProgForm::SaveClick() {
   const int row = grid_->CurrentGridRow();
   try {
     if (state_ == desEdit) {
+      // The term's data stay in the old year's folder: the user hears it before the change.
+      if (const std::string q = SetTermYearQuestion(io_, progNo_, year); !q.empty() && !AskWarningCancelFirst(q)) {
+        year_->setFocus();
+        return;
+      }
       SetTermYear(io_, progNo_, year);
       Refill(row);
     } else {
