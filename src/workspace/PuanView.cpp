@@ -108,6 +108,16 @@ GridCell TPuanView::SummaryCell(int row, int col) {
   return c;
 }
 
+long long MonthPaidExtraHours(Engine& e, int no) {
+  // What "Genel Toplam" adds by its definition: every paid definition 4..29 that is not
+  // itself a total. The view's filter sum (ExtraTotal) also adds the totals, so it
+  // counts hours twice and is only good for "has any".
+  long long sum = 0;
+  for (int f = 4; f <= 29; ++f)
+    if (!e.Opt().PayDef(f).IsTotal) sum += e.Puan.MonthValue(kPaidHours, no, f);
+  return sum;
+}
+
 bool ViewTeacherMonth(Engine& e, int no, TeacherMonth& out) {
   Workspace ws(e);
   const bool wsOk = ws.Open();
@@ -131,7 +141,7 @@ bool ViewTeacherMonth(Engine& e, int no, TeacherMonth& out) {
     // A teacher without lines shows no sums in the view either.
     if (!view.defLists[0].empty())
       for (int f : view.summary) out.summary.emplace_back(f, PuanGridSummaryValue(e, g, no, f));
-    out.extraTotal = view.ExtraTotal(no);
+    out.extraTotal = MonthPaidExtraHours(e, no);
   }
   view.Close();
   return ok;

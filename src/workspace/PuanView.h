@@ -82,6 +82,8 @@ struct TeacherMonth {
 // Opens the workspace and the view of the current month as the window does and reads
 // teacher no's row. False when the month has no period inside the term or there is no
 // such teacher.
+// The month's paid extra-lesson hours of teacher no: the non-total definitions 4..29.
+long long MonthPaidExtraHours(Engine& e, int no);
 bool ViewTeacherMonth(Engine& e, int no, TeacherMonth& out);
 
 }  // namespace dersova

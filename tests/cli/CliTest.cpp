@@ -209,7 +209,7 @@ TEST_F(CliTest, TimesheetIsTheView) {
   view.filter.status = {false, true, true, true, true};
   ASSERT_TRUE(view.Open(ws.rows, ws.defLists));
   ASSERT_GE(view.rows.size(), 2u);
-  int compared = 0;
+  int compared = 0, comparedTotals = 0;
   for (size_t r = 1; r <= view.rows.size(); ++r) {
     const int t = view.rows[r - 1];
     const CliRun run = Cli(D() + "timesheet --teacher " + std::to_string(t));
@@ -233,9 +233,18 @@ TEST_F(CliTest, TimesheetIsTheView) {
                                "\", \"hours\": " + std::to_string(CellNumber(cell.lines.at(0).text)) + "}";
       EXPECT_NE(run.out.find(want), std::string::npos) << "teacher " << t << ": " << want << "\n" << run.out;
     }
-    EXPECT_NE(run.out.find("\"extraTotal\": " + std::to_string(view.ExtraTotal(t))), std::string::npos);
+    // The extra-lesson total is what "Gn.Tp." (definition 30, the school's defaults) shows.
+    for (size_t j = 0; j < view.summary.size() && !defs.empty(); ++j)
+      if (view.summary[j] == 30) {
+        const GridCell cell = view.Cell(static_cast<int>(r), kFixedColumns + view.DayColumns() + static_cast<int>(j));
+        EXPECT_NE(run.out.find("\"extraTotal\": " + std::to_string(CellNumber(cell.lines.at(0).text))),
+                  std::string::npos)
+            << "teacher " << t;
+        ++comparedTotals;
+      }
   }
   EXPECT_GT(compared, 40);
+  EXPECT_GT(comparedTotals, 0);
   view.Close();
 
   // Another month by its calendar month; a month no pay month starts in; bad input.
