@@ -37,6 +37,9 @@ int AbsenceKindOfKey(int key) {
   return key >= Qt::Key_F1 && key <= Qt::Key_F12 ? AbsenceKindOfFunctionKey(key - Qt::Key_F1 + 1) : -1;
 }
 
+constexpr int kWeekHeaderHeight = 22;
+constexpr int kWeekRowHeight = 24;
+
 }  // namespace
 
 TPuantageForm::TPuantageForm(Engine& engine, QWidget* parent)
@@ -81,17 +84,22 @@ void TPuantageForm::BuildUi() {
   root->setSpacing(4);
 
   // Top: week grid, week panel, month and day commands.
+  // The week panel's rows stand beside the week grid's days: one header and row height
+  // for both, and room below the panel's week total for its scroll bar.
   WeekGrid = new CellGrid(this);
   WeekGrid->setObjectName("WeekGrid");
-  WeekGrid->setFixedSize(700, 200);
-  WeekGrid->horizontalHeader()->setFixedHeight(22);
-  WeekGrid->verticalHeader()->setDefaultSectionSize(24);
   WeekPanel = new CellGrid(this);
   WeekPanel->setObjectName("WeekPanel");
-  WeekPanel->setFixedSize(300, 200);
-  WeekPanel->horizontalHeader()->setFixedHeight(22);
-  WeekPanel->verticalHeader()->setDefaultSectionSize(19);
   WeekPanel->setFocusPolicy(Qt::NoFocus);
+  const int weekHeight = kWeekHeaderHeight + 8 * kWeekRowHeight + 2 * WeekPanel->frameWidth() +
+                         WeekPanel->horizontalScrollBar()->sizeHint().height();
+  WeekGrid->setFixedSize(700, weekHeight);
+  WeekPanel->setFixedSize(300, weekHeight);
+  for (CellGrid* g : {WeekGrid, WeekPanel}) {
+    g->horizontalHeader()->setFixedHeight(kWeekHeaderHeight);
+    g->verticalHeader()->setMinimumSectionSize(kWeekRowHeight);
+    g->verticalHeader()->setDefaultSectionSize(kWeekRowHeight);
+  }
 
   auto* right = new QVBoxLayout;
   auto* monthBtn = NamedButton(this, "Ay Seçimi", "btnMonth");
