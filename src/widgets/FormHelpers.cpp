@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QHeaderView>
-#include <QLayout>
 #include <QTableWidget>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,9 +73,6 @@ void RunOrSayNotReady(const std::function<void()>& action) {
 void FitLargeWindow(QWidget* w, QSize preferred, QSize minimum) {
   // The same size on every screen (and in tests); a smaller screen can still shrink or
   // maximize the window.
-  // Never smaller than its layout needs: a window shrunk below that would cut captions
-  // and hide what its fixed-size parts show.
-  if (w->layout()) minimum = minimum.expandedTo(w->layout()->totalMinimumSize());
   const QSize size = preferred.expandedTo(minimum).boundedTo(kSmallScreenClient);
   w->setMinimumSize(minimum.boundedTo(size));
   w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -436,6 +437,22 @@ void PuantageFormTest::shrunkWindowShowsEverything() {
     const QRect grid(f.WeekGrid->mapTo(&f, QPoint(0, 0)), f.WeekGrid->size());
     QVERIFY2(f.rect().contains(grid), qPrintable(at));
     QVERIFY2(f.TeacherDays->viewport()->height() >= 3 * f.TeacherDays->rowHeight(0), qPrintable(at));
+  }
+  // A window manager that ignores the least size: the window scrolls to every part.
+  auto* scroll = f.findChild<QScrollArea*>("PageScroll");
+  QVERIFY(scroll);
+  QVERIFY(!scroll->horizontalScrollBar()->isVisible() && !scroll->verticalScrollBar()->isVisible());
+  f.setMinimumSize(0, 0);
+  f.resize(800, 300);
+  QApplication::processEvents();
+  QVERIFY(scroll->horizontalScrollBar()->isVisible() && scroll->verticalScrollBar()->isVisible());
+  const QList<QWidget*> far = {f.WeekGrid, f.WeekPanel, f.btnProgramAll, f.findChild<QWidget*>("btnClose"),
+                               f.findChild<QWidget*>("btnMonth"), f.findChild<QStatusBar*>()->findChildren<QLabel*>().last()};
+  for (QWidget* w : far) {
+    scroll->ensureWidgetVisible(w, 0, 0);
+    QApplication::processEvents();
+    const QRect r(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+    QVERIFY2(scroll->viewport()->rect().contains(r), qPrintable(w->objectName() + w->property("text").toString()));
   }
 }
 

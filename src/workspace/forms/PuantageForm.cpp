@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -46,8 +47,11 @@ TPuantageForm::TPuantageForm(Engine& engine, QWidget* parent)
     : QDialog(parent), e_(engine), ws_(engine) {
   setObjectName("TPuantageForm");
   setWindowTitle("PUANTAJ HAZIRLAMA");
-  BuildUi();
-  FitLargeWindow(this, {1260, 770}, {1000, 560});
+  QWidget* page = BuildUi();
+  // Never smaller than the page needs: captions stay whole and all 18 hours of the week
+  // grid in view. Made smaller still (a window manager that ignores the least size),
+  // the window scrolls instead of cutting.
+  FitLargeWindow(this, {1260, 770}, page->minimumSizeHint().expandedTo({1000, 560}));
   // After a button or a dialog the keys belong to the grid again: left on a button that
   // went disabled, the focus would move on to "Maaş Karşılığı", and the next digit meant
   // for the grid would rewrite the week's salary hours. Connected after the buttons' own
@@ -78,8 +82,17 @@ TPuantageForm::~TPuantageForm() {
   for (CellGrid* g : {TeacherFixed, TeacherDays, WeekGrid, WeekPanel}) g->Model()->Set(0, 0, 0, nullptr);
 }
 
-void TPuantageForm::BuildUi() {
-  auto* root = new QVBoxLayout(this);
+QWidget* TPuantageForm::BuildUi() {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName("PageScroll");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  auto* page = new QWidget(scroll);
+  scroll->setWidget(page);
+  outer->addWidget(scroll);
+  auto* root = new QVBoxLayout(page);
   root->setContentsMargins(6, 6, 6, 2);
   root->setSpacing(4);
 
@@ -207,7 +220,7 @@ void TPuantageForm::BuildUi() {
           &QScrollBar::setValue);
   connect(TeacherFixed->verticalScrollBar(), &QScrollBar::valueChanged, TeacherDays->verticalScrollBar(),
           &QScrollBar::setValue);
-  edSearch = new QLineEdit(this);
+  edSearch = new QLineEdit(page);  // placed over the grid, in the grid's coordinates
   edSearch->setObjectName("edSearch");
   edSearch->hide();
   // The names stand on a strip as high as the day part's scroll bar: with viewports of
@@ -344,6 +357,7 @@ void TPuantageForm::BuildUi() {
     SelectCell(ws_.Row, ws_.Col);
   });
   connect(edSearch, &QLineEdit::editingFinished, this, [this] { CloseSearch(); });
+  return page;
 }
 
 bool TPuantageForm::HasAction(const QString& name) const {
