@@ -91,16 +91,19 @@ GridCell EditorWeekCell(const TPrmObj& prm, const OptionRecord& o, int teacherNo
       c.back = kColorWhite;
       if (l && l->PayLink >= 1 && l->PayLink <= kPayDefs) {
         c.back = o.PayDef(l->PayLink).BackColor;
-        fore = o.PayDef(l->PayLink).TextColor;
+        fore = ReadableTextColor(c.back, o.PayDef(l->PayLink).TextColor);
       }
       c.lines.push_back({k ? k->ClassName.Get() : "", fore});
       c.lines.push_back({l ? l->LessonShort.Get() : "", fore});
     } else if (link >= 1 && link <= kPayDefs && !o.PayDef(link).IsCalculated) {
       const PayDefEntry& def = o.PayDef(link);
       c.back = def.BackColor;
-      c.lines.push_back({def.Abbrev.Get() + " " + std::to_string(t->SlotValue[d - 1][p - 1]), def.TextColor});
+      c.lines.push_back({def.Abbrev.Get() + " " + std::to_string(t->SlotValue[d - 1][p - 1]),
+                         ReadableTextColor(def.BackColor, def.TextColor)});
     } else if (prm.MainClassBusy(d, p, commonNo)) {
-      c.back = kColorBlack;
+      // Black like "Girdiği Ders Saati", the definition most lessons are drawn in:
+      // black lines over the free colour keep a busy hour apart from an own lesson.
+      c.hatch = kColorBlack;
     }
   }
   if (d >= 6) c.back = kColorAquaCell;

@@ -32,6 +32,9 @@ struct GridLine {
 struct GridCell {
   std::vector<GridLine> lines;  // one per line, top to bottom
   Integer back = 0xFFFFFF;
+  // Colour of diagonal lines drawn over the background (an hour that is taken
+  // elsewhere), -1 for none: it tells such a cell from any plain colour.
+  Integer hatch = -1;
   bool rightAligned = false;
   bool bold = false;
   bool header = false;

@@ -54,6 +54,7 @@ void CellGridModel::Repaint() {
 void PaintGridCell(QPainter* p, const QRect& rect, const GridCell& c, const QFont& font) {
   p->save();
   p->fillRect(rect, ColorOf(c.back));
+  if (c.hatch >= 0) p->fillRect(rect, QBrush(ColorOf(c.hatch), Qt::BDiagPattern));
   QFont f = font;
   f.setBold(c.bold);
   p->setFont(f);

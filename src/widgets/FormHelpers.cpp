@@ -73,7 +73,7 @@ void RunOrSayNotReady(const std::function<void()>& action) {
 void FitLargeWindow(QWidget* w, QSize preferred, QSize minimum) {
   // The same size on every screen (and in tests); a smaller screen can still shrink or
   // maximize the window.
-  const QSize size = preferred.boundedTo(kSmallScreenClient);
+  const QSize size = preferred.expandedTo(minimum).boundedTo(kSmallScreenClient);
   w->setMinimumSize(minimum.boundedTo(size));
   w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   w->setWindowFlag(Qt::WindowMaximizeButtonHint, true);

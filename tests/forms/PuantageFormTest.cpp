@@ -1,9 +1,11 @@
 // The timesheet workspace: the key paths a user takes every month.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -52,6 +54,8 @@ class PuantageFormTest : public QObject {
   void focusReturnsToTheGrid();
   void holidayChoiceStaysAfterCancel();
   void fitsASmallLaptopScreen();
+  void weekPanelRowsBesideWeekRows();
+  void shrunkWindowShowsEverything();
 };
 
 void PuantageFormTest::lessonKeysAndDuty() {
@@ -373,6 +377,82 @@ void PuantageFormTest::fitsASmallLaptopScreen() {
     w.form->resize(w.form->width(), w.form->height() + 120);
     QTRY_VERIFY(w.grid->height() >= gridHeight + 100);
     w.form->hide();
+  }
+}
+
+// Each day of the week panel stands level with the same day of the week grid, and the
+// panel's week total below Sunday stays in view.
+void PuantageFormTest::weekPanelRowsBesideWeekRows() {
+  School s(3);
+  TPuantageForm f(s.e);
+  QVERIFY(f.Prepare());
+  f.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  QCOMPARE(f.WeekPanel->Model()->rowCount(), f.WeekGrid->Model()->rowCount() + 1);
+  auto rowRect = [&](CellGrid* g, int r) {
+    const QRect v = g->visualRect(g->Model()->index(r, 0));
+    return QRect(g->viewport()->mapTo(&f, v.topLeft()), v.size());
+  };
+  for (int r = 0; r < f.WeekGrid->Model()->rowCount(); ++r) {
+    QCOMPARE(rowRect(f.WeekPanel, r).top(), rowRect(f.WeekGrid, r).top());
+    QCOMPARE(rowRect(f.WeekPanel, r).height(), rowRect(f.WeekGrid, r).height());
+  }
+  // Columns enough for the panel's scroll bar: it must not cover the total.
+  const int rows = f.WeekPanel->Model()->rowCount();
+  f.WeekPanel->Model()->Set(rows, 12, 0, [](int, int) { return GridCell{}; });
+  for (int c = 0; c < 12; ++c) f.WeekPanel->setColumnWidth(c, 42);
+  QApplication::processEvents();
+  QVERIFY(f.WeekPanel->horizontalScrollBar()->isVisible());
+  const QRect v = f.WeekPanel->visualRect(f.WeekPanel->Model()->index(rows - 1, 0));
+  QVERIFY(f.WeekPanel->viewport()->rect().contains(v));
+}
+
+// Made as small as it goes, the window still shows every caption whole and every
+// hour of the week grid, and even then it is no larger than a 1366x768 screen.
+void PuantageFormTest::shrunkWindowShowsEverything() {
+  School s(60);
+  TPuantageForm f(s.e);
+  QVERIFY(f.Prepare());
+  f.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  const QSize least = f.minimumSize();
+  QVERIFY2(least.width() <= 1350 && least.height() <= 690,
+           qPrintable(QString("%1x%2").arg(least.width()).arg(least.height())));
+  for (const QSize small : {QSize(400, 300), QSize(least.width(), 2000), QSize(2000, least.height())}) {
+    f.resize(small);
+    QApplication::processEvents();
+    const QString at = QString("%1x%2").arg(f.width()).arg(f.height());
+    for (QWidget* w : f.findChildren<QWidget*>()) {
+      if (!w->isVisible() || !(qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                               qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)))
+        continue;
+      const QString what = at + " " + w->objectName() + " " + w->property("text").toString();
+      QVERIFY2(w->width() >= w->minimumSizeHint().width(), qPrintable(what));
+      const QRect r(w->mapTo(&f, QPoint(0, 0)), w->size());
+      QVERIFY2(f.rect().contains(r), qPrintable(what));
+    }
+    // Hour 18 and Sunday lie inside the week grid's view.
+    const QRect last = f.WeekGrid->visualRect(f.WeekGrid->Model()->index(6, 18));
+    QVERIFY2(f.WeekGrid->viewport()->rect().contains(last), qPrintable(at));
+    const QRect grid(f.WeekGrid->mapTo(&f, QPoint(0, 0)), f.WeekGrid->size());
+    QVERIFY2(f.rect().contains(grid), qPrintable(at));
+    QVERIFY2(f.TeacherDays->viewport()->height() >= 3 * f.TeacherDays->rowHeight(0), qPrintable(at));
+  }
+  // A window manager that ignores the least size: the window scrolls to every part.
+  auto* scroll = f.findChild<QScrollArea*>("PageScroll");
+  QVERIFY(scroll);
+  QVERIFY(!scroll->horizontalScrollBar()->isVisible() && !scroll->verticalScrollBar()->isVisible());
+  f.setMinimumSize(0, 0);
+  f.resize(800, 300);
+  QApplication::processEvents();
+  QVERIFY(scroll->horizontalScrollBar()->isVisible() && scroll->verticalScrollBar()->isVisible());
+  const QList<QWidget*> far = {f.WeekGrid, f.WeekPanel, f.btnProgramAll, f.findChild<QWidget*>("btnClose"),
+                               f.findChild<QWidget*>("btnMonth"), f.findChild<QStatusBar*>()->findChildren<QLabel*>().last()};
+  for (QWidget* w : far) {
+    scroll->ensureWidgetVisible(w, 0, 0);
+    QApplication::processEvents();
+    const QRect r(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+    QVERIFY2(scroll->viewport()->rect().contains(r), qPrintable(w->objectName() + w->property("text").toString()));
   }
 }
 

@@ -1,7 +1,9 @@
 // Lesson programs by mouse and keyboard: a generated companion program from
 // "Ders Programları" to "UYGULANAN PROGRAMLAR", edited, loaded into a week from the
 // workspace; the teacher transfer; the editor's week grid on screen.
+#include <QImage>
 #include <QLabel>
+#include <QSet>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -63,6 +65,7 @@ class ScheduleFormsTest : public QObject {
  private slots:
   void fromProgramsToTheWorkspace();
   void editorPlacesAndRemovesAndPacks();
+  void editorTellsOwnLessonsFromBusyHours();
   void teacherTransferListsEveryProgram();
   void linkDialogDoubleClickStaysAndEmptyFieldClears();
 };
@@ -233,6 +236,59 @@ void ScheduleFormsTest::editorPlacesAndRemovesAndPacks() {
   TPrmObj again;
   OpenProgramForEdit(s.io, again, archive);
   QCOMPARE(again.Teachers.Items[1].PrgName.Get(), std::string("YENİ AD"));
+}
+
+// Own lessons are drawn in their definition's colours (black for "Girdiği Ders Saati"),
+// hours where the chosen class is taken elsewhere are lined, never a plain colour:
+// on screen the two differ in their pixels, and no text vanishes in its background.
+void ScheduleFormsTest::editorTellsOwnLessonsFromBusyHours() {
+  School s(40);
+  const fs::path folder = Generate(s, 20);
+  QVERIFY(PackCompanionProgram(s.io, 1));
+  TProgramEditForm editor(s.io);
+  editor.resize(1366, 740);
+  editor.Prepare(folder / "planokart.zip");
+  TPrmObj& prm = editor.Prm();
+  const PrgTeacher& t = prm.Teachers.Items[0];
+  const int common = CommonsOfTeacher(prm, t.PrgTeacherNo).at(std::max(0, editor.Commons->currentRow()));
+  int ownD = 0, ownP = 0, busyD = 0, busyP = 0;
+  for (int d = 1; d <= 5; ++d)
+    for (int p = 1; p <= kPrgPeriods; ++p) {
+      if (t.Slots[d - 1][p - 1] > 0 && !ownD) ownD = d, ownP = p;
+      if (t.Slots[d - 1][p - 1] == 0 && prm.MainClassBusy(d, p, common) && !busyD) busyD = d, busyP = p;
+    }
+  QVERIFY(ownD && busyD);
+  const PayDefEntry& def = s.io.Options.PayDef(prm.LessonOf(t.Slots[ownD - 1][ownP - 1])->PayLink);
+  const GridCell own = editor.WeekGrid->Model()->Cell(ownD, ownP);
+  const GridCell busy = editor.WeekGrid->Model()->Cell(busyD, busyP);
+  QCOMPARE(own.back, def.BackColor);
+  QCOMPARE(own.hatch, -1);
+  QVERIFY(busy.hatch >= 0);
+  QVERIFY(busy.lines.empty());
+
+  // Every lesson under definition 9, whose stored text and background are both black.
+  for (PrgLesson& l : prm.Lessons.Items) l.PayLink = 9;
+  editor.WeekGrid->Model()->Repaint();
+  const GridCell nine = editor.WeekGrid->Model()->Cell(ownD, ownP);
+  QCOMPARE(nine.back, s.io.Options.PayDef(9).BackColor);
+  for (const GridLine& l : nine.lines) QVERIFY(l.color != nine.back);
+
+  editor.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&editor));
+  const QImage shot = editor.WeekGrid->viewport()->grab().toImage();
+  auto colours = [&](int d, int p) {
+    const QRect r = editor.WeekGrid->visualRect(editor.WeekGrid->Model()->index(d - 1, p)).adjusted(3, 3, -3, -3);
+    QSet<QRgb> set;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) set.insert(shot.pixel(x, y));
+    return set;
+  };
+  // The busy hour shows the free colour between its lines; an own lesson's background has none of it.
+  const QRgb green = qRgb(0xC0, 0xDC, 0xC0);
+  QVERIFY(colours(busyD, busyP).contains(green));
+  QVERIFY(colours(busyD, busyP).contains(qRgb(0, 0, 0)));
+  QVERIFY(!colours(ownD, ownP).contains(green));
+  Shot(&editor, "editor_busy.png");
 }
 
 void ScheduleFormsTest::teacherTransferListsEveryProgram() {

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -37,14 +38,20 @@ int AbsenceKindOfKey(int key) {
   return key >= Qt::Key_F1 && key <= Qt::Key_F12 ? AbsenceKindOfFunctionKey(key - Qt::Key_F1 + 1) : -1;
 }
 
+constexpr int kWeekHeaderHeight = 22;
+constexpr int kWeekRowHeight = 24;
+
 }  // namespace
 
 TPuantageForm::TPuantageForm(Engine& engine, QWidget* parent)
     : QDialog(parent), e_(engine), ws_(engine) {
   setObjectName("TPuantageForm");
   setWindowTitle("PUANTAJ HAZIRLAMA");
-  BuildUi();
-  FitLargeWindow(this, {1260, 770}, {1000, 560});
+  QWidget* page = BuildUi();
+  // Never smaller than the page needs: captions stay whole and all 18 hours of the week
+  // grid in view. Made smaller still (a window manager that ignores the least size),
+  // the window scrolls instead of cutting.
+  FitLargeWindow(this, {1260, 770}, page->minimumSizeHint().expandedTo({1000, 560}));
   // After a button or a dialog the keys belong to the grid again: left on a button that
   // went disabled, the focus would move on to "Maaş Karşılığı", and the next digit meant
   // for the grid would rewrite the week's salary hours. Connected after the buttons' own
@@ -75,23 +82,37 @@ TPuantageForm::~TPuantageForm() {
   for (CellGrid* g : {TeacherFixed, TeacherDays, WeekGrid, WeekPanel}) g->Model()->Set(0, 0, 0, nullptr);
 }
 
-void TPuantageForm::BuildUi() {
-  auto* root = new QVBoxLayout(this);
+QWidget* TPuantageForm::BuildUi() {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName("PageScroll");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  auto* page = new QWidget(scroll);
+  scroll->setWidget(page);
+  outer->addWidget(scroll);
+  auto* root = new QVBoxLayout(page);
   root->setContentsMargins(6, 6, 6, 2);
   root->setSpacing(4);
 
   // Top: week grid, week panel, month and day commands.
+  // The week panel's rows stand beside the week grid's days: one header and row height
+  // for both, and room below the panel's week total for its scroll bar.
   WeekGrid = new CellGrid(this);
   WeekGrid->setObjectName("WeekGrid");
-  WeekGrid->setFixedSize(700, 200);
-  WeekGrid->horizontalHeader()->setFixedHeight(22);
-  WeekGrid->verticalHeader()->setDefaultSectionSize(24);
   WeekPanel = new CellGrid(this);
   WeekPanel->setObjectName("WeekPanel");
-  WeekPanel->setFixedSize(300, 200);
-  WeekPanel->horizontalHeader()->setFixedHeight(22);
-  WeekPanel->verticalHeader()->setDefaultSectionSize(19);
   WeekPanel->setFocusPolicy(Qt::NoFocus);
+  const int weekHeight = kWeekHeaderHeight + 8 * kWeekRowHeight + 2 * WeekPanel->frameWidth() +
+                         WeekPanel->horizontalScrollBar()->sizeHint().height();
+  WeekGrid->setFixedSize(700, weekHeight);
+  WeekPanel->setFixedSize(300, weekHeight);
+  for (CellGrid* g : {WeekGrid, WeekPanel}) {
+    g->horizontalHeader()->setFixedHeight(kWeekHeaderHeight);
+    g->verticalHeader()->setMinimumSectionSize(kWeekRowHeight);
+    g->verticalHeader()->setDefaultSectionSize(kWeekRowHeight);
+  }
 
   auto* right = new QVBoxLayout;
   auto* monthBtn = NamedButton(this, "Ay Seçimi", "btnMonth");
@@ -199,7 +220,7 @@ void TPuantageForm::BuildUi() {
           &QScrollBar::setValue);
   connect(TeacherFixed->verticalScrollBar(), &QScrollBar::valueChanged, TeacherDays->verticalScrollBar(),
           &QScrollBar::setValue);
-  edSearch = new QLineEdit(this);
+  edSearch = new QLineEdit(page);  // placed over the grid, in the grid's coordinates
   edSearch->setObjectName("edSearch");
   edSearch->hide();
   // The names stand on a strip as high as the day part's scroll bar: with viewports of
@@ -336,6 +357,7 @@ void TPuantageForm::BuildUi() {
     SelectCell(ws_.Row, ws_.Col);
   });
   connect(edSearch, &QLineEdit::editingFinished, this, [this] { CloseSearch(); });
+  return page;
 }
 
 bool TPuantageForm::HasAction(const QString& name) const {

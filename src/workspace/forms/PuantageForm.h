@@ -79,7 +79,8 @@ class TPuantageForm : public QDialog {
   void reject() override;
 
  private:
-  void BuildUi();
+  // Returns the page all widgets stand on, inside the window's scroll area.
+  QWidget* BuildUi();
   void ConfigureTeacherGrid();
   void ApplyRowHeights();
   bool TeacherKey(QKeyEvent* e, bool fixedPart);
