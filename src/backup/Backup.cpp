@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <fstream>
 #include <system_error>
 
@@ -116,12 +119,54 @@ void CheckArchiveTarget(const TIOObj& io, const fs::path& archive) {
 }
 
 namespace {
-void PackTermFiles(const TIOObj& io, const fs::path& archive) {
+// The files on disk as they are, also damaged or missing ones (a restore is what mends
+// them), so the record shapes are not required of this copy.
+void PackTermFilesAsTheyAre(const TIOObj& io, const fs::path& archive) {
   CheckArchiveTarget(io, archive);
   TBackObj b;
   b.SetDataFiles(io.TermFolder);
-  b.WriteSizeTable();
-  b.Pack(archive);
+  b.Shapes = {};
+  b.PackMeasured(archive, true);
+}
+
+// The pre-restore copies in the term's backup folder, oldest first: by the minute in their
+// name, then by the -2, -3 ... of a second copy in the same minute.
+std::vector<fs::path> PreRestoreBackups(const TIOObj& io) {
+  const std::string prefix = PreRestoreBackupName(MakeDate(2000, 1, 1), 0, 0).substr(0, 15);
+  std::vector<std::pair<std::pair<std::string, int>, fs::path>> found;
+  for (const std::string& name : ListBackupFiles(io.BackupFolder())) {
+    const std::string stem = name.substr(0, name.size() - 4);
+    if (stem.rfind(prefix, 0) != 0 || stem.size() < 30) continue;
+    const int n = stem.size() > 31 ? std::atoi(stem.c_str() + 31) : 1;
+    found.push_back({{stem.substr(0, 30), n}, io.BackupFolder() / name});
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<fs::path> out;
+  for (auto& f : found) out.push_back(std::move(f.second));
+  return out;
+}
+
+// The school year an archive's months belong to, else its current period's; 0 when it
+// holds neither. The archive is read whole and checked on the way.
+int VerifiedArchiveYear(const TIOObj& io, const fs::path& archive) {
+  TBackObj set;
+  set.SetDataFiles(io.TermFolder);
+  std::string option, months;
+  VerifyArchive(set, archive, [&](int k, const char* data, size_t n) {
+    if (k == 2 && option.size() < sizeof(OptionRecord)) option.append(data, n);
+    if (k == 3 && months.size() < 2000 * sizeof(MonthType)) months.append(data, n);
+  });
+  for (size_t at = 0; at + sizeof(MonthType) <= months.size(); at += sizeof(MonthType)) {
+    MonthType m;
+    std::memcpy(&m, months.data() + at, sizeof m);
+    if (m.pl_d1[0] > 0) return SchoolYearOf(m.pl_d1[0]);
+  }
+  if (option.size() >= sizeof(OptionRecord)) {
+    OptionRecord o;
+    std::memcpy(&o, option.data(), sizeof o);
+    if (o.PeriodStart[0] > 0) return SchoolYearOf(o.PeriodStart[0]);
+  }
+  return 0;
 }
 }  // namespace
 
@@ -139,26 +184,58 @@ std::string RestoreQuestion(const fs::path& archive, std::string_view preRestore
          std::string(preRestoreName) + "\" adıyla yedekler klasörüne alınacak.\n\nDevam etmek istiyormusunuz?";
 }
 
-fs::path RestoreTermKeepingCurrent(const TIOObj& io, const fs::path& archive, std::string_view preRestoreName) {
+std::string PreRestoreBackupNameNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  return PreRestoreBackupName(TodayDate(), t.tm_hour, t.tm_min);
+}
+
+std::string OtherYearQuestion(int archiveYear, int termYear) {
+  return "Bu yedek " + EduYearText(archiveYear) + " eğitim öğretim yılına ait; açık dönem " + EduYearText(termYear) +
+         ".\nBaşka bir yılın verileri açık dönemin üzerine yazılırsa aylar ve puantajlar bu döneme uymaz.\n\n"
+         "Yine de geri yüklemek istiyor musunuz?";
+}
+
+std::string KeptBeforeRestoreText(const fs::path& kept) {
+  return "Geri yüklemeden önceki veriler \"" + kept.filename().string() + "\" adıyla " +
+         kept.parent_path().string() + " klasörüne yedeklendi.";
+}
+
+fs::path RestoreTermKeepingCurrent(const TIOObj& io, const fs::path& archive, std::string_view preRestoreName,
+                                   bool otherYearConfirmed) {
   RequireOpenTerm(io);
+  // Nothing is written before the restore is certain to go ahead: the archive is read whole
+  // and checked, and a school year other than the open one needs the user's yes.
+  const int year = VerifiedArchiveYear(io, archive);
+  if (year != 0 && year != io.EduYear() && !otherYearConfirmed) throw OtherYearError(year, io.EduYear());
   CreateFolderQuietly(io.BackupFolder());
   fs::path kept = BackupPath(io.BackupFolder(), preRestoreName);
-  for (int n = 2; fs::exists(kept); ++n)
+  for (int n = 2; fs::exists(fs::symlink_status(kept)); ++n)
     kept = io.BackupFolder() / (std::string(preRestoreName) + "-" + std::to_string(n) + ".zip");
-  PackTermFiles(io, kept);
+  PackTermFilesAsTheyAre(io, kept);
   RestoreTerm(io, archive);
+  // The last few stay, so that they do not pile up.
+  std::vector<fs::path> all = PreRestoreBackups(io);
+  for (size_t i = 0; i + kPreRestoreBackupsKept < all.size(); ++i) {
+    std::error_code ec;
+    if (all[i] != kept) fs::remove(all[i], ec);
+  }
   return kept;
 }
 
+OtherYearError::OtherYearError(int archiveYear, int termYear)
+    : IoError(OtherYearQuestion(archiveYear, termYear)), ArchiveYear(archiveYear) {}
+
 void BackupTermTo(const TIOObj& io, const fs::path& archive) {
   RequireOpenTerm(io);
-  // A term that was not read whole is not backed up: its files stay as they are.
-  io.RequireWholeTerm();
+  // A term that was not read whole, or whose files were found damaged in this run, is not
+  // backed up: the archive would replace a good backup with what was left of it.
+  io.RequireUndamagedTerm();
   CheckArchiveTarget(io, archive);
   TBackObj b;
   b.SetDataFiles(io.TermFolder);
-  b.WriteSizeTable();
-  b.Pack(archive);
+  b.PackMeasured(archive);
 }
 
 void BackupTerm(const TIOObj& io, const fs::path& folder, std::string_view name) {

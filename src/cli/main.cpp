@@ -1,5 +1,6 @@
 // dersova-cli: the term's data from a script, without a window.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
     }
   }
   if (args.empty()) return Usage();
+  // An empty DERSOVA_DRIVE is a mistake in a script, not a wish for the home folder.
+  if (const char* env = std::getenv("DERSOVA_DRIVE"); !drive && env && !*env) return Usage();
   using dersova::LockHolder;
   const dersova::cli::Command* command = dersova::cli::FindCommand(args[0]);
   if (!command) {
@@ -46,6 +49,8 @@ int main(int argc, char** argv) {
   }
   try {
     dersova::TIOObj io(dersova::ResolveDriveRoot(drive));
+    // Reading commands change nothing on disk; no command but init makes a data root.
+    io.Mode = command->writes ? dersova::OpenMode::Existing : dersova::OpenMode::ReadOnly;
     // A command that writes never runs beside the window: the window would save its own
     // state over the command's at close. Another command is waited for.
     dersova::DataRootLock lock(io.DataRoot);
