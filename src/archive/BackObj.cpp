@@ -347,7 +347,11 @@ void TBackObj::PackFiles(const fs::path& archive, const dersova::SizeTable& tabl
         // there must never leave a backup that cannot restore. A failing archive is deleted
         // and the old one of that name stays.
         WriteFaultPoint("packed", written);
-        const ArchiveCheck back = VerifyArchive(*this, written);
+        // Faithful, not well-shaped, is asked here: the hash compares every byte.
+        TBackObj plain = *this;
+        plain.Shapes = {};
+        plain.StrictTable = false;
+        const ArchiveCheck back = VerifyArchive(plain, written);
         if (back.Hash != packed.Final())
           throw ArchiveError("Yazılan yedek geri okunduğunda yedeklenen verilerle aynı çıkmadı; yedek silindi, "
                              "eski yedek korundu: " + archive.string());

@@ -21,10 +21,13 @@ using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;
 
+// The term folder's files but sizes.fr2: a backup leaves it as it is (a backup writes
+// nothing but its archive), a restore writes the archive's table there.
 std::map<std::string, std::string> TermFiles(const TIOObj& io) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::directory_iterator(io.TermFolder))
-    if (e.is_regular_file()) files[e.path().filename().string()] = ReadFile(e.path());
+    if (e.is_regular_file() && e.path().filename() != "sizes.fr2")
+      files[e.path().filename().string()] = ReadFile(e.path());
   return files;
 }
 
@@ -281,11 +284,7 @@ TEST_F(BackupTest, RestoreKeepsTheCurrentFilesAsABackupFirst) {
   // The same minute again: a name of its own, the first kept backup stays.
   EXPECT_EQ(RestoreTermKeepingCurrent(io, drive / "ESKI.zip", name), io.BackupFolder() / (name + "-2.zip"));
   RestoreTerm(io, io.BackupFolder() / (name + ".zip"));
-  auto back = TermFiles(io);
-  auto want = current;
-  back.erase("sizes.fr2");  // rewritten by every backup
-  want.erase("sizes.fr2");
-  EXPECT_TRUE(back == want);
+  EXPECT_TRUE(TermFiles(io) == current);
 }
 
 }  // namespace
