@@ -225,8 +225,17 @@ void TBackObj::SetCompanionFiles(const fs::path& folder) {
                                  "room.prg",  "teacher.prg", "common.prg", "duty.prg"};
   FileNames = {};
   FileCount = 8;
+  // The same strict table as a term's, and whole records of the files this program reads
+  // (lesson, clss, room, teacher, common): a byte moved between members, or a file cut
+  // short, changes every timesheet the program is loaded into. option.prg and duty.prg are
+  // the other program's own and travel unread, so any size is theirs to have.
   Shapes = {};
-  StrictTable = false;
+  Shapes[2] = {292, false};
+  Shapes[3] = {1364, false};
+  Shapes[4] = {1376, false};
+  Shapes[5] = {7060, false};
+  Shapes[6] = {2764, false};
+  StrictTable = true;
   PackCache.clear();
   for (int k = 0; k < FileCount; ++k) FileNames[k] = CaselessPath(folder, kNames[k]);
 }

@@ -108,14 +108,18 @@ bool LooksLikeArchive(const fs::path& path) {
 void CheckArchiveTarget(const TIOObj& io, const fs::path& archive) {
   const fs::path ordema = io.DriveRoot / "Ordema";
   if (!Inside(archive, ordema)) return;
-  // Below the program's folders an archive takes only a new name or the place of an
-  // archive: never that of a data file, of any term or of the companion program.
+  // Below the program's folders an archive takes only a new name, or the place of a backup
+  // in a backup folder: never that of a data file, of an applied program or of the
+  // companion program's archives, which are archives too.
   const std::string ext = LowerAscii(archive.extension().string());
   std::error_code ec;
   const bool exists = fs::exists(fs::symlink_status(archive, ec));
-  if (ext == ".fr2" || ext == ".prg" || (exists && (!fs::is_regular_file(archive, ec) || !LooksLikeArchive(archive))))
-    throw IoError("Yedek, programın veri klasöründeki bir veri dosyasının yerine yazılamaz: " + archive.string() +
-                  " (yedek için .zip uzantılı yeni bir ad seçin)");
+  const bool inBackupFolder = archive.parent_path().filename() == "yedekler";
+  if (ext == ".fr2" || ext == ".prg" ||
+      (exists && (!inBackupFolder || !fs::is_regular_file(fs::symlink_status(archive, ec)) || !LooksLikeArchive(archive))))
+    throw IoError("Yedek, programın veri klasöründeki bir dosyanın yerine yazılamaz: " + archive.string() +
+                  " (yalnızca yedekler klasöründeki bir yedeğin yerine yazılabilir; yedek için .zip uzantılı yeni bir ad "
+                  "seçin)");
 }
 
 namespace {

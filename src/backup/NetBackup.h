@@ -50,8 +50,8 @@ class TAWS3ClientNetBackup : public TAWS3Client {
 };
 
 inline constexpr const char* kNetLogClass = "NetBackupAndRestore";
-inline constexpr const char* kNetTempZip = "tmpNetBackup.Zip";
-inline constexpr const char* kNetTempTxt = "tmpNetBackup.txt";
+inline constexpr const char* kNetTempZip = kNetTempZipName;
+inline constexpr const char* kNetTempTxt = kNetTempTxtName;
 
 // Texts of net backup.
 inline constexpr const char* kNeedCodeText = "Kurum kodunu giriniz.";

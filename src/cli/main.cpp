@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -9,10 +10,13 @@
 
 #include "cli/Commands.h"
 #include "cli/Usage.h"
+#include "store/FileIo.h"
 #include "store/InstanceLock.h"
 #include "store/TermStore.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 int Usage() {
   dersova::cli::PrintUsage(stderr);
@@ -52,15 +56,26 @@ int main(int argc, char** argv) {
     // Reading commands change nothing on disk; no command but init makes a data root.
     io.Mode = command->writes ? dersova::OpenMode::Existing : dersova::OpenMode::ReadOnly;
     // A command that writes never runs beside the window: the window would save its own
-    // state over the command's at close. Another command is waited for.
+    // state over the command's at close. Another command is waited for. The lock lives in
+    // the data root, so no command makes a data root for it, except init.
+    std::error_code ec;
+    if (command->name == "init") fs::create_directories(io.DataRoot, ec);
+    const bool rootExists = fs::is_directory(io.DataRoot, ec);
     dersova::DataRootLock lock(io.DataRoot);
-    if (command->writes && !lock.TryTake(LockHolder::Command)) {
+    if (command->writes && rootExists && !lock.TryTake(LockHolder::Command)) {
+      if (lock.OpenError() != 0)
+        throw dersova::MakeIoError("Veri klasörünün kilit dosyası açılamadı, hiçbir şey yazılmadı",
+                                   dersova::DataRootLock::PathFor(io.DataRoot).string(), lock.OpenError());
       if (lock.Holder() == LockHolder::Window || !lock.Take(LockHolder::Command, 120000)) {
-        std::fprintf(stderr, "HATA: %s\n", dersova::kWindowRunsText);
+        std::fprintf(stderr, "HATA: %s Kilidi tutan: %s.\n", dersova::kWindowRunsText, lock.HolderText().c_str());
         return 1;
       }
-    } else if (!command->writes) {
-      lock.TryTake(LockHolder::Command);  // a reader only recovers when no one else writes
+    } else if (!command->writes && rootExists) {
+      // A reader only recovers when no one else writes; where locks do not work it only reads.
+      try {
+        lock.TryTake(LockHolder::Command);
+      } catch (const dersova::LockUnsupportedError&) {
+      }
     }
     if (lock.Held())
       for (const std::string& line : io.RecoverAtStart()) std::fprintf(stderr, "UYARI: %s\n", line.c_str());

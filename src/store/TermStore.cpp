@@ -174,8 +174,9 @@ void TIOObj::LoadListFile(RecordList<T>& list, const fs::path& path) {
   }
 }
 
-// option.fr2 and global.prg. Returns true when the record must take its defaults: the file
-// is missing (a first start), or empty or short, which is damage: kept aside and reported.
+// option.fr2 and global.prg: returns what LoadFirstRecord does; below the record's size the
+// record takes its defaults. A missing file is a first start; an empty or short one is
+// damage: kept aside and reported (ReadOnly: only reported).
 long long TIOObj::LoadSingleRecord(const fs::path& path, void* record, size_t size, const char* whatIsLost) {
   const long long got = LoadFirstRecord(path, record, size);
   if (got >= 0 && got < static_cast<long long>(size)) {
@@ -309,11 +310,14 @@ void TIOObj::LoadTermList(int today) {
   const fs::path progFile = TermListFile();
   std::error_code ec;
   const bool present = fs::exists(fs::symlink_status(progFile, ec));
+  const bool lost = !present && !YearFoldersWithData(DataRoot).empty();
   // A command never takes a folder without data (an unmounted share, a typo) for a new school.
-  if (!present && Mode != OpenMode::Create)
+  if (!present && !lost && Mode != OpenMode::Create)
     throw IoError("Bu klasörde Dersova verisi yok: " + progFile.string() +
                   " bulunamadı. Klasörün adını ve bağlı olduğunu denetleyin; yeni bir okulun veri klasörünü "
                   "\"dersova-cli --drive KLASÖR init\" ya da program penceresi oluşturur.");
+  if (lost && !Writes())
+    throw IoError(ReportedDamage(progFile, "dönem listesi yok, yıl klasörlerinde veri var"));
   LoadListFile(Progs, progFile);
   bool anyValid = false;
   for (const auto& p : Progs) anyValid = anyValid || ValidEduYear(p->EduYear);
@@ -330,7 +334,10 @@ void TIOObj::LoadTermList(int today) {
                                          EduYearText(Progs.Find(1) ? Progs.Find(1)->EduYear : 0) +
                                          " ile başlayan " + std::to_string(Progs.Count()) + " dönem var."));
   } else if (Progs.Empty()) {
-    RebuildTermList(progFile, today);  // first start
+    RebuildTermList(progFile, today);  // a first start, or a term list that was lost
+    if (lost)
+      NoteDamage(progFile, "Dönem listesi bulunamadı: " + progFile.string() + ". Yıl klasörlerinden yeniden "
+                           "oluşturuldu; " + std::to_string(Progs.Count()) + " dönem var.");
   }
 
   // Exactly one term is expected to be marked; when none is, the first one is opened.
@@ -388,6 +395,17 @@ std::vector<std::string> TIOObj::RecoverAtStart() {
   for (fs::directory_iterator it(TempFolder(), ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code fec;
     if (it->is_regular_file(fec) && !fs::is_symlink(it->symlink_status(fec))) fs::remove(it->path(), fec);
+  }
+  // So do net backup's files in the term folders.
+  ec.clear();
+  for (fs::directory_iterator it(DataRoot, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code fec;
+    if (!it->is_directory(fec) || fs::is_symlink(it->symlink_status(fec))) continue;
+    for (const char* name : {kNetTempZipName, kNetTempTxtName}) {
+      const fs::path p = it->path() / name;
+      if (fs::is_regular_file(fs::symlink_status(p, fec)) && fs::remove(p, fec))
+        lines.push_back("Yarıda kalmış net yedeklemenin geçici dosyası silindi: " + p.string());
+    }
   }
   return lines;
 }

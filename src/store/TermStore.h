@@ -114,6 +114,11 @@ class TIOObj {
   std::string loadError_;
 };
 
+// Working files net backup keeps in the term folder while it runs; a killed run leaves a
+// full copy of the term's data there, so every start removes them.
+inline constexpr const char* kNetTempZipName = "tmpNetBackup.Zip";
+inline constexpr const char* kNetTempTxtName = "tmpNetBackup.txt";
+
 // The first year a term folder may have; a year outside them comes only from a damaged file.
 inline constexpr int kFirstEduYear = 2000;
 inline constexpr int kLastEduYear = 2100;

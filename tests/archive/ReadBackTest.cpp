@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <array>
+#include <functional>
 #include <random>
 
 #include "archive/BackObj.h"
@@ -106,6 +108,54 @@ TEST_F(ReadBack, AnArchiveThatDoesNotReadBackIsDeletedAndTheOldOneKept) {
     }
     EXPECT_EQ(ReadFile(dir / "gece.zip"), good);
     EXPECT_EQ(FolderNames(dir.path()), names);  // no half-written archive left
+  }
+}
+
+}  // namespace
+}  // namespace dersova
+
+namespace dersova {
+namespace {
+
+// Companion archives get the term archives' strict checks; only option.prg and duty.prg,
+// which the other program owns and this one never reads, may have any size.
+TEST(CompanionArchive, TablesThatCannotBeAreRefused) {
+  const int sizes[] = {0, 100, 292 * 2, 1364, 1376, 7060 * 2, 2764 * 3, 37};  // by file, sizes.prg first
+  auto content = [&](std::array<Integer, 20> table) {
+    std::string c(reinterpret_cast<const char*>(table.data()), 80);
+    for (int k = 2; k <= 8; ++k) c += Records(1, table[k - 1] > 0 ? table[k - 1] : 0, k);
+    return c;
+  };
+  std::array<Integer, 20> good{};
+  good[0] = 80;
+  for (int k = 2; k <= 8; ++k) good[k - 1] = sizes[k - 1];
+  struct Case {
+    const char* what;
+    std::function<void(std::array<Integer, 20>&)> change;
+  };
+  const Case cases[] = {
+      {"entry 0 is not 80", [](auto& t) { t[0] = 81; }},
+      {"junk in an unused entry", [](auto& t) { t[12] = 5; }},
+      {"a byte moved from lesson.prg to clss.prg", [](auto& t) { --t[2], ++t[3]; }},
+      {"a 7-byte teacher.prg", [](auto& t) { t[5] = 7; }},
+  };
+  TempFolder dir;
+  TBackObj set;
+  set.SetCompanionFiles(dir.path());
+  WriteFile(dir / "ok.zip", Zlib(content(good)));
+  set.Unpack(dir / "ok.zip");  // the other program's own files may be any size
+  EXPECT_EQ(fs::file_size(dir / "duty.prg"), 37u);
+  const auto before = FolderNames(dir.path());
+  const std::string teachers = ReadFile(dir / "teacher.prg");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto t = good;
+    c.change(t);
+    WriteFile(dir / "bad.zip", Zlib(content(t)));
+    EXPECT_THROW(set.Unpack(dir / "bad.zip"), ArchiveError);
+    EXPECT_EQ(ReadFile(dir / "teacher.prg"), teachers);
+    fs::remove(dir / "bad.zip");
+    EXPECT_EQ(FolderNames(dir.path()), before);
   }
 }
 

@@ -236,7 +236,8 @@ TEST_F(BackupTest, BackupNeverReplacesADataFile) {
   }
   std::map<std::string, std::string> after;
   for (const auto& e : fs::recursive_directory_iterator(drive.path()))
-    if (e.is_regular_file() && e.path().filename() != "sizes.fr2") after[e.path().string()] = ReadFile(e.path());
+    if (e.is_regular_file() && e.path().filename() != "sizes.fr2" && e.path().filename() != "dersova.lock")
+      after[e.path().string()] = ReadFile(e.path());  // the data root's lock file is made by the first command
   before.erase((io.TermFolder / "sizes.fr2").string());
   EXPECT_TRUE(after == before);
   // A new archive, or one over an archive, below the data root is fine.
@@ -255,6 +256,26 @@ TEST_F(BackupTest, TermThatFailedToLoadIsNotBackedUp) {
   EXPECT_THROW(BackupTerm(io, drive.path(), "B"), IoError);
   EXPECT_TRUE(ListBackupFiles(io.BackupFolder()).empty());
   EXPECT_FALSE(fs::exists(drive / "B.zip"));
+}
+
+// The window recovers a damaged teacher file (kept aside, cut to its whole records), but
+// the daily backup of that run does not replace the day's good backup with the cut term.
+TEST_F(BackupTest, DamageFoundInThisRunKeepsTheDaysBackup) {
+  const int day = MakeDate(2024, 3, 7);
+  DailyBackup(io, day);
+  const std::string good = ReadFile(DailyBackupPath(io, day));
+  std::string bytes = ReadFile(io.TermFile("teacher.fr2"));
+  WriteFile(io.TermFile("teacher.fr2"), bytes.substr(0, bytes.size() - 10));
+  io.OpenTerm();
+  ASSERT_EQ(io.DamagedFiles(), std::vector<std::string>{"teacher.fr2"});
+  io.OpenTerm();  // the window reloads on every activation: the file is whole now
+  try {
+    DailyBackup(io, day);
+    FAIL() << "the cut term was backed up";
+  } catch (const IoError& e) {
+    EXPECT_NE(std::string(e.what()).find("teacher.fr2"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(ReadFile(DailyBackupPath(io, day)), good);
 }
 
 // Before a command runs, what a crash interrupted is finished and leftovers go.

@@ -185,7 +185,8 @@ void NetBackupFormTest::backupListRestoreDeleteFromTheButton() {
   const std::vector<QString>& texts = answers.texts;
   QCOMPARE(texts.size(), size_t(4));
   QCOMPARE(texts[0], QString::fromStdString(RestoreQuestion("24_fr2x_Yedek Sğ 1")));
-  QCOMPARE(texts[1], QString(kRestoredText));
+  // The message names the copy of the replaced files that every restore keeps.
+  QVERIFY2(texts[1].startsWith(QString(kRestoredText)) && texts[1].contains("GERIALMAONCESI-"), qPrintable(texts[1]));
   QCOMPARE(texts[2], QString::fromStdString(DeleteQuestion("24_fr2x_Yedek Sğ 1")));
   QCOMPARE(texts[3], QString(kDeletedText));
   QCOMPARE(io.Teachers.Count(), 2);  // reloaded after the dialog

@@ -34,11 +34,13 @@ CliRun Cli(const fs::path& drive, const std::string& args, const std::string& en
   return r;
 }
 
-// Every entry below root with its kind and content: what "nothing changed" means.
+// Every entry below root with its kind and content: what "nothing changed" means. The data
+// root's lock file is not data: a command makes it when it is missing.
 std::map<std::string, std::string> Snapshot(const fs::path& root) {
   std::map<std::string, std::string> out;
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
     const std::string rel = fs::relative(it->path(), root).string();
+    if (it->path().filename() == "dersova.lock") continue;
     if (it->is_symlink()) out[rel] = "link";
     else if (it->is_directory()) out[rel] = "dir";
     else if (it->is_regular_file()) out[rel] = Slurp(it->path());
@@ -201,4 +203,42 @@ TEST(DataRootSafety, OnlyRegularFilesAreRead) {
     }
     EXPECT_THROW(io.OpenTerm(), IoError);
   }
+}
+
+// An archive replaces a file below the data root only in a backup folder: never an applied
+// program or the companion program's archive, which are archives too.
+TEST(DataRootSafety, BackupReplacesOnlyBackups) {
+  TempDir drive;
+  GenTerm(drive.path(), 2);
+  TIOObj io(drive.path());
+  io.OpenTerm();
+  ASSERT_EQ(Cli(drive.path(), "backup '" + (io.BackupFolder() / "eski.zip").string() + "'").rc, 0);
+  const std::string archive = Slurp(io.BackupFolder() / "eski.zip");
+  const fs::path applied = io.TermFolder / "GUZ.rar";
+  const fs::path companion = drive.path() / "Ordema" / "Planokart" / "01" / "planokart.zip";
+  fs::create_directories(companion.parent_path());
+  for (const fs::path& p : {applied, companion}) WriteFileAtomic(p, archive);
+  for (const fs::path& p : {applied, companion}) {
+    SCOPED_TRACE(p.string());
+    const CliRun r = Cli(drive.path(), "backup '" + p.string() + "'");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.err.find("yerine yazılamaz"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(Cli(drive.path(), "backup '" + (io.BackupFolder() / "eski.zip").string() + "'").rc, 0);
+  EXPECT_EQ(Cli(drive.path(), "backup '" + (io.TermFolder / "yeni.zip").string() + "'").rc, 0);  // a new name
+  for (const fs::path& p : {applied, companion}) EXPECT_EQ(Slurp(p), archive);
+}
+
+// A killed net restore leaves a full copy of the term in the term folder: every command's
+// start removes it.
+TEST(DataRootSafety, EveryCommandRemovesNetBackupLeftovers) {
+  TempDir drive;
+  GenTerm(drive.path(), 2);
+  TIOObj io(drive.path());
+  io.OpenTerm();
+  WriteFileAtomic(io.TermFolder / "tmpNetBackup.Zip", Slurp(io.TermFile("teacher.fr2")));
+  WriteFileAtomic(io.TermFolder / "tmpNetBackup.txt", "x");
+  EXPECT_EQ(Cli(drive.path(), "terms").rc, 0);
+  EXPECT_FALSE(fs::exists(io.TermFolder / "tmpNetBackup.Zip"));
+  EXPECT_FALSE(fs::exists(io.TermFolder / "tmpNetBackup.txt"));
 }
