@@ -19,18 +19,8 @@ using dersova::test::TempDir;
 
 namespace {
 
-struct ShellRun {
-  int rc;
-  std::string err;
-};
-
-ShellRun Shell(const std::string& cmd) {
-  const fs::path err = fs::temp_directory_path() / ("dersova-lock-err-" + std::to_string(::getpid()));
-  const int st = std::system((cmd + " >/dev/null 2>'" + err.string() + "'").c_str());
-  ShellRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, fs::exists(err) ? Slurp(err) : ""};
-  fs::remove(err);
-  return r;
-}
+using dersova::test::ShellRun;
+ShellRun Shell(const std::string& cmd) { return dersova::test::RunShell(cmd); }
 
 const std::string kBin = DERSOVA_BINARY_DIR;
 

@@ -17,21 +17,13 @@ using dersova::test::TempDir;
 
 namespace {
 
-struct CliRun {
-  int rc;
-  std::string err;
-};
+using CliRun = dersova::test::ShellRun;
 
 // env is put before the program (for example "DERSOVA_DRIVE= "); drive empty: no --drive.
 CliRun Cli(const fs::path& drive, const std::string& args, const std::string& env = "") {
-  const fs::path err = fs::temp_directory_path() / ("dersova-cli-err-" + std::to_string(::getpid()));
   std::string cmd = env + "timeout 20 " + std::string(DERSOVA_BINARY_DIR) + "/dersova-cli ";
   if (!drive.empty()) cmd += "--drive '" + drive.string() + "' ";
-  cmd += args + " >/dev/null 2>'" + err.string() + "'";
-  const int st = std::system(cmd.c_str());
-  CliRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, fs::exists(err) ? Slurp(err) : ""};
-  fs::remove(err);
-  return r;
+  return dersova::test::RunShell(cmd + args);
 }
 
 // Every entry below root with its kind and content: what "nothing changed" means. The data
@@ -241,4 +233,25 @@ TEST(DataRootSafety, EveryCommandRemovesNetBackupLeftovers) {
   EXPECT_EQ(Cli(drive.path(), "terms").rc, 0);
   EXPECT_FALSE(fs::exists(io.TermFolder / "tmpNetBackup.Zip"));
   EXPECT_FALSE(fs::exists(io.TermFolder / "tmpNetBackup.txt"));
+}
+
+// A term list that is gone while the year folders hold data: a reading command refuses and
+// changes nothing, init refuses (the root holds data), a writing command rebuilds the list.
+TEST(DataRootSafety, ALostTermListIsRebuiltFromTheYearFolders) {
+  TempDir drive;
+  GenTerm(drive.path(), 2);
+  TIOObj io(drive.path());
+  io.OpenTerm();
+  const int year = io.EduYear();
+  fs::remove(io.TermListFile());
+  const auto before = Snapshot(drive.path());
+  const CliRun info = Cli(drive.path(), "info");
+  EXPECT_EQ(info.rc, 1);
+  EXPECT_NE(info.err.find("prog.fr2"), std::string::npos) << info.err;
+  EXPECT_EQ(Cli(drive.path(), "init").rc, 1);
+  EXPECT_TRUE(Snapshot(drive.path()) == before);
+  EXPECT_EQ(Cli(drive.path(), "resave").rc, 0);
+  io.OpenTerm();
+  EXPECT_EQ(io.EduYear(), year);
+  EXPECT_EQ(io.Teachers.Count(), 2);
 }
