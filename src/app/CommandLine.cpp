@@ -18,7 +18,8 @@ int AppHelpOrVersion(int argc, char** argv) {
           "  --drive KLASÖR  kök klasör (verilmezse DERSOVA_DRIVE, o da yoksa ev klasörü)\n"
           "  --help          bu yardımı yazar\n"
           "  --version       sürümü yazar\n\n"
-          "Program her kullanıcı için bir kez açılır: ikinci açılış bir şey yapmadan kapanır.\n"
+          "Program bir veri klasörüyle bir kez açılır: ikinci açılış pencereyi kimin açtığını\n"
+          "söyleyip kapanır; başka veri klasörleriyle açılan pencereler yan yana çalışır.\n"
           "Günlük dosyası dersova.txt programın klasörüne yazılır; program kuruluysa ya da\n"
           "klasörü yazılamıyorsa KLASÖR/Ordema/Dersova'ya. Pencere açmadan çalışmak için\n"
           "dersova-cli kullanılır.\n");

@@ -3,13 +3,13 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -27,6 +27,7 @@
 #include "store/TermStore.h"
 #include "store/Text.h"
 #include "widgets/Style.h"
+#include "widgets/WarningDialog.h"
 #include "refdata/forms/ConnectRefdata.h"
 #include "reports/forms/ReportForms.h"
 #include "shell/forms/ProgForms.h"
@@ -52,11 +53,21 @@ fs::path ProgramFolder() {
   return ec ? fs::current_path() : exe.parent_path();
 }
 
-// One lock per user: a second start finds it taken and ends silently.
-QString LockPath() {
-  QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (dir.isEmpty() || !QDir(dir).exists()) dir = QDir::tempPath();
-  return dir + "/dersova-" + QString::number(::getuid()) + ".lock";
+// Takes the data root's lock for the window; empty when it may run, else why not. A
+// command that writes is waited for (they are short); another window is not.
+std::string TakeWindowLock(DataRootLock& lock, const fs::path& dataRoot) {
+  try {
+    if (lock.TryTake(LockHolder::Window)) return {};
+    if (lock.OpenError() != 0)
+      return "Veri klasörü kullanılamıyor: kilit dosyası açılamadı: " + DataRootLock::PathFor(dataRoot).string() +
+             " (" + std::strerror(lock.OpenError()) + ").";
+    if (lock.Holder() != LockHolder::Window && lock.Take(LockHolder::Window, 120000)) return {};
+    const std::string who = lock.HolderText();
+    return "Dersova bu veri klasörüyle zaten açık: " + dataRoot.string() + (who.empty() ? "" : "\nKilidi tutan: " + who) +
+           ".\nAynı verilerle ikinci bir pencere açılamaz; açık olan pencereyi kullanın.";
+  } catch (const LockUnsupportedError& e) {
+    return e.what();
+  }
 }
 
 // A session logout or Ctrl+C closes the window normally, so the term is saved and the
@@ -92,29 +103,6 @@ int main(int argc, char** argv) {
   const fs::path dataRoot = drive / "Ordema" / "Dersova";
   LogStart("", FileVersionText(), ChooseLogFolder(ProgramFolder(), dataRoot), dataRoot);
 
-  QLockFile lock(LockPath());
-  // Never stale by age: a running first instance keeps it however long it runs. A lock
-  // left by a crashed run is still taken over, as its process is gone.
-  lock.setStaleLockTime(0);
-  if (!lock.tryLock(0)) {
-    LogStop();
-    return 0;
-  }
-
-  // The data root's lock keeps the command line's writing commands out while the window
-  // runs; one already running is waited for. Then what a crash interrupted is finished or
-  // undone and the program's leftovers go, before anything reads the term.
-  DataRootLock dataLock(dataRoot);
-  dataLock.Take(LockHolder::Window, 10 * 60 * 1000);
-  if (dataLock.Held()) {
-    try {
-      TIOObj startIo(drive);
-      for (const std::string& line : startIo.RecoverAtStart()) WriteLog("TMainForm", "FormCreate", line);
-    } catch (const std::exception& e) {
-      WriteLog("TMainForm", "FormCreate", e.what());
-    }
-  }
-
   int rc = 0;
   {
     DersovaApplication app(argc, argv);
@@ -123,6 +111,29 @@ int main(int argc, char** argv) {
     app.setWindowIcon(QIcon::fromTheme("dersova"));
     ApplyDersovaStyle(app);
     LoadQtTurkish(app);
+
+    // One window per data root, seen by every program that uses it: the lock lives in the
+    // data root (made here on a first start). A second window on the same data root says
+    // who holds it and ends; windows on different data roots run side by side.
+    std::error_code ec;
+    fs::create_directories(dataRoot, ec);
+    DataRootLock dataLock(dataRoot);
+    if (const std::string refusal = TakeWindowLock(dataLock, dataRoot); !refusal.empty()) {
+      std::fprintf(stderr, "%s\n", refusal.c_str());
+      WriteLog("TMainForm", "FormCreate", refusal);
+      ShowWarning(refusal);
+      LogStop();
+      return 0;
+    }
+    // What a crash interrupted is finished or undone and the program's leftovers go,
+    // before anything reads the term.
+    try {
+      TIOObj startIo(drive);
+      for (const std::string& line : startIo.RecoverAtStart()) WriteLog("TMainForm", "FormCreate", line);
+    } catch (const std::exception& e) {
+      WriteLog("TMainForm", "FormCreate", e.what());
+    }
+
     ActionLogFilter actionLog;
     app.installEventFilter(&actionLog);
 
@@ -146,7 +157,6 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, &window, [&window] { window.Activate(); });
     rc = app.exec();
   }
-  lock.unlock();
   LogStop();
   return rc;
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <sodium.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -54,11 +55,8 @@ class Fd {
 };
 
 Fd OpenForReading(const fs::path& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  Fd fd(OpenRegularForReading(path));
   if (fd.get() < 0) throw MakeIoError("Dosya açılamadı", path.string(), errno);
-  struct stat st {};
-  if (::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode))
-    throw MakeIoError("Dosya açılamadı", path.string(), EISDIR);
   return fd;
 }
 
@@ -153,6 +151,14 @@ class InflateReader {
 
 }  // namespace
 
+namespace {
+std::vector<int> RawFds(const std::vector<Fd>& files) {
+  std::vector<int> fds;
+  for (const Fd& f : files) fds.push_back(f.get());
+  return fds;
+}
+}  // namespace
+
 fs::path CaselessPath(const fs::path& folder, const std::string& name) {
   std::error_code ec;
   if (fs::exists(folder / name, ec)) return folder / name;
@@ -219,8 +225,17 @@ void TBackObj::SetCompanionFiles(const fs::path& folder) {
                                  "room.prg",  "teacher.prg", "common.prg", "duty.prg"};
   FileNames = {};
   FileCount = 8;
+  // The same strict table as a term's, and whole records of the files this program reads
+  // (lesson, clss, room, teacher, common): a byte moved between members, or a file cut
+  // short, changes every timesheet the program is loaded into. option.prg and duty.prg are
+  // the other program's own and travel unread, so any size is theirs to have.
   Shapes = {};
-  StrictTable = false;
+  Shapes[2] = {292, false};
+  Shapes[3] = {1364, false};
+  Shapes[4] = {1376, false};
+  Shapes[5] = {7060, false};
+  Shapes[6] = {2764, false};
+  StrictTable = true;
   PackCache.clear();
   for (int k = 0; k < FileCount; ++k) FileNames[k] = CaselessPath(folder, kNames[k]);
 }
@@ -249,7 +264,7 @@ void TBackObj::ReadSizeTable() {
   SizeTable = t;
 }
 
-void TBackObj::Pack(const fs::path& archive) {
+void TBackObj::CheckPackTarget(const fs::path& archive) const {
   if (FileCount < 1 || FileCount > 20) throw IoError("Yedeklenecek dosya kümesi tanımsız");
   // The archive must not take the place of a file it packs.
   for (int k = 1; k <= FileCount; ++k) {
@@ -257,6 +272,10 @@ void TBackObj::Pack(const fs::path& archive) {
     if (fs::weakly_canonical(archive, ec) == fs::weakly_canonical(FileNames[k - 1], ec) && !ec)
       throw IoError("Yedek dosyası yedeklenen dosyalardan birinin yerine yazılamaz: " + archive.string());
   }
+}
+
+void TBackObj::Pack(const fs::path& archive) {
+  CheckPackTarget(archive);
   // Every file is opened before the archive is touched, so a missing one fails first.
   std::vector<Fd> files;
   for (int k = 1; k <= FileCount; ++k) files.push_back(OpenForReading(FileNames[k - 1]));
@@ -271,8 +290,33 @@ void TBackObj::Pack(const fs::path& archive) {
       throw IoError("Boyut tablosu dosyayla uyuşmuyor, yedek alınmadı: " + FileNames[k - 1].string() + " (" +
                     std::to_string(actual) + " bayt, tabloda " + std::to_string(table.sizes[k - 1]) + ")");
   }
-  SizeTable = table;
+  PackFiles(archive, table, RawFds(files));
+}
 
+void TBackObj::PackMeasured(const fs::path& archive, bool allowMissing) {
+  CheckPackTarget(archive);
+  dersova::SizeTable table{};
+  table.sizes[0] = sizeof table;
+  std::vector<Fd> files;
+  files.emplace_back();  // file 1 is the table itself
+  for (int k = 2; k <= FileCount; ++k) {
+    Fd fd(OpenRegularForReading(FileNames[k - 1]));
+    if (fd.get() < 0) {
+      if (!allowMissing || errno != ENOENT) throw MakeIoError("Dosya açılamadı", FileNames[k - 1].string(), errno);
+      table.sizes[k - 1] = -1;
+    } else {
+      const long long size = SizeOf(fd.get(), FileNames[k - 1]);
+      if (size > kMaxArchivedFileSize)
+        throw IoError("Dosya yedeklenemeyecek kadar büyük: " + FileNames[k - 1].string());
+      table.sizes[k - 1] = static_cast<Integer>(size);
+    }
+    files.push_back(std::move(fd));
+  }
+  PackFiles(archive, table, RawFds(files));
+}
+
+void TBackObj::PackFiles(const fs::path& archive, const dersova::SizeTable& table, const std::vector<int>& files) {
+  SizeTable = table;
   std::vector<char> in(kCopyBuffer);
   // The cache is only speed: unreadable or damaged, it is as if empty.
   SegmentCache previous, next;
@@ -284,24 +328,43 @@ void TBackObj::Pack(const fs::path& archive) {
       } catch (const IoError&) {
       }
   }
-  WriteFileAtomic(archive, [&](const BlockSink& sink) {
-    // Every core: the daily backup runs at each close, while the user waits.
-    ParallelDeflate out([&](const void* data, size_t size) { sink(data, size); }, 0, 1 << 20,
-                        cached ? &previous : nullptr, cached ? &next : nullptr);
-    out.Write(&table, sizeof table);
-    for (int k = 2; k <= FileCount; ++k) {
-      long long left = table.sizes[k - 1];
-      while (left > 0) {
-        const size_t want = left < static_cast<long long>(in.size()) ? static_cast<size_t>(left) : in.size();
-        const size_t got = ReadSome(files[k - 1].get(), in.data(), want, FileNames[k - 1]);
-        if (got == 0)
-          throw IoError("Dosya yedekleme sırasında kısaldı, yedek alınmadı: " + FileNames[k - 1].string());
-        out.Write(in.data(), got);
-        left -= static_cast<long long>(got);
-      }
-    }
-    out.Finish();
-  });
+  ContentHash packed;
+  WriteFileAtomic(
+      archive,
+      [&](const BlockSink& sink) {
+        // Every core: the daily backup runs at each close, while the user waits.
+        ParallelDeflate out([&](const void* data, size_t size) { sink(data, size); }, 0, 1 << 20,
+                            cached ? &previous : nullptr, cached ? &next : nullptr);
+        out.Write(&table, sizeof table);
+        packed.Add(&table, sizeof table);
+        for (int k = 2; k <= FileCount; ++k) {
+          long long left = table.sizes[k - 1];
+          while (left > 0) {
+            const size_t want = left < static_cast<long long>(in.size()) ? static_cast<size_t>(left) : in.size();
+            const size_t got = ReadSome(files[k - 1], in.data(), want, FileNames[k - 1]);
+            if (got == 0)
+              throw IoError("Dosya yedekleme sırasında kısaldı, yedek alınmadı: " + FileNames[k - 1].string());
+            out.Write(in.data(), got);
+            packed.Add(in.data(), got);
+            left -= static_cast<long long>(got);
+          }
+        }
+        out.Finish();
+      },
+      [&](const fs::path& written) {
+        // Read back before it is reported done: the encoder is the program's own, and a fault
+        // there must never leave a backup that cannot restore. A failing archive is deleted
+        // and the old one of that name stays.
+        WriteFaultPoint("packed", written);
+        // Faithful, not well-shaped, is asked here: the hash compares every byte.
+        TBackObj plain = *this;
+        plain.Shapes = {};
+        plain.StrictTable = false;
+        const ArchiveCheck back = VerifyArchive(plain, written);
+        if (back.Hash != packed.Final())
+          throw ArchiveError("Yazılan yedek geri okunduğunda yedeklenen verilerle aynı çıkmadı; yedek silindi, "
+                             "eski yedek korundu: " + archive.string());
+      });
   if (cached) try {
       std::error_code ec;
       fs::create_directories(PackCache.parent_path(), ec);
@@ -311,18 +374,27 @@ void TBackObj::Pack(const fs::path& archive) {
     }
 }
 
-void TBackObj::ReadChecked(const fs::path& archive, const std::function<void(const dersova::SizeTable&)>& onTable,
-                           const FileStream& onFile) const {
-  if (FileCount < 1 || FileCount > 20) throw IoError("Geri yüklenecek dosya kümesi tanımsız");
-  Fd fd = OpenForReading(archive);
-  const long long archiveSize = SizeOf(fd.get(), archive);
-  InflateReader reader(fd.get(), archive);
+namespace {
 
+// An archive opened for reading, its size table read and checked against the set.
+struct OpenedArchive {
+  Fd fd;
+  std::unique_ptr<InflateReader> reader;
   dersova::SizeTable table{};
+};
+
+OpenedArchive OpenArchive(const TBackObj& set, const fs::path& archive) {
+  if (set.FileCount < 1 || set.FileCount > 20) throw IoError("Açılacak dosya kümesi tanımsız");
+  OpenedArchive a;
+  a.fd = OpenForReading(archive);
+  const long long archiveSize = SizeOf(a.fd.get(), archive);
+  a.reader = std::make_unique<InflateReader>(a.fd.get(), archive);
+  InflateReader& reader = *a.reader;
+  dersova::SizeTable& table = a.table;
   reader.Read(&table, sizeof table);
   // Sizes are checked before anything is written, so a forged table costs nothing.
   long long total = sizeof table;
-  for (int k = 2; k <= FileCount; ++k) {
+  for (int k = 2; k <= set.FileCount; ++k) {
     const long long s = table.sizes[k - 1];
     if (s < -1 || s > kMaxArchivedFileSize)
       reader.Fail("boyut tablosunda olamayacak bir değer var: " + std::to_string(s));
@@ -333,53 +405,91 @@ void TBackObj::ReadChecked(const fs::path& archive, const std::function<void(con
 
   // Every size must be whole records of its file's kind, so that no byte of one file can
   // have moved into the next; the table's own entry and the unused ones are fixed.
-  if (StrictTable) {
+  if (set.StrictTable) {
     if (table.sizes[0] != static_cast<Integer>(sizeof table))
       reader.Fail("boyut tablosunun ilk değeri 80 değil: " + std::to_string(table.sizes[0]));
-    for (int k = FileCount + 1; k <= 20; ++k)
+    for (int k = set.FileCount + 1; k <= 20; ++k)
       if (table.sizes[k - 1] != 0)
         reader.Fail("boyut tablosunun kullanılmayan " + std::to_string(k) + ". değeri 0 değil");
   }
-  for (int k = 2; k <= FileCount; ++k) {
-    const FileShape& shape = Shapes[k - 1];
+  for (int k = 2; k <= set.FileCount; ++k) {
+    const TBackObj::FileShape& shape = set.Shapes[k - 1];
     const long long s = table.sizes[k - 1];
     if (shape.recordSize <= 0 || s <= 0) continue;
     const bool whole = shape.single ? s == shape.recordSize : s % shape.recordSize == 0;
     if (!whole)
-      reader.Fail(FileNames[k - 1].filename().string() + " için tablodaki boyut (" + std::to_string(s) +
+      reader.Fail(set.FileNames[k - 1].filename().string() + " için tablodaki boyut (" + std::to_string(s) +
                   " bayt) bu dosyanın tam kayıtlarına uymuyor");
   }
+  return a;
+}
 
-  onTable(table);
-  std::vector<char> piece(kUnpackPiece);
-  for (int k = 2; k <= FileCount; ++k) {
-    const long long s = table.sizes[k - 1];
-    onFile(k, [&](const BlockSink& sink) {
-      const long long count = s <= 0 ? 0 : s / kUnpackPiece + (s % kUnpackPiece > 0 ? 1 : 0);
-      for (long long c = 1; c <= count; ++c) {
-        const size_t n = c < count ? kUnpackPiece : static_cast<size_t>(s - (count - 1) * kUnpackPiece);
-        reader.Read(piece.data(), n);
-        sink(piece.data(), n);
-      }
-    });
+// File k's content from the stream, in the pieces the format reads it in.
+void ReadMember(InflateReader& reader, long long s, std::vector<char>& piece,
+                const std::function<void(const char*, size_t)>& take) {
+  const long long count = s <= 0 ? 0 : s / kUnpackPiece + (s % kUnpackPiece > 0 ? 1 : 0);
+  for (long long c = 1; c <= count; ++c) {
+    const size_t n = c < count ? kUnpackPiece : static_cast<size_t>(s - (count - 1) * kUnpackPiece);
+    reader.Read(piece.data(), n);
+    take(piece.data(), n);
   }
-  reader.ExpectEnd();
+}
+
+}  // namespace
+
+ContentHash::ContentHash() {
+  if (sodium_init() < 0) throw IoError("Özet kitaplığı başlatılamadı");
+  static_assert(sizeof(state_) >= sizeof(crypto_generichash_state));
+  crypto_generichash_init(reinterpret_cast<crypto_generichash_state*>(state_), nullptr, 0, 32);
+}
+
+void ContentHash::Add(const void* data, size_t size) {
+  crypto_generichash_update(reinterpret_cast<crypto_generichash_state*>(state_),
+                            static_cast<const unsigned char*>(data), size);
+}
+
+std::array<unsigned char, 32> ContentHash::Final() {
+  std::array<unsigned char, 32> out{};
+  crypto_generichash_final(reinterpret_cast<crypto_generichash_state*>(state_), out.data(), out.size());
+  return out;
+}
+
+ArchiveCheck VerifyArchive(const TBackObj& set, const fs::path& archive, const MemberObserver& observe) {
+  OpenedArchive a = OpenArchive(set, archive);
+  ContentHash hash;
+  ArchiveCheck out;
+  out.Table = a.table;
+  hash.Add(&a.table, sizeof a.table);
+  if (observe) observe(1, reinterpret_cast<const char*>(&a.table), sizeof a.table);
+  std::vector<char> piece(kUnpackPiece);
+  for (int k = 2; k <= set.FileCount; ++k)
+    ReadMember(*a.reader, a.table.sizes[k - 1], piece, [&](const char* data, size_t n) {
+      hash.Add(data, n);
+      out.Bytes += static_cast<long long>(n);
+      if (observe) observe(k, data, n);
+    });
+  a.reader->ExpectEnd();
+  out.Bytes += static_cast<long long>(sizeof a.table);
+  out.Hash = hash.Final();
+  return out;
 }
 
 void TBackObj::Unpack(const fs::path& archive) {
+  if (FileCount < 1 || FileCount > 20) throw IoError("Geri yüklenecek dosya kümesi tanımsız");
+  OpenedArchive a = OpenArchive(*this, archive);
+  const dersova::SizeTable& table = a.table;
+
   // The new files go to temporary files first; the commit puts them all in place only
   // when the whole stream was read and checked, and then all or none.
-  std::unique_ptr<TermCommit> commit;
-  dersova::SizeTable table{};
-  ReadChecked(
-      archive,
-      [&](const dersova::SizeTable& t) {
-        table = t;
-        commit = std::make_unique<TermCommit>(FileNames[0].parent_path());
-        commit->Add(FileNames[0], std::string_view(reinterpret_cast<const char*>(&t), sizeof t));
-      },
-      [&](int k, const std::function<void(const BlockSink&)>& stream) { commit->Add(FileNames[k - 1], stream); });
-  commit->Commit();
+  TermCommit commit(FileNames[0].parent_path());
+  commit.Add(FileNames[0], std::string_view(reinterpret_cast<const char*>(&table), sizeof table));
+  std::vector<char> piece(kUnpackPiece);
+  for (int k = 2; k <= FileCount; ++k)
+    commit.Add(FileNames[k - 1], [&](const BlockSink& sink) {
+      ReadMember(*a.reader, table.sizes[k - 1], piece, [&](const char* data, size_t n) { sink(data, n); });
+    });
+  a.reader->ExpectEnd();
+  commit.Commit();
   SizeTable = table;
 }
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
-#include "store/FileIo.h"
 #include "store/IoError.h"
 #include "store/Records.h"
 
@@ -66,9 +66,14 @@ class TBackObj {
   void ReadSizeTable();
 
   // Packs the set into the archive. The sizes in file 1 must match the files, else an
-  // archive that can never be restored would be written; the old archive of that name
-  // is replaced only when the new one is complete.
+  // archive that can never be restored would be written. The new archive is read back
+  // whole (VerifyArchive) and compared with what was packed before it replaces the old
+  // archive of that name; a mismatch deletes it and throws ArchiveError.
   void Pack(const fs::path& archive);
+  // As Pack, with the size table measured from the files themselves and not written to
+  // file 1: a backup changes nothing on disk but its archive. With allowMissing a missing
+  // file is packed as -1 (empty on restore) instead of failing.
+  void PackMeasured(const fs::path& archive, bool allowMissing = false);
 
   // Unpacks into temporary files beside the set's files, checks the whole stream
   // (size table and shapes, data, Adler-32, end of stream, nothing after it) and only then
@@ -76,13 +81,35 @@ class TBackObj {
   // on any fault, a crash included, nothing of the set is changed.
   void Unpack(const fs::path& archive);
 
-  // The checks of Unpack without writing anything: the size table and the record shapes,
-  // then every file's bytes, streamed to onFile(k, stream) in order (stream(sink) hands
-  // them to sink and must be called), then the stream's end. Throws ArchiveError as Unpack.
-  using FileStream = std::function<void(int k, const std::function<void(const BlockSink&)>& stream)>;
-  void ReadChecked(const fs::path& archive, const std::function<void(const dersova::SizeTable&)>& onTable,
-                   const FileStream& onFile) const;
+ private:
+  void CheckPackTarget(const fs::path& archive) const;
+  void PackFiles(const fs::path& archive, const dersova::SizeTable& table, const std::vector<int>& files);
 };
+
+// A hash of an archive's uncompressed content (BLAKE2b, 32 bytes).
+class ContentHash {
+ public:
+  ContentHash();
+  void Add(const void* data, size_t size);
+  std::array<unsigned char, 32> Final();
+
+ private:
+  alignas(64) unsigned char state_[512];
+};
+
+// What VerifyArchive read.
+struct ArchiveCheck {
+  dersova::SizeTable Table{};
+  std::array<unsigned char, 32> Hash{};  // of the whole uncompressed content, table first
+  long long Bytes = 0;                   // its length
+};
+// Sees file k's content (k = 1 the size table) piece by piece, in order.
+using MemberObserver = std::function<void(int k, const char* data, size_t size)>;
+
+// Reads an archive of the set whole with every check Unpack makes (size table and shapes,
+// data, Adler-32, end of stream, nothing after it) and writes nothing. Throws ArchiveError
+// (or IoError when it cannot be read) where Unpack would refuse it.
+ArchiveCheck VerifyArchive(const TBackObj& set, const fs::path& archive, const MemberObserver& observe = {});
 
 // <XDG_CACHE_HOME or ~/.cache>/dersova/pack-<hash of the folder>.cache; empty without either.
 fs::path PackCacheFor(const fs::path& folder);

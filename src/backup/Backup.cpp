@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <system_error>
 
@@ -106,24 +108,51 @@ bool LooksLikeArchive(const fs::path& path) {
 void CheckArchiveTarget(const TIOObj& io, const fs::path& archive) {
   const fs::path ordema = io.DriveRoot / "Ordema";
   if (!Inside(archive, ordema)) return;
-  // Below the program's folders an archive takes only a new name or the place of an
-  // archive: never that of a data file, of any term or of the companion program.
+  // Below the program's folders an archive takes only a new name, or the place of a backup
+  // in a backup folder: never that of a data file, of an applied program or of the
+  // companion program's archives, which are archives too.
   const std::string ext = LowerAscii(archive.extension().string());
   std::error_code ec;
   const bool exists = fs::exists(fs::symlink_status(archive, ec));
-  if (ext == ".fr2" || ext == ".prg" || (exists && (!fs::is_regular_file(archive, ec) || !LooksLikeArchive(archive))))
-    throw IoError("Yedek, programın veri klasöründeki bir veri dosyasının yerine yazılamaz: " + archive.string() +
-                  " (yedek için .zip uzantılı yeni bir ad seçin)");
+  const bool inBackupFolder = archive.parent_path().filename() == "yedekler";
+  if (ext == ".fr2" || ext == ".prg" ||
+      (exists && (!inBackupFolder || !fs::is_regular_file(fs::symlink_status(archive, ec)) || !LooksLikeArchive(archive))))
+    throw IoError("Yedek, programın veri klasöründeki bir dosyanın yerine yazılamaz: " + archive.string() +
+                  " (yalnızca yedekler klasöründeki bir yedeğin yerine yazılabilir; yedek için .zip uzantılı yeni bir ad "
+                  "seçin)");
 }
 
 namespace {
-void PackTermFiles(const TIOObj& io, const fs::path& archive) {
+// The files on disk as they are, also damaged or missing ones (a restore is what mends
+// them), so the record shapes are not required of this copy.
+void PackTermFilesAsTheyAre(const TIOObj& io, const fs::path& archive) {
   CheckArchiveTarget(io, archive);
   TBackObj b;
   b.SetDataFiles(io.TermFolder);
-  b.WriteSizeTable();
-  b.Pack(archive);
+  b.Shapes = {};
+  b.PackMeasured(archive, true);
 }
+
+// The pre-restore copies in the term's backup folder, oldest first: by the minute in their
+// name, then by the -2, -3 ... of a second copy in the same minute.
+std::vector<fs::path> PreRestoreBackups(const TIOObj& io) {
+  const std::string prefix = PreRestoreBackupName(MakeDate(2000, 1, 1), 0, 0).substr(0, 15);
+  std::vector<std::pair<std::pair<std::string, int>, fs::path>> found;
+  for (const std::string& name : ListBackupFiles(io.BackupFolder())) {
+    const std::string stem = name.substr(0, name.size() - 4);
+    if (stem.rfind(prefix, 0) != 0 || stem.size() < 30) continue;
+    const int n = stem.size() > 31 ? std::atoi(stem.c_str() + 31) : 1;
+    found.push_back({{stem.substr(0, 30), n}, io.BackupFolder() / name});
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<fs::path> out;
+  for (auto& f : found) out.push_back(std::move(f.second));
+  return out;
+}
+
+// The school year an archive belongs to (VerifyTermArchive); the archive is read whole
+// and checked on the way.
+int VerifiedArchiveYear(const TIOObj&, const fs::path& archive) { return VerifyTermArchive(archive).year; }
 }  // namespace
 
 std::string PreRestoreBackupName(int date, int hour, int minute) {
@@ -140,26 +169,58 @@ std::string RestoreQuestion(const fs::path& archive, std::string_view preRestore
          std::string(preRestoreName) + "\" adıyla yedekler klasörüne alınacak.\n\nDevam etmek istiyormusunuz?";
 }
 
-fs::path RestoreTermKeepingCurrent(const TIOObj& io, const fs::path& archive, std::string_view preRestoreName) {
+std::string PreRestoreBackupNameNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  return PreRestoreBackupName(TodayDate(), t.tm_hour, t.tm_min);
+}
+
+std::string OtherYearQuestion(int archiveYear, int termYear) {
+  return "Bu yedek " + EduYearText(archiveYear) + " eğitim öğretim yılına ait; açık dönem " + EduYearText(termYear) +
+         ".\nBaşka bir yılın verileri açık dönemin üzerine yazılırsa aylar ve puantajlar bu döneme uymaz.\n\n"
+         "Yine de geri yüklemek istiyor musunuz?";
+}
+
+std::string KeptBeforeRestoreText(const fs::path& kept) {
+  return "Geri yüklemeden önceki veriler \"" + kept.filename().string() + "\" adıyla " +
+         kept.parent_path().string() + " klasörüne yedeklendi.";
+}
+
+fs::path RestoreTermKeepingCurrent(const TIOObj& io, const fs::path& archive, std::string_view preRestoreName,
+                                   bool otherYearConfirmed) {
   RequireOpenTerm(io);
+  // Nothing is written before the restore is certain to go ahead: the archive is read whole
+  // and checked, and a school year other than the open one needs the user's yes.
+  const int year = VerifiedArchiveYear(io, archive);
+  if (year != 0 && year != io.EduYear() && !otherYearConfirmed) throw OtherYearError(year, io.EduYear());
   CreateFolderQuietly(io.BackupFolder());
   fs::path kept = BackupPath(io.BackupFolder(), preRestoreName);
-  for (int n = 2; fs::exists(kept); ++n)
+  for (int n = 2; fs::exists(fs::symlink_status(kept)); ++n)
     kept = io.BackupFolder() / (std::string(preRestoreName) + "-" + std::to_string(n) + ".zip");
-  PackTermFiles(io, kept);
+  PackTermFilesAsTheyAre(io, kept);
   RestoreTerm(io, archive);
+  // The last few stay, so that they do not pile up.
+  std::vector<fs::path> all = PreRestoreBackups(io);
+  for (size_t i = 0; i + kPreRestoreBackupsKept < all.size(); ++i) {
+    std::error_code ec;
+    if (all[i] != kept) fs::remove(all[i], ec);
+  }
   return kept;
 }
 
+OtherYearError::OtherYearError(int archiveYear, int termYear)
+    : IoError(OtherYearQuestion(archiveYear, termYear)), ArchiveYear(archiveYear) {}
+
 void BackupTermTo(const TIOObj& io, const fs::path& archive) {
   RequireOpenTerm(io);
-  // A term that was not read whole is not backed up: its files stay as they are.
-  io.RequireWholeTerm();
+  // A term that was not read whole, or whose files were found damaged in this run, is not
+  // backed up: the archive would replace a good backup with what was left of it.
+  io.RequireUndamagedTerm();
   CheckArchiveTarget(io, archive);
   TBackObj b;
   b.SetDataFiles(io.TermFolder);
-  b.WriteSizeTable();
-  b.Pack(archive);
+  b.PackMeasured(archive);
 }
 
 void BackupTerm(const TIOObj& io, const fs::path& folder, std::string_view name) {
@@ -179,26 +240,29 @@ void RestoreTerm(const TIOObj& io, const fs::path& archive) {
 ArchiveContents VerifyTermArchive(const fs::path& archive) {
   TBackObj b;
   b.SetDataFiles({});  // the names only: nothing is written
+  std::string option, months;
+  const ArchiveCheck check = VerifyArchive(b, archive, [&](int k, const char* data, size_t n) {
+    if (k == 2 && option.size() < sizeof(OptionRecord)) option.append(data, n);
+    if (k == 3 && months.size() < 2000 * sizeof(MonthType)) months.append(data, n);
+  });
   ArchiveContents c;
-  MonthType firstMonth{};
-  size_t monthBytes = 0;
-  b.ReadChecked(
-      archive,
-      [&](const SizeTable& table) {
-        for (int k = 1; k <= b.FileCount; ++k)
-          if (table.sizes[k - 1] >= 0) c.files.push_back({b.FileNames[k - 1].filename().string(), table.sizes[k - 1]});
-        c.teachers = static_cast<int>(std::max<Integer>(table.sizes[3], 0) / static_cast<Integer>(sizeof(TeacherType)));
-      },
-      [&](int k, const std::function<void(const BlockSink&)>& stream) {
-        stream([&](const void* data, size_t size) {
-          if (k != 3 || monthBytes >= sizeof firstMonth) return;  // month.fr2: its first record
-          const size_t n = std::min(size, sizeof firstMonth - monthBytes);
-          std::memcpy(reinterpret_cast<char*>(&firstMonth) + monthBytes, data, n);
-          monthBytes += n;
-        });
-      });
-  // A date from the archive is only read as a date when it can be one (years 1900..2200).
-  if (monthBytes == sizeof firstMonth && firstMonth.pl_d1[0] > 0 && firstMonth.pl_d1[0] < 110000) c.year = SchoolYearOf(firstMonth.pl_d1[0]);
+  const SizeTable& table = check.Table;
+  for (int k = 1; k <= b.FileCount; ++k)
+    if (table.sizes[k - 1] >= 0) c.files.push_back({b.FileNames[k - 1].filename().string(), table.sizes[k - 1]});
+  c.teachers = static_cast<int>(std::max<Integer>(table.sizes[3], 0) / static_cast<Integer>(sizeof(TeacherType)));
+  // The year of the first month, else of the current period. A date is only read as one
+  // when it can be (years 1900..2200).
+  auto yearOf = [](int date) { return date > 0 && date < 110000 ? SchoolYearOf(date) : 0; };
+  for (size_t at = 0; at + sizeof(MonthType) <= months.size() && c.year == 0; at += sizeof(MonthType)) {
+    MonthType m;
+    std::memcpy(&m, months.data() + at, sizeof m);
+    if (m.pl_d1[0] > 0) c.year = yearOf(m.pl_d1[0]);
+  }
+  if (c.year == 0 && option.size() >= sizeof(OptionRecord)) {
+    OptionRecord o;
+    std::memcpy(&o, option.data(), sizeof o);
+    c.year = yearOf(o.PeriodStart[0]);
+  }
   return c;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/IoError.h"
 #include "store/TermStore.h"
 
 namespace dersova {
@@ -53,20 +54,32 @@ struct ArchiveContents {
     long long size = 0;
   };
   std::vector<File> files;  // the files the archive holds, in its order (a missing one is left out)
-  int year = 0;             // school year of the first pay month; 0 when it holds no month
+  int year = 0;             // school year of its first pay month, else of its period; 0 when neither
   int teachers = 0;
 };
 // Throws as RestoreTerm does (ArchiveError for a damaged archive, IoError when unreadable).
 ArchiveContents VerifyTermArchive(const fs::path& archive);
 
-// Before "Geri Al" replaces the term's files, they are kept as a backup of their own, so
-// that a wrong restore can be undone: "GERIALMAONCESI-yyyy-mm-dd-hhnn" in the term's
-// "yedekler" folder (a further -2, -3 ... when that name exists).
+// Every restore first keeps the term's files as a backup of their own, so that a wrong
+// restore can be undone: "GERIALMAONCESI-yyyy-mm-dd-hhnn" in the term's "yedekler" folder
+// (a further -2, -3 ... when that name exists); the last kPreRestoreBackupsKept stay.
+inline constexpr size_t kPreRestoreBackupsKept = 5;
 std::string PreRestoreBackupName(int date, int hour, int minute);
+std::string PreRestoreBackupNameNow();
 std::string RestoreQuestion(const fs::path& archive, std::string_view preRestoreName);
-// Keeps the files on disk as they are (also those of a term that failed to load) under
-// the pre-restore name, then RestoreTerm. Returns the pre-restore archive.
-fs::path RestoreTermKeepingCurrent(const TIOObj& io, const fs::path& archive, std::string_view preRestoreName);
+// The archive holds another school year than the open term; what() is the question to ask.
+class OtherYearError : public IoError {
+ public:
+  OtherYearError(int archiveYear, int termYear);
+  int ArchiveYear;
+};
+std::string KeptBeforeRestoreText(const fs::path& kept);
+// The one restore of the program (the backup form, restore, net restore): reads the archive
+// whole and checks it, refuses another school year (OtherYearError) unless confirmed, then
+// keeps the files on disk as they are (also those of a term that failed to load) under the
+// pre-restore name and restores. Nothing is written when it refuses. Returns the kept copy.
+fs::path RestoreTermKeepingCurrent(const TIOObj& io, const fs::path& archive, std::string_view preRestoreName,
+                                   bool otherYearConfirmed = false);
 // The backup of the day into the term's "yedekler" folder; a second one the same day
 // replaces the first. Returns the archive's path; nothing (and an empty path) before a
 // term was opened.

@@ -172,7 +172,7 @@ bool NetBackup(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, 
 }
 
 bool NetRestore(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, const std::string& code,
-                const std::string& listedName) {
+                const std::string& listedName, fs::path* kept) {
   TempFilesGuard temp(io);
   const std::string c = TrimBlanks(code);
   const std::string n = TrimBlanks(listedName);
@@ -185,32 +185,28 @@ bool NetRestore(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui,
   if (!ui.AskWarning(RestoreQuestion(n))) return false;
 
   const fs::path archive = io.TermFolder / kNetTempZip;
-  enum class Fault { None, Download, Damaged, Other } fault = Fault::None;
-  std::string reason;
-  ui.Transfer(client, "Yedek sunucudan indiriliyor...", [&] {
-    if (!client.DownloadFile(key, archive)) {
-      fault = Fault::Download;
-      return false;
-    }
-    // The damage-proof unpack: a damaged or foreign file changes none of the term's files.
+  if (!ui.Transfer(client, "Yedek sunucudan indiriliyor...", [&] { return client.DownloadFile(key, archive); })) {
+    ui.ShowWarning(client.LastErrorText());
+    return false;
+  }
+  // The one restore of the program: the download is read whole and checked, another school
+  // year is asked about, and the current files are kept before they are replaced. A damaged
+  // or foreign file changes none of the term's files.
+  try {
+    fs::path copy;
     try {
-      RestoreTerm(io, archive);
-    } catch (const ArchiveError& e) {
-      fault = Fault::Damaged;
-      WriteLog(kNetLogClass, "NetRestore", e.what());
-      return false;
-    } catch (const std::exception& e) {
-      fault = Fault::Other;
-      reason = e.what();
-      return false;
+      copy = RestoreTermKeepingCurrent(io, archive, PreRestoreBackupNameNow());
+    } catch (const OtherYearError& e) {
+      if (!ui.AskOtherYear(e.what())) return false;
+      copy = RestoreTermKeepingCurrent(io, archive, PreRestoreBackupNameNow(), true);
     }
+    if (kept) *kept = copy;
     return true;
-  });
-  switch (fault) {
-    case Fault::None: return true;
-    case Fault::Download: ui.ShowWarning(client.LastErrorText()); break;
-    case Fault::Damaged: ui.ShowWarning(kDamagedDownloadText); break;
-    case Fault::Other: ui.ShowWarning(reason); break;
+  } catch (const ArchiveError& e) {
+    WriteLog(kNetLogClass, "NetRestore", e.what());
+    ui.ShowWarning(kDamagedDownloadText);
+  } catch (const std::exception& e) {
+    ui.ShowWarning(e.what());
   }
   return false;
 }

@@ -24,6 +24,8 @@ class NetBackupUi {
   // Runs work that talks to the server. The window runs it off its thread and shows
   // progress; the command line runs it in place. work must not call back into the ui.
   virtual bool Transfer(TAWS3Client& client, const std::string& what, const std::function<bool()>& work) = 0;
+  // A restore of another school year than the open term's; text is the question.
+  virtual bool AskOtherYear(const std::string& text) { return AskWarning(text); }
 };
 
 // A row of the backup list.
@@ -48,8 +50,8 @@ class TAWS3ClientNetBackup : public TAWS3Client {
 };
 
 inline constexpr const char* kNetLogClass = "NetBackupAndRestore";
-inline constexpr const char* kNetTempZip = "tmpNetBackup.Zip";
-inline constexpr const char* kNetTempTxt = "tmpNetBackup.txt";
+inline constexpr const char* kNetTempZip = kNetTempZipName;
+inline constexpr const char* kNetTempTxt = kNetTempTxtName;
 
 // Texts of net backup.
 inline constexpr const char* kNeedCodeText = "Kurum kodunu giriniz.";
@@ -88,8 +90,9 @@ void DeleteTempFiles(const TIOObj& io);
 
 bool NetBackup(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, const std::string& code,
                const std::string& name);
+// Restores through RestoreTermKeepingCurrent; kept receives the copy of the files it replaced.
 bool NetRestore(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, const std::string& code,
-                const std::string& listedName);
+                const std::string& listedName, fs::path* kept = nullptr);
 bool NetDelete(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, const std::string& code,
                const std::string& listedName);
 NetListResult NetList(TAWS3ClientNetBackup& client, NetBackupUi& ui, const std::string& code);

@@ -2,6 +2,7 @@
 // Where the window would ask, these refuse unless --yes is given.
 #include <cstdio>
 
+#include "backup/Backup.h"
 #include "backup/NetBackup.h"
 #include "cli/Commands.h"
 
@@ -12,25 +13,31 @@ namespace {
 // Collects the messages; a question is answered by --yes alone.
 class CliNetUi : public NetBackupUi {
  public:
-  explicit CliNetUi(bool yes) : yes_(yes) {}
+  CliNetUi(bool yes, bool otherYear) : yes_(yes), otherYear_(otherYear) {}
   void ShowWarning(const std::string& text) override { messages_.push_back(text); }
   bool AskWarning(const std::string& text) override {
     if (!yes_) messages_.push_back(text + "\nOnaylamak için komutu --yes ile çalıştırın.");
     return yes_;
   }
   bool Transfer(TAWS3Client&, const std::string&, const std::function<bool()>& work) override { return work(); }
+  bool AskOtherYear(const std::string& text) override {
+    if (!otherYear_) messages_.push_back(text + "\nBaşka bir yılın yedeğini geri yüklemek için komutu --other-year ile verin.");
+    return otherYear_;
+  }
   void Print(std::FILE* to) const {
     for (const auto& m : messages_) std::fprintf(to, "%s\n", m.c_str());
   }
 
  private:
-  bool yes_;
+  bool yes_, otherYear_;
   std::vector<std::string> messages_;
 };
 
 int NetCommand(TIOObj& io, const Args& args, std::ostream& out) {
   const bool listing = args[0] == "net-list";
-  const ParsedArgs p = listing ? ParseArgs(args, 0, 0, {}, {}) : ParseArgs(args, 1, 1, {}, {"--yes"});
+  const ParsedArgs p = listing                      ? ParseArgs(args, 0, 0, {}, {})
+                       : args[0] == "net-restore" ? ParseArgs(args, 1, 1, {}, {"--yes", "--other-year"})
+                                                  : ParseArgs(args, 1, 1, {}, {"--yes"});
   if (!p.ok || (!listing && p.positional[0].empty())) return UsageOf(args[0]);
   const S3Settings settings = NetBackupS3Settings();
   if (!settings.HasCredentials()) {
@@ -39,7 +46,7 @@ int NetCommand(TIOObj& io, const Args& args, std::ostream& out) {
   }
   io.OpenTerm();
   TAWS3ClientNetBackup client(settings);
-  CliNetUi ui(p.Has("--yes"));
+  CliNetUi ui(p.Has("--yes"), p.Has("--other-year"));
   const std::string code = io.InstitutionCode();
 
   if (listing) {
@@ -62,8 +69,9 @@ int NetCommand(TIOObj& io, const Args& args, std::ostream& out) {
     ok = NetBackup(io, client, ui, code, name);
     if (ok) Say() << "Yedek sunucuya yüklendi: " << NetBackupKey(TrimBlanks(code), io.EduYear(), TrimBlanks(name)) << "\n";
   } else if (args[0] == "net-restore") {
-    ok = NetRestore(io, client, ui, code, name);
-    if (ok) Say() << kRestoredText << "\n";
+    fs::path kept;
+    ok = NetRestore(io, client, ui, code, name, &kept);
+    if (ok) Say() << kRestoredText << "\n" << KeptBeforeRestoreText(kept) << "\n";
   } else {
     ok = NetDelete(io, client, ui, code, name);
   }
@@ -81,7 +89,7 @@ const Registrar kNetBackup({"net-backup", "AD [--yes]",
                             false, NetCommand, true});
 const Registrar kNetList({"net-list", "", "kurumun bulut sunucusundaki yedeklerini JSON olarak listeler", false,
                           NetCommand});
-const Registrar kNetRestore({"net-restore", "AD --yes",
+const Registrar kNetRestore({"net-restore", "AD --yes [--other-year]",
                              "net-list'teki AD adlı yedeği sunucudan indirip açık döneme geri yükler", true,
                              NetCommand});
 const Registrar kNetDelete({"net-delete", "AD --yes", "net-list'teki AD adlı yedeği sunucudan siler", false,

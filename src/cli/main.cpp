@@ -1,5 +1,6 @@
 // dersova-cli: the term's data from a script, without a window.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -10,10 +11,13 @@
 #include "cli/CommandLog.h"
 #include "cli/Commands.h"
 #include "cli/Usage.h"
+#include "store/FileIo.h"
 #include "store/InstanceLock.h"
 #include "store/TermStore.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 int Usage() {
   dersova::cli::PrintUsage(stderr);
@@ -42,6 +46,8 @@ int main(int argc, char** argv) {
     }
   }
   if (args.empty()) return Usage();
+  // An empty DERSOVA_DRIVE is a mistake in a script, not a wish for the home folder.
+  if (const char* env = std::getenv("DERSOVA_DRIVE"); !drive && env && !*env) return Usage();
   using dersova::LockHolder;
   const dersova::cli::Command* command = dersova::cli::FindCommand(args[0]);
   if (!command) {
@@ -61,17 +67,30 @@ int main(int argc, char** argv) {
   int rc = 1;
   try {
     dersova::TIOObj io(ec ? dersova::ResolveDriveRoot(drive) : root);
+    // Reading commands change nothing on disk; no command but init makes a data root.
+    io.Mode = command->writes ? dersova::OpenMode::Existing : dersova::OpenMode::ReadOnly;
     // A command that writes never runs beside the window: the window would save its own
-    // state over the command's at close. Another command is waited for.
+    // state over the command's at close. Another command is waited for. The lock lives in
+    // the data root, so no command makes a data root for it, except init.
+    if (command->name == "init") fs::create_directories(io.DataRoot, ec);
+    const bool rootExists = fs::is_directory(io.DataRoot, ec);
     dersova::DataRootLock lock(io.DataRoot);
-    if (command->writes && !lock.TryTake(LockHolder::Command)) {
+    if (command->writes && rootExists && !lock.TryTake(LockHolder::Command)) {
+      if (lock.OpenError() != 0)
+        throw dersova::MakeIoError("Veri klasörünün kilit dosyası açılamadı, hiçbir şey yazılmadı",
+                                   dersova::DataRootLock::PathFor(io.DataRoot).string(), lock.OpenError());
       if (lock.Holder() == LockHolder::Window || !lock.Take(LockHolder::Command, 120000)) {
-        std::fprintf(stderr, "HATA: %s\n", dersova::kWindowRunsText);
-        if (logged) dersova::cli::LogCommand(io.DataRoot, args, 1, dersova::kWindowRunsText);
+        const std::string held = std::string(dersova::kWindowRunsText) + " Kilidi tutan: " + lock.HolderText() + ".";
+        std::fprintf(stderr, "HATA: %s\n", held.c_str());
+        if (logged) dersova::cli::LogCommand(io.DataRoot, args, 1, held);
         return 1;
       }
-    } else if (!command->writes) {
-      lock.TryTake(LockHolder::Command);  // a reader only recovers when no one else writes
+    } else if (!command->writes && rootExists) {
+      // A reader only recovers when no one else writes; where locks do not work it only reads.
+      try {
+        lock.TryTake(LockHolder::Command);
+      } catch (const dersova::LockUnsupportedError&) {
+      }
     }
     if (lock.Held())
       for (const std::string& line : io.RecoverAtStart()) std::fprintf(stderr, "UYARI: %s\n", line.c_str());

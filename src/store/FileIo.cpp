@@ -138,6 +138,11 @@ void WriteFaultPoint(std::string_view step, const fs::path& path) {
 }
 
 void WriteFileAtomic(const fs::path& path, const std::function<void(const BlockSink&)>& produce) {
+  WriteFileAtomic(path, produce, {});
+}
+
+void WriteFileAtomic(const fs::path& path, const std::function<void(const BlockSink&)>& produce,
+                     const std::function<void(const fs::path& written)>& check) {
   const std::string tmp = TempNameFor(path);
   Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
   if (fd.get() < 0) throw MakeIoError("Dosya oluşturulamadı", path.string(), errno);
@@ -149,6 +154,7 @@ void WriteFileAtomic(const fs::path& path, const std::function<void(const BlockS
     if (::fsync(fd.get()) != 0) throw MakeIoError("Dosya diske yazılamadı", path.string(), errno);
     WriteFaultPoint("flush", path);
     if (::close(fd.release()) != 0) throw MakeIoError("Dosya kapatılamadı", path.string(), errno);
+    if (check) check(tmp);
     if (::rename(tmp.c_str(), path.c_str()) != 0)
       throw MakeIoError("Dosya yerine konamadı", path.string(), errno);
     WriteFaultPoint("rename", path);
@@ -165,8 +171,22 @@ void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
   });
 }
 
+int OpenRegularForReading(const fs::path& path) {
+  // Without O_NONBLOCK the open of a FIFO waits for a writer that never comes.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw IoError("Dosya okunamadı: " + path.string() +
+                  " (düzenli bir dosya değil: veri dosyasının yerinde bir klasör, aygıt ya da boru var)");
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 std::string ReadWholeFile(const fs::path& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  Fd fd(OpenRegularForReading(path));
   if (fd.get() < 0) throw MakeIoError("Dosya açılamadı", path.string(), errno);
   std::string out;
   char buf[65536];
@@ -184,14 +204,11 @@ std::string ReadWholeFile(const fs::path& path) {
 
 bool ReadRecords(const fs::path& path, size_t recordSize, const std::function<void*()>& alloc,
                  const std::function<void()>& take) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  Fd fd(OpenRegularForReading(path));
   if (fd.get() < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return false;
     throw MakeIoError("Dosya açılamadı", path.string(), errno);
   }
-  struct stat st {};
-  if (::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode))
-    throw MakeIoError("Dosya açılamadı", path.string(), EISDIR);
   ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
   for (;;) {
     char* buf = static_cast<char*>(alloc());

@@ -18,9 +18,18 @@ namespace fs = std::filesystem;
 using BlockSink = std::function<void(const void* data, size_t size)>;
 void WriteFileAtomic(const fs::path& path, const std::function<void(const BlockSink&)>& produce);
 void WriteFileAtomic(const fs::path& path, std::string_view bytes);
+// As above; check(temporary file) runs after the new file is flushed and before it takes
+// the old one's place: when it throws, the new file is deleted and the old one stays.
+void WriteFileAtomic(const fs::path& path, const std::function<void(const BlockSink&)>& produce,
+                     const std::function<void(const fs::path& written)>& check);
 
 // Reads a whole file; throws IoError when it cannot be opened or read.
 std::string ReadWholeFile(const fs::path& path);
+
+// Opens a file for reading only when it is a regular file: a FIFO, a device or a folder in
+// its place (or a link to one) would hang or never end, so it throws IoError naming the
+// path. Returns -1 with errno set when the file cannot be opened at all (ENOENT ...).
+int OpenRegularForReading(const fs::path& path);
 
 // Reads fixed-size records one after another until end of file, calling take(buffer)
 // for every complete record; a trailing partial record is ignored. Returns false

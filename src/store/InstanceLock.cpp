@@ -1,32 +1,19 @@
 #include "store/InstanceLock.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <cstdint>
-#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
 namespace dersova {
 
-fs::path DataRootLock::PathFor(const fs::path& dataRoot) {
-  std::error_code ec;
-  fs::path dir;
-  if (const char* rt = std::getenv("XDG_RUNTIME_DIR"); rt && *rt && fs::is_directory(rt, ec)) dir = rt;
-  else dir = fs::temp_directory_path(ec);
-  if (dir.empty()) dir = "/tmp";
-  // The same data root under any spelling gives the same file.
-  const std::string key = fs::weakly_canonical(fs::absolute(dataRoot, ec), ec).lexically_normal().string();
-  std::uint64_t h = 1469598103934665603ull;  // FNV-1a
-  for (unsigned char c : key) h = (h ^ c) * 1099511628211ull;
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-  return dir / ("dersova-" + std::to_string(::getuid()) + "-" + hex + ".lock");
-}
+fs::path DataRootLock::PathFor(const fs::path& dataRoot) { return dataRoot / "dersova.lock"; }
 
 DataRootLock::DataRootLock(const fs::path& dataRoot) : path_(PathFor(dataRoot)) {}
 
@@ -34,15 +21,42 @@ DataRootLock::~DataRootLock() {
   if (fd_ >= 0) ::close(fd_);  // closing releases the flock
 }
 
+namespace {
+
+std::string UserName() {
+  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_name) return pw->pw_name;
+  return std::to_string(::getuid());
+}
+
+std::string HostName() {
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) != 0) return "?";
+  return host;
+}
+
+// Errors of flock that mean "this file system does not lock", not "someone holds it".
+bool LockingUnsupported(int err) { return err == ENOLCK || err == EOPNOTSUPP || err == EINVAL || err == ENOSYS; }
+
+}  // namespace
+
 bool DataRootLock::TryTake(LockHolder as) {
   if (fd_ >= 0) return true;
-  const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  openError_ = fd < 0 ? errno : 0;
   if (fd < 0) return false;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
     ::close(fd);
+    if (LockingUnsupported(err))
+      throw LockUnsupportedError("Veri klasöründe dosya kilidi kullanılamıyor: " + path_.string() + " (" +
+                                 std::strerror(err) +
+                                 "). Dersova verileri kilitlenemeyen bir klasörde (örneğin kilit desteklemeyen bir ağ "
+                                 "paylaşımında) güvenle kullanılamaz; verileri yerel bir diske taşıyın.");
     return false;
   }
-  const std::string who = as == LockHolder::Window ? "window\n" : "command\n";
+  // Who holds it, for the refusal others show: written only while holding the lock.
+  const std::string who = std::string(as == LockHolder::Window ? "window" : "command") + " " +
+                          std::to_string(::getpid()) + " " + UserName() + " " + HostName() + "\n";
   if (::ftruncate(fd, 0) == 0) {
     [[maybe_unused]] ssize_t n = ::pwrite(fd, who.data(), who.size(), 0);
   }
@@ -59,20 +73,43 @@ bool DataRootLock::Take(LockHolder as, int timeoutMs) {
   }
 }
 
-LockHolder DataRootLock::Holder() const {
-  if (fd_ >= 0) return LockHolder::None;
-  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return LockHolder::None;
-  LockHolder h = LockHolder::None;
+std::string DataRootLock::ReadHolder() const {
+  if (fd_ >= 0) return {};
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return {};
+  std::string text;
   if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
-    ::flock(fd, LOCK_UN);
-  } else {
-    char buf[16] = {};
+    ::flock(fd, LOCK_UN);  // free: no one holds it
+  } else if (errno == EWOULDBLOCK) {
+    char buf[512] = {};
     const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
-    h = n > 0 && std::string(buf, static_cast<size_t>(n)) == "window\n" ? LockHolder::Window : LockHolder::Command;
+    text = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string("command");
   }
   ::close(fd);
-  return h;
+  return text;
+}
+
+LockHolder DataRootLock::Holder() const {
+  const std::string text = ReadHolder();
+  if (text.empty()) return LockHolder::None;
+  return text.rfind("window", 0) == 0 ? LockHolder::Window : LockHolder::Command;
+}
+
+std::string DataRootLock::HolderText() const {
+  const std::string text = ReadHolder();
+  if (text.empty()) return {};
+  // "window <pid> <user> <host>"
+  std::string kind, pid, user, host;
+  size_t at = 0;
+  for (std::string* part : {&kind, &pid, &user, &host}) {
+    const size_t end = text.find_first_of(" \n", at);
+    *part = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  std::string out = kind == "window" ? "pencere" : "komut";
+  if (!pid.empty()) out += " (kullanıcı " + user + ", süreç " + pid + ", makine " + host + ")";
+  return out;
 }
 
 }  // namespace dersova

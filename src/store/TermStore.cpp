@@ -81,40 +81,6 @@ void SaveListFile(const RecordList<T>& list, const fs::path& path) {
   WriteFileAtomic(path, ListWriter(list));
 }
 
-// Reads a list file. A missing one is created empty; one with more records than a list
-// holds is refused before it is read; a trailing partial record is kept aside with the
-// whole file, and the file is written back with its complete records.
-template <typename T>
-void LoadList(RecordList<T>& list, const fs::path& path, int today, std::vector<std::string>& notes) {
-  list.Clear();
-  const long long size = FileSize(path);
-  if (size > static_cast<long long>(kMaxRecords) * static_cast<long long>(sizeof(T)))
-    throw IoError("Dosyada " + std::to_string(kMaxRecords) + " kayıttan fazlası var, okunmadı: " + path.string() +
-                  " (" + std::to_string(size / static_cast<long long>(sizeof(T))) + " kayıt)");
-  std::unique_ptr<T> pending;
-  const bool opened = ReadRecords(
-      path, sizeof(T),
-      [&]() -> void* {
-        if (!pending) pending = list.TakeSpare();
-        return pending.get();
-      },
-      [&]() { list.AppendLoaded(std::move(pending)); });
-  pending.reset();
-  list.DropSpares();
-  list.RebuildIndex();
-  if (!opened) {
-    WriteFileAtomic(path, std::string_view());  // a missing list file is created empty
-    return;
-  }
-  if (size >= 0 && size % static_cast<long long>(sizeof(T)) != 0) {
-    const fs::path aside = KeepDamagedFile(path, today);
-    SaveListFile(list, path);
-    notes.push_back(DamagedNote(path, aside,
-                                "sonundaki yarım kayıt atıldı, " + std::to_string(list.Count()) +
-                                    " tam kayıt korundu."));
-  }
-}
-
 // Reads the first record of a single-record file. Returns the file's size (-1 when
 // missing); the record is taken only when the file holds at least one whole record.
 long long LoadFirstRecord(const fs::path& path, void* record, size_t size) {
@@ -142,7 +108,92 @@ std::string FirstRecordBytes(const fs::path& path, const void* record, size_t si
 
 bool ValidEduYear(int year) { return InTermYearRange(year); }
 
+// What a reading command says about a damaged file it leaves as it is.
+std::string ReportedDamage(const fs::path& path, const std::string& what) {
+  return "Hasarlı dosya bulundu: " + path.string() + " (" + what +
+         "). Dosya değiştirilmedi; program penceresi açıldığında bir kopyası kenara alınıp onarılır.";
+}
+
+// The school years whose folders hold data: a term list that was lost is rebuilt from them.
+std::vector<int> YearFoldersWithData(const fs::path& dataRoot) {
+  std::vector<int> years;
+  std::error_code ec;
+  for (fs::directory_iterator it(dataRoot, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != 4 || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    const int year = std::stoi(name);
+    std::error_code fec;
+    if (ValidEduYear(year) && it->is_directory(fec) &&
+        (FileSize(it->path() / "option.fr2") > 0 || FileSize(it->path() / "teacher.fr2") > 0))
+      years.push_back(year);
+  }
+  std::sort(years.begin(), years.end());
+  return years;
+}
+
 }  // namespace
+
+// Reads a list file. A missing one is created empty (ReadOnly: an empty list); one with
+// more records than a list holds is refused before it is read; a trailing partial record
+// is damage: the whole file is kept aside and written back with its complete records
+// (ReadOnly: reported, the file left as it is).
+template <typename T>
+void TIOObj::LoadListFile(RecordList<T>& list, const fs::path& path) {
+  list.Clear();
+  const long long size = FileSize(path);
+  if (size > static_cast<long long>(kMaxRecords) * static_cast<long long>(sizeof(T)))
+    throw IoError("Dosyada " + std::to_string(kMaxRecords) + " kayıttan fazlası var, okunmadı: " + path.string() +
+                  " (" + std::to_string(size / static_cast<long long>(sizeof(T))) + " kayıt)");
+  std::unique_ptr<T> pending;
+  const bool opened = ReadRecords(
+      path, sizeof(T),
+      [&]() -> void* {
+        if (!pending) pending = list.TakeSpare();
+        return pending.get();
+      },
+      [&]() { list.AppendLoaded(std::move(pending)); });
+  pending.reset();
+  list.DropSpares();
+  list.RebuildIndex();
+  if (!opened) {
+    if (Writes()) WriteFileAtomic(path, std::string_view());  // a missing list file is created empty
+    return;
+  }
+  if (size >= 0 && size % static_cast<long long>(sizeof(T)) != 0) {
+    if (!Writes()) {
+      NoteDamage(path, ReportedDamage(path, "sonunda yarım kayıt var, yalnızca " + std::to_string(list.Count()) +
+                                                " tam kayıt okundu"));
+      return;
+    }
+    const fs::path aside = KeepDamagedFile(path, loadDay_);
+    SaveListFile(list, path);
+    NoteDamage(path, DamagedNote(path, aside,
+                                 "sonundaki yarım kayıt atıldı, " + std::to_string(list.Count()) +
+                                     " tam kayıt korundu."));
+  }
+}
+
+// option.fr2 and global.prg: returns what LoadFirstRecord does; below the record's size the
+// record takes its defaults. A missing file is a first start; an empty or short one is
+// damage: kept aside and reported (ReadOnly: only reported).
+long long TIOObj::LoadSingleRecord(const fs::path& path, void* record, size_t size, const char* whatIsLost) {
+  const long long got = LoadFirstRecord(path, record, size);
+  if (got >= 0 && got < static_cast<long long>(size)) {
+    const std::string what = got == 0 ? "boş" : "kısa: " + std::to_string(got) + " bayt";
+    if (Writes())
+      NoteDamage(path, DamagedNote(path, KeepDamagedFile(path, loadDay_ ? loadDay_ : TodayDate()), whatIsLost));
+    else
+      NoteDamage(path, ReportedDamage(path, what));
+  }
+  return got;
+}
+
+void TIOObj::NoteDamage(const fs::path& path, const std::string& note) {
+  LoadNotes.push_back(note);
+  const std::string name = path.filename().string();
+  if (std::find(damaged_.begin(), damaged_.end(), name) == damaged_.end()) damaged_.push_back(name);
+}
 
 fs::path KeepDamagedFile(const fs::path& path, int today) {
   const std::string base = path.string() + ".hasarli-" + DateStamp(today);
@@ -188,10 +239,25 @@ fs::path TIOObj::PreviousTermFolder() const {
 
 void TIOObj::OpenTerm() { OpenTerm(TodayDate()); }
 
+bool TIOObj::HoldsTermData() const {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(TermListFile(), ec)) || !YearFoldersWithData(DataRoot).empty();
+}
+
 void TIOObj::RequireWholeTerm() const {
   if (loadFailed_)
     throw IoError("Dönem dosyaları tam okunamadığı için hiçbir dosya yazılmadı, dosyalar olduğu gibi bırakıldı. " +
                   loadError_);
+}
+
+void TIOObj::RequireUndamagedTerm() const {
+  RequireWholeTerm();
+  if (damaged_.empty()) return;
+  std::string names;
+  for (const std::string& n : damaged_) names += (names.empty() ? "" : ", ") + n;
+  throw IoError("Yedek alınmadı: dönemin şu dosyası hasarlı bulundu: " + names +
+                ". Önceki yedekler, hasarlı verinin yedeğiyle değiştirilmesin diye korunuyor; dosyayı bir yedekten "
+                "geri yükleyin ya da durumu denetleyip programı yeniden açın.");
 }
 
 void TIOObj::OpenTerm(int today) {
@@ -203,27 +269,31 @@ void TIOObj::OpenTerm(int today) {
   try {
     // The data root is made on first use; a missing or read-only drive root then
     // fails on the first file operation with the path named.
-    CreateFolderQuietly(DriveRoot / "Ordema");
-    CreateFolderQuietly(DataRoot);
+    if (Mode == OpenMode::Create) {
+      CreateFolderQuietly(DriveRoot / "Ordema");
+      CreateFolderQuietly(DataRoot);
+    }
     LoadTermList(today);
     TermFolder = DataRoot / std::to_string(EduYear());
 
-    CreateFolderQuietly(TermFolder);
-    CreateFolderQuietly(BackupFolder());
-    CreateFolderQuietly(TempFolder());
+    if (Writes()) {
+      CreateFolderQuietly(TermFolder);
+      CreateFolderQuietly(BackupFolder());
+      CreateFolderQuietly(TempFolder());
+    }
 
     reading = "option.fr2";
     LoadOptions();
     reading = "global.prg";
     LoadGlobal();
     reading = "month.fr2";
-    LoadList(Months, TermFile("month.fr2"), today, LoadNotes);
+    LoadListFile(Months, TermFile("month.fr2"));
     reading = "macro.fr2";
-    LoadList(Macros, TermFile("macro.fr2"), today, LoadNotes);
+    LoadListFile(Macros, TermFile("macro.fr2"));
     reading = "teacher.fr2";
-    LoadList(Teachers, TermFile("teacher.fr2"), today, LoadNotes);
+    LoadListFile(Teachers, TermFile("teacher.fr2"));
     reading = "holiday.fr2";
-    LoadList(Holidays, TermFile("holiday.fr2"), today, LoadNotes);
+    LoadListFile(Holidays, TermFile("holiday.fr2"));
     TermBaseDate = TermBaseDateOf(EduYear());
   } catch (const std::bad_alloc&) {
     loadError_ = std::string("Okunamayan dosya: ") + reading + " (bellek yetersiz)";
@@ -237,26 +307,37 @@ void TIOObj::OpenTerm(int today) {
 }
 
 void TIOObj::LoadTermList(int today) {
-  const fs::path progFile = DataRoot / "prog.fr2";
-  LoadList(Progs, progFile, today, LoadNotes);
+  const fs::path progFile = TermListFile();
+  std::error_code ec;
+  const bool present = fs::exists(fs::symlink_status(progFile, ec));
+  const bool lost = !present && !YearFoldersWithData(DataRoot).empty();
+  // A command never takes a folder without data (an unmounted share, a typo) for a new school.
+  if (!present && !lost && Mode != OpenMode::Create)
+    throw IoError("Bu klasörde Dersova verisi yok: " + progFile.string() +
+                  " bulunamadı. Klasörün adını ve bağlı olduğunu denetleyin; yeni bir okulun veri klasörünü "
+                  "\"dersova-cli --drive KLASÖR init\" ya da program penceresi oluşturur.");
+  if (lost && !Writes())
+    throw IoError(ReportedDamage(progFile, "dönem listesi yok, yıl klasörlerinde veri var"));
+  LoadListFile(Progs, progFile);
   bool anyValid = false;
   for (const auto& p : Progs) anyValid = anyValid || ValidEduYear(p->EduYear);
-  if (!Progs.Empty() && !anyValid) {
-    // No term can be opened from it: kept aside, and the program starts as on a first start.
+  // A term list is never empty once the program has run: empty, or without a year that can
+  // be, it is damage.
+  if (present && !anyValid) {
+    if (!Writes())
+      throw IoError(ReportedDamage(progFile, Progs.Empty() ? "dönem listesi boş" : "geçerli yılı olan dönem yok"));
     const fs::path aside = KeepDamagedFile(progFile, today);
     Progs.Clear();
-    LoadNotes.push_back(DamagedNote(progFile, aside,
-                                    "geçerli yılı olan dönem yoktu, " + std::to_string(SchoolYearOf(today)) +
-                                        " dönemiyle yeni bir dönem listesi oluşturuldu."));
-  }
-  if (Progs.Empty()) {
-    ProgType term;
-    NewRecord(Progs, term);
-    term.EduYear = SchoolYearOf(today);
-    term.Current = 1;
-    Progs.AddRecord(term);
-    SaveListFile(Progs, progFile);
-    LoadList(Progs, progFile, today, LoadNotes);
+    RebuildTermList(progFile, today);
+    NoteDamage(progFile, DamagedNote(progFile, aside,
+                                     "dönem listesi yıl klasörlerinden yeniden oluşturuldu, " +
+                                         EduYearText(Progs.Find(1) ? Progs.Find(1)->EduYear : 0) +
+                                         " ile başlayan " + std::to_string(Progs.Count()) + " dönem var."));
+  } else if (Progs.Empty()) {
+    RebuildTermList(progFile, today);  // a first start, or a term list that was lost
+    if (lost)
+      NoteDamage(progFile, "Dönem listesi bulunamadı: " + progFile.string() + ". Yıl klasörlerinden yeniden "
+                           "oluşturuldu; " + std::to_string(Progs.Count()) + " dönem var.");
   }
 
   // Exactly one term is expected to be marked; when none is, the first one is opened.
@@ -281,6 +362,30 @@ void TIOObj::LoadTermList(int today) {
   CurrentProgNo = chosen->No;
 }
 
+// A term for every year folder that holds data, else one for today's school year; today's
+// year (or the latest before it) is opened, and term 1 takes that folder's institution code.
+void TIOObj::RebuildTermList(const fs::path& progFile, int today) {
+  std::vector<int> years = YearFoldersWithData(DataRoot);
+  const int thisYear = SchoolYearOf(today);
+  if (years.empty()) years.push_back(thisYear);
+  int open = years.front();
+  for (int y : years)
+    if (y <= thisYear) open = y;
+  OptionRecord options{};
+  const bool haveCode = LoadFirstRecord(DataRoot / std::to_string(open) / "option.fr2", &options, sizeof options) >=
+                        static_cast<long long>(sizeof options);
+  for (int y : years) {
+    ProgType term;
+    NewRecord(Progs, term);
+    term.EduYear = y;
+    term.Current = y == open ? 1 : 0;
+    if (Progs.Empty() && haveCode) term.Kurum_Kodu.Set(options.InstitutionCode.Get());
+    Progs.AddRecord(term);
+  }
+  SaveListFile(Progs, progFile);
+  LoadListFile(Progs, progFile);
+}
+
 std::vector<std::string> TIOObj::RecoverAtStart() {
   std::vector<std::string> lines;
   std::error_code ec;
@@ -291,30 +396,37 @@ std::vector<std::string> TIOObj::RecoverAtStart() {
     std::error_code fec;
     if (it->is_regular_file(fec) && !fs::is_symlink(it->symlink_status(fec))) fs::remove(it->path(), fec);
   }
+  // So do net backup's files in the term folders.
+  ec.clear();
+  for (fs::directory_iterator it(DataRoot, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code fec;
+    if (!it->is_directory(fec) || fs::is_symlink(it->symlink_status(fec))) continue;
+    for (const char* name : {kNetTempZipName, kNetTempTxtName}) {
+      const fs::path p = it->path() / name;
+      if (fs::is_regular_file(fs::symlink_status(p, fec)) && fs::remove(p, fec))
+        lines.push_back("Yarıda kalmış net yedeklemenin geçici dosyası silindi: " + p.string());
+    }
+  }
   return lines;
 }
 
 void TIOObj::LoadOptions() {
   const fs::path path = TermFile("option.fr2");
-  const long long size = LoadFirstRecord(path, &Options, sizeof Options);
-  if (size < static_cast<long long>(sizeof Options)) {
-    // A short file is kept aside first: it may hold the school's own definitions.
-    if (size > 0)
-      LoadNotes.push_back(DamagedNote(path, KeepDamagedFile(path, loadDay_ ? loadDay_ : TodayDate()),
-                                      "ayarlar (ücret tanımları, kodlar, başlıklar) varsayılan değerlerle yeniden "
-                                      "oluşturuldu."));
+  if (LoadSingleRecord(path, &Options, sizeof Options,
+                       "ayarlar (ücret tanımları, kodlar, başlıklar) varsayılan değerlerle yeniden oluşturuldu.") <
+      static_cast<long long>(sizeof Options)) {
     SetOptionDefaults(Options);
-    WriteFileAtomic(path, std::string_view(reinterpret_cast<const char*>(&Options), sizeof Options));
+    if (Writes())
+      WriteFileAtomic(path, std::string_view(reinterpret_cast<const char*>(&Options), sizeof Options));
   }
 }
 
 void TIOObj::LoadGlobal() {
-  const long long size = LoadFirstRecord(GlobalFile, &GlobalData, sizeof GlobalData);
-  if (size < static_cast<long long>(sizeof GlobalData)) {
-    if (size > 0)
-      LoadNotes.push_back(DamagedNote(GlobalFile, KeepDamagedFile(GlobalFile, loadDay_ ? loadDay_ : TodayDate()),
-                                      "genel dosya (kullanıcı şifresi) boş olarak yeniden oluşturuldu."));
+  if (LoadSingleRecord(GlobalFile, &GlobalData, sizeof GlobalData,
+                       "genel dosya (kullanıcı şifresi) boş olarak yeniden oluşturuldu.") <
+      static_cast<long long>(sizeof GlobalData)) {
     std::memset(&GlobalData, 0, sizeof GlobalData);
+    if (!Writes()) return;
     CreateFolderQuietly(GlobalFile.parent_path());
     WriteFileAtomic(GlobalFile, std::string_view(reinterpret_cast<const char*>(&GlobalData), sizeof GlobalData));
   }

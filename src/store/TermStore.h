@@ -16,9 +16,22 @@ namespace fs = std::filesystem;
 // The drive root: --drive, else DERSOVA_DRIVE, else the home folder.
 fs::path ResolveDriveRoot(const std::optional<std::string>& driveOption);
 
+// How OpenTerm may touch the disk.
+enum class OpenMode {
+  Create,    // the window and `init`: a first start makes the data root and its first term
+  Existing,  // commands that write: the data root must hold a term list; damage is recovered
+  ReadOnly,  // commands that read: nothing is created or changed, damage is only reported
+};
+
 class TIOObj {
  public:
   explicit TIOObj(fs::path driveRoot);
+
+  OpenMode Mode = OpenMode::Create;
+  // The term list of the data root: its absence means "no Dersova data here".
+  fs::path TermListFile() const { return DataRoot / "prog.fr2"; }
+  // The data root holds a term list or a school year's folder with data.
+  bool HoldsTermData() const;
 
   // Folders. DataRoot = <drive>/Ordema/Dersova, CompanionRoot = <drive>/Ordema/Planokart.
   fs::path DriveRoot;
@@ -55,6 +68,12 @@ class TIOObj {
   bool LoadFailed() const { return loadFailed_; }
   // Throws IoError naming the file that could not be read when LoadFailed().
   void RequireWholeTerm() const;
+  // Files an OpenTerm of this object found damaged (kept aside and recovered, or in
+  // ReadOnly only reported); it stays set for the object's life, so that a backup of this
+  // run never replaces a good one with what was left of them.
+  const std::vector<std::string>& DamagedFiles() const { return damaged_; }
+  // RequireWholeTerm, and throws IoError naming the damaged files when there were any.
+  void RequireUndamagedTerm() const;
 
   // At start and before a command that writes: interrupted saves under <drive>/Ordema are
   // finished or undone, the program's leftover temporary files and the scratch folder's
@@ -83,10 +102,22 @@ class TIOObj {
  private:
   void SaveFirstRecord(const fs::path& path, const void* record, size_t size);
   void LoadTermList(int today);
+  template <typename T>
+  void LoadListFile(RecordList<T>& list, const fs::path& path);
+  long long LoadSingleRecord(const fs::path& path, void* record, size_t size, const char* whatIsLost);
+  void RebuildTermList(const fs::path& progFile, int today);
+  void NoteDamage(const fs::path& path, const std::string& note);
+  bool Writes() const { return Mode != OpenMode::ReadOnly; }
+  std::vector<std::string> damaged_;
   bool loadFailed_ = false;
   int loadDay_ = 0;
   std::string loadError_;
 };
+
+// Working files net backup keeps in the term folder while it runs; a killed run leaves a
+// full copy of the term's data there, so every start removes them.
+inline constexpr const char* kNetTempZipName = "tmpNetBackup.Zip";
+inline constexpr const char* kNetTempTxtName = "tmpNetBackup.txt";
 
 // The years a term may have, for adding one and for opening one alike; a year outside
 // them comes only from a damaged file.

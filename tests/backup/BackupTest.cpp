@@ -21,10 +21,13 @@ using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;
 
+// The term folder's files but sizes.fr2: a backup leaves it as it is (a backup writes
+// nothing but its archive), a restore writes the archive's table there.
 std::map<std::string, std::string> TermFiles(const TIOObj& io) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::directory_iterator(io.TermFolder))
-    if (e.is_regular_file()) files[e.path().filename().string()] = ReadFile(e.path());
+    if (e.is_regular_file() && e.path().filename() != "sizes.fr2")
+      files[e.path().filename().string()] = ReadFile(e.path());
   return files;
 }
 
@@ -233,8 +236,10 @@ TEST_F(BackupTest, BackupNeverReplacesADataFile) {
   }
   std::map<std::string, std::string> after;
   for (const auto& e : fs::recursive_directory_iterator(drive.path()))
-    // The log gains a line for each refused backup; no data file changes.
-    if (e.is_regular_file() && e.path().filename() != "sizes.fr2" && e.path().filename() != "dersova.txt")
+    // The log gains a line for each refused backup and the first command makes the data
+    // root's lock file; no data file changes.
+    if (e.is_regular_file() && e.path().filename() != "sizes.fr2" && e.path().filename() != "dersova.txt" &&
+        e.path().filename() != "dersova.lock")
       after[e.path().string()] = ReadFile(e.path());
   before.erase((io.TermFolder / "sizes.fr2").string());
   EXPECT_TRUE(after == before);
@@ -254,6 +259,26 @@ TEST_F(BackupTest, TermThatFailedToLoadIsNotBackedUp) {
   EXPECT_THROW(BackupTerm(io, drive.path(), "B"), IoError);
   EXPECT_TRUE(ListBackupFiles(io.BackupFolder()).empty());
   EXPECT_FALSE(fs::exists(drive / "B.zip"));
+}
+
+// The window recovers a damaged teacher file (kept aside, cut to its whole records), but
+// the daily backup of that run does not replace the day's good backup with the cut term.
+TEST_F(BackupTest, DamageFoundInThisRunKeepsTheDaysBackup) {
+  const int day = MakeDate(2024, 3, 7);
+  DailyBackup(io, day);
+  const std::string good = ReadFile(DailyBackupPath(io, day));
+  std::string bytes = ReadFile(io.TermFile("teacher.fr2"));
+  WriteFile(io.TermFile("teacher.fr2"), bytes.substr(0, bytes.size() - 10));
+  io.OpenTerm();
+  ASSERT_EQ(io.DamagedFiles(), std::vector<std::string>{"teacher.fr2"});
+  io.OpenTerm();  // the window reloads on every activation: the file is whole now
+  try {
+    DailyBackup(io, day);
+    FAIL() << "the cut term was backed up";
+  } catch (const IoError& e) {
+    EXPECT_NE(std::string(e.what()).find("teacher.fr2"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(ReadFile(DailyBackupPath(io, day)), good);
 }
 
 // Before a command runs, what a crash interrupted is finished and leftovers go.
@@ -283,11 +308,7 @@ TEST_F(BackupTest, RestoreKeepsTheCurrentFilesAsABackupFirst) {
   // The same minute again: a name of its own, the first kept backup stays.
   EXPECT_EQ(RestoreTermKeepingCurrent(io, drive / "ESKI.zip", name), io.BackupFolder() / (name + "-2.zip"));
   RestoreTerm(io, io.BackupFolder() / (name + ".zip"));
-  auto back = TermFiles(io);
-  auto want = current;
-  back.erase("sizes.fr2");  // rewritten by every backup
-  want.erase("sizes.fr2");
-  EXPECT_TRUE(back == want);
+  EXPECT_TRUE(TermFiles(io) == current);
 }
 
 }  // namespace

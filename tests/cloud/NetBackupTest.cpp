@@ -1,5 +1,6 @@
 // Net backup, list, restore and delete against the real S3 test server, through the
 // core functions the window uses and through dersova-cli.
+#include "backup/Backup.h"
 #include "backup/NetBackup.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,8 @@ TEST_F(NetBackupTest, BackupListRestoreDelete) {
   EXPECT_EQ(ui.asked.back(), RestoreQuestion("24_fr2x_Ay Sonu S Ğ"));
   EXPECT_EQ(DataBytes(io), saved);
   EXPECT_TRUE(TempFilesGone());
+  EXPECT_EQ(ListBackupFiles(io.BackupFolder()).size(), 1u);  // the replaced files, kept first
+  EXPECT_EQ(ListBackupFiles(io.BackupFolder())[0].rfind("GERIALMAONCESI-", 0), 0u);
 
   ui.answers = {true};
   ASSERT_TRUE(NetBackup(io, client, ui, "123456", "IKINCI YEDEK"));
@@ -178,6 +181,35 @@ TEST_F(NetBackupTest, DamagedOrMissingDownloadChangesNothing) {
   EXPECT_EQ(ui.shown.back(), std::string(kUploadFailedText) + "\nSunucuya bağlanılamadı.");
   EXPECT_TRUE(TempFilesGone());
   EXPECT_FALSE(NetList(client, ui, "123456").RequestOk);
+}
+
+// A backup of another school year is asked about before anything is written.
+TEST_F(NetBackupTest, AnotherSchoolYearIsAskedAbout) {
+  TIOObj& io = school.io;
+  TempFolder old;
+  ASSERT_EQ(std::system((std::string(DERSOVA_BINARY_DIR) + "/gen_term --teachers 1 --year 2023 --drive '" +
+                         old.path().string() + "' >/dev/null")
+                            .c_str()),
+            0);
+  TIOObj last(old.path());
+  last.OpenTerm();
+  BackupTerm(last, old.path(), "ESKI");
+  ASSERT_TRUE(client.UploadFile(old / "ESKI.zip", "123456/23_fr2x_GECEN YIL"));
+  const auto before = DataBytes(io);
+  ScriptedUi ui;
+  ui.answers = {true, false};  // the restore question, then the other year's
+  EXPECT_FALSE(NetRestore(io, client, ui, "123456", "23_fr2x_GECEN YIL"));
+  ASSERT_EQ(ui.asked.size(), 2u);
+  EXPECT_NE(ui.asked[1].find("2023 - 2024"), std::string::npos) << ui.asked[1];
+  EXPECT_EQ(DataBytes(io), before);
+  EXPECT_TRUE(ListBackupFiles(io.BackupFolder()).empty());
+  EXPECT_TRUE(TempFilesGone());
+  ui.answers = {true, true};
+  fs::path kept;
+  ASSERT_TRUE(NetRestore(io, client, ui, "123456", "23_fr2x_GECEN YIL", &kept));
+  EXPECT_TRUE(fs::exists(kept));
+  io.OpenTerm();
+  EXPECT_EQ(io.Teachers.Count(), 1);
 }
 
 // dersova-cli runs the same functions; questions need --yes.

@@ -186,7 +186,8 @@ void NetBackupFormTest::backupListRestoreDeleteFromTheButton() {
   QCOMPARE(texts.size(), size_t(5));
   QCOMPARE(texts[0], QString(kUploadedText));  // the upload says it is done, as the local backup does
   QCOMPARE(texts[1], QString::fromStdString(RestoreQuestion("24_fr2x_Yedek Sğ 1")));
-  QCOMPARE(texts[2], QString(kRestoredText));
+  // The message names the copy of the replaced files that every restore keeps.
+  QVERIFY2(texts[2].startsWith(QString(kRestoredText)) && texts[2].contains("GERIALMAONCESI-"), qPrintable(texts[2]));
   QCOMPARE(texts[3], QString::fromStdString(DeleteQuestion("24_fr2x_Yedek Sğ 1")));
   QCOMPARE(texts[4], QString(kDeletedText));
   QCOMPARE(io.Teachers.Count(), 2);  // reloaded after the dialog

@@ -66,6 +66,9 @@ mkdir "$drive"
 cli=$usr/bin/dersova-cli
 "$cli" --version | grep -Eqx 'dersova-cli [0-9]+(\.[0-9]+)+' || fail "dersova-cli --version"
 "$usr/bin/dersova" --version | grep -Eqx 'dersova [0-9]+(\.[0-9]+)+' || fail "dersova --version"
+# A reading command does not take an empty folder for a new school; init makes the data root.
+"$cli" --drive "$drive" info >/dev/null 2>&1 && fail "dersova-cli info made up a term in an empty folder"
+"$cli" --drive "$drive" init >/dev/null || fail "dersova-cli init from the installed copy"
 "$cli" --drive "$drive" info >"$work/info.json" || fail "dersova-cli info from the installed copy"
 grep -q '"teacherCount": 0' "$work/info.json" || fail "info printed: $(cat "$work/info.json")"
 rc=0

@@ -98,7 +98,7 @@ TEST(TermCommands, CopyOfASchoolWithRepeatedNamesBringsEveryTeacher) {
   EXPECT_EQ(RunCli(dir.path(), "term-add 2150").rc, 1);  // a year no term is opened with
   ASSERT_EQ(RunCli(dir.path(), "term-add 2027").rc, 0);
   ASSERT_EQ(RunCli(dir.path(), "term-open 2027").rc, 0);
-  const CliResult copy = RunCli(dir.path(), "term-copy 2026");
+  const CliResult copy = RunCli(dir.path(), "term-copy 2026", true);
   ASSERT_EQ(copy.rc, 0);
   EXPECT_NE(copy.out.find("60 öğretmen kopyalandı"), std::string::npos) << copy.out;
   EXPECT_EQ(copy.out.find("atlandı"), std::string::npos) << copy.out;

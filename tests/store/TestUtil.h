@@ -1,4 +1,8 @@
 #pragma once
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -24,5 +28,19 @@ class TempDir {
 };
 
 inline std::string Slurp(const std::filesystem::path& p) { return ReadWholeFile(p); }
+
+struct ShellRun {
+  int rc;
+  std::string err;
+};
+
+// Runs a shell command line: its exit code and what it wrote on stderr (stdout is dropped).
+inline ShellRun RunShell(const std::string& cmd) {
+  const auto err = std::filesystem::temp_directory_path() / ("dersova-test-err-" + std::to_string(::getpid()));
+  const int st = std::system((cmd + " >/dev/null 2>'" + err.string() + "'").c_str());
+  ShellRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, std::filesystem::exists(err) ? Slurp(err) : ""};
+  std::filesystem::remove(err);
+  return r;
+}
 
 }  // namespace dersova::test

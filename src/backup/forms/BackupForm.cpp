@@ -197,9 +197,16 @@ void TBackupForm::UndoClick() {
   const std::string keptName = PreRestoreBackupName(TodayDate(), now.time().hour(), now.time().minute());
   if (!AskWarning(RestoreQuestion(archive, keptName))) return;
   WriteLog(kFormClass, "btnUndoClick", RestoreStartLogLine(archive));
-  const fs::path kept = RestoreTermKeepingCurrent(io_, archive, keptName);
+  fs::path kept;
+  try {
+    kept = RestoreTermKeepingCurrent(io_, archive, keptName);
+  } catch (const OtherYearError& e) {
+    if (!AskWarning(e.what())) return;
+    kept = RestoreTermKeepingCurrent(io_, archive, keptName, true);
+  }
   WriteLog(kFormClass, "btnUndoClick", "Önceki veriler \"" + kept.string() + "\" konumuna yedeklendi.");
-  ShowWarning(kRestoreDoneText);
+  ShowWarning(std::string(kRestoreDoneText) + "\n\n" + KeptBeforeRestoreText(kept));
+  RefreshFiles();
   restored_ = true;
   WriteLog(kFormClass, "btnUndoClick", kRestoreDoneLogLine);
 }

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <thread>
 
+#include "backup/Backup.h"
 #include "widgets/AppEvents.h"
 #include "store/Text.h"
 #include "widgets/KeyFilters.h"
@@ -307,7 +308,11 @@ void TNetBackupForm::RestoreClick() {
   const std::string name = S(lblSelected->text());
   if (busy_ || name.empty()) return;
   Ui ui(*this);
-  ShowWarning(NetRestore(io_, *client_, ui, InstitutionCode(), name) ? kRestoredText : kRestoreFailedText);
+  fs::path kept;
+  if (NetRestore(io_, *client_, ui, InstitutionCode(), name, &kept))
+    ShowWarning(std::string(kRestoredText) + "\n\n" + KeptBeforeRestoreText(kept));
+  else
+    ShowWarning(kRestoreFailedText);
 }
 
 void TNetBackupForm::DeleteClick() {
