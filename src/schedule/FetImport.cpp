@@ -81,7 +81,8 @@ int IndexIn(const std::vector<std::string>& list, const std::string& s) {
 int DefaultSubjectLink(const std::string& subject) {
   const std::string key = TeacherMatchKey(TurkishUpper(subject));  // no marks, no spaces
   if (key.find("REHBERLIK") != std::string::npos) return 2;
-  if (key.find("KULUP") != std::string::npos) return 0;
+  // "KULÜP", and "KULÜBÜ" / "KULÜBÜN" as the word bends.
+  if (key.find("KULUP") != std::string::npos || key.find("KULUB") != std::string::npos) return 0;
   return 1;
 }
 

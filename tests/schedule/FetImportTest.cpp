@@ -176,7 +176,9 @@ class FetTest : public DriveTest {
           const HourEntry& e = t->Hour(f + d, h + 1);
           EXPECT_EQ(e.Counts[0], link == 1 ? 1 : 0) << name << " day " << d + 1 << " period " << h + 1 << " " << subject;
           EXPECT_EQ(e.Counts[1], link == 2 ? 1 : 0) << name << " day " << d + 1 << " period " << h + 1 << " " << subject;
-          if (d >= days || h >= hours) EXPECT_TRUE(subject.empty());
+          if (d >= days || h >= hours) {
+            EXPECT_TRUE(subject.empty());
+          }
           compared += !subject.empty();
         }
     }
@@ -221,7 +223,8 @@ TEST(FetLinkTest, DefaultsOfSubjects) {
     const char* subject;
     int link;
   } cases[] = {{"MATEMATİK", 1},      {"REHBERLİK", 2}, {"Rehberlik ve Yönlendirme", 2}, {"REHBERLIK", 2},
-               {"SOSYAL KULÜP", 0},   {"Satranç kulübü", 0}, {"KULUP", 0}, {"BEDEN EĞİTİMİ", 1}};
+               {"SOSYAL KULÜP", 0},   {"Satranç kulübü", 0}, {"KULUP", 0}, {"BEDEN EĞİTİMİ", 1},
+               {"KÜLTÜR", 1}};
   for (const auto& c : cases) EXPECT_EQ(DefaultSubjectLink(c.subject), c.link) << c.subject;
 }
 
