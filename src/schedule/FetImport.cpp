@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "archive/BackObj.h"
 #include "schedule/ProgramArchive.h"
 #include "store/Cp1254.h"
 #include "store/FileIo.h"
