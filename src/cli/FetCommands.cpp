@@ -25,7 +25,7 @@ int ImportFet(TIOObj& io, const Args& args, std::ostream& out) {
     std::fprintf(stderr, "UYARI: FET çizelgesinde yerleşmemiş %d ders saati var; bunlar programa alınmadı.\n",
                  r.unplaced);
   out << "{\"program\": " << JsonString(r.program) << ", \"teachers\": " << r.teachers << ", \"lessons\": " << r.lessons
-      << ", \"slots\": " << r.slots << "}\n";
+      << ", \"slots\": " << r.teacherSlots << "}\n";
   return 0;
 }
 

@@ -259,7 +259,7 @@ FetImportResult ImportFetTimetable(const TIOObj& io, const fs::path& folder, con
   result.program = name + ".rar";
   result.teachers = prm.Teachers.Count();
   result.lessons = prm.Lessons.Count();
-  for (const PrgTeacher& p : prm.Teachers.Items) result.slots += p.TotalPlaced;
+  for (const PrgTeacher& p : prm.Teachers.Items) result.teacherSlots += p.TotalPlaced;
   result.unplaced = prm.Unplaced();
 
   // Everything is checked: now the set goes into "tmp" and is packed from there.

@@ -19,7 +19,7 @@ struct FetImportResult {
   std::string program;  // "<name>.rar"
   int teachers = 0;
   int lessons = 0;
-  int slots = 0;     // teacher hours placed (what a week load writes)
+  int teacherSlots = 0;  // teacher hours placed (what a week load writes)
   int unplaced = 0;  // hours FET left unplaced
 };
 

@@ -441,7 +441,7 @@ void TAppliedForm::ImportFet(const fs::path& folder) {
   FetImportResult r;
   if (Try("FET çizelgesi alınamadı", [&] { r = ImportFetTimetable(io_, folder, name, replace); })) {
     std::string text = r.program + " kaydedildi: " + std::to_string(r.teachers) + " öğretmen, " +
-                       std::to_string(r.lessons) + " ders, " + std::to_string(r.slots) + " ders saati.";
+                       std::to_string(r.lessons) + " ders, " + std::to_string(r.teacherSlots) + " ders saati.";
     if (r.unplaced > 0) text += " FET'in yerleştiremediği " + std::to_string(r.unplaced) + " saat alınmadı.";
     ShowWarning(text);
     edName->clear();
