@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "archive/BackObj.h"
+#include "schedule/FetImport.h"
 #include "store/Cp1254.h"
 #include "store/FileIo.h"
 
@@ -126,6 +127,7 @@ void CloseProgramEdit(const TIOObj& io, TPrmObj& prm, const fs::path& archive) {
   // Written with every slot's link derived again, so the archive never carries a
   // lesson link that its teachers' slots do not show.
   prm.Folder = io.TempFolder();
+  if (IsFetSet(prm.Folder)) CarrySubjectLinks(io, prm);
   prm.WriteAll();
   PackFolder(io.TempFolder(), archive);
 }

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -15,6 +16,8 @@
 #include "FormTestUtil.h"
 #include "common/OctoberSchool.h"
 #include "schedule/EditorCells.h"
+#include "schedule/FetImport.h"
+#include "schedule/ProgramLoad.h"
 #include "schedule/ProgramArchive.h"
 #include "schedule/forms/ConnectSchedule.h"
 #include "schedule/forms/LoadForms.h"
@@ -68,6 +71,7 @@ class ScheduleFormsTest : public QObject {
   void editorTellsOwnLessonsFromBusyHours();
   void teacherTransferListsEveryProgram();
   void linkDialogDoubleClickStaysAndEmptyFieldClears();
+  void fetSchoolTakesItsTimetableInAppliedPrograms();
 };
 
 void ScheduleFormsTest::fromProgramsToTheWorkspace() {
@@ -379,6 +383,66 @@ void ScheduleFormsTest::linkDialogDoubleClickStaysAndEmptyFieldClears() {
   QCOMPARE(script.Handled(), size_t(3));
   QCOMPARE(int(turkish.PayLink), 0);
   QCOMPARE(slotLinkOfTurkish(), 0);  // recomputed after "Tamam"
+}
+
+
+// A school without the companion program: "Program Al'a Ekle" still opens "UYGULANAN
+// PROGRAMLAR", where "FET'ten Al" stores a FET timetable under the typed name.
+void ScheduleFormsTest::fetSchoolTakesItsTimetableInAppliedPrograms() {
+  School s(2);
+  s.io.SaveAll();
+  const fs::path fet = s.io.DataRoot / "fet";
+  fs::create_directories(fet);
+  WriteFileAtomic(fet / "okul_data_and_timetable.fet",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?><fet version=\"6.8.5\">"
+                  "<Days_List><Day><Name>Pazartesi</Name></Day><Day><Name>Salı</Name></Day></Days_List>"
+                  "<Hours_List><Hour><Name>1</Name></Hour><Hour><Name>2</Name></Hour></Hours_List>"
+                  "<Teachers_List><Teacher><Name>" + s.T(1).Name.Get() + "</Name></Teacher></Teachers_List>"
+                  "<Students_List><Year><Name>5-A</Name></Year></Students_List><Activities_List><Activity>"
+                  "<Teacher>" + s.T(1).Name.Get() + "</Teacher><Subject>MATEMATİK</Subject><Students>5-A</Students>"
+                  "<Duration>2</Duration><Id>1</Id><Activity_Group_Id>0</Activity_Group_Id><Active>true</Active>"
+                  "</Activity></Activities_List><Rooms_List/></fet>");
+  WriteFileAtomic(fet / "okul_activities.xml",
+                  "<Activities_Timetable><Activity><Id>1</Id><Day>Salı</Day><Hour>1</Hour><Room/></Activity>"
+                  "</Activities_Timetable>");
+  TProgramsForm programs(s.io);
+  QString told;
+  ModalScript script({
+      [](QDialog* d) {
+        auto* p = qobject_cast<TProgramsForm*>(d);
+        QVERIFY(p);
+        QCOMPARE(p->Programs->rowCount(), 0);
+        QVERIFY(p->btnAdd->isEnabled());
+        QTest::mouseClick(p->btnAdd, Qt::LeftButton);
+        p->reject();
+      },
+      [&](QDialog* d) {
+        auto* a = qobject_cast<TAppliedForm*>(d);
+        QVERIFY(a);
+        QVERIFY(!a->btnSave->isEnabled());  // no companion program in hand
+        QVERIFY(a->btnFet->isVisible());
+        TypeText(a->edName, "FET");
+        a->ImportFet(fet);  // "FET'ten Al" after the folder dialog
+        QCOMPARE(a->Files->count(), 1);
+        QCOMPARE(a->Files->item(0)->text(), QString("FET.rar"));
+        Shot(a, "applied-fet.png");
+        a->accept();
+      },
+      [&](QDialog* d) {
+        told = WarningForm().TextArea()->toPlainText();
+        d->accept();
+      },
+  });
+  programs.exec();
+  QCOMPARE(script.Handled(), size_t(3));
+  QVERIFY2(told.contains("FET.rar kaydedildi: 1 öğretmen, 1 ders, 2 ders saati."), qPrintable(told));
+
+  TIOObj io(s.Dir());
+  io.OpenTerm();
+  Engine e(io);
+  LoadProgramArchive(e, io.TermFolder / "FET.rar", s.Day(10, 7), 0);
+  QCOMPARE(WeekLessons(*io.Teachers.Find(1), s.Day(10, 7)), 2);
+  QCOMPARE(int(io.Teachers.Find(1)->Hour(s.Day(10, 8), 2).Counts[0]), 1);
 }
 
 QTEST_MAIN(ScheduleFormsTest)

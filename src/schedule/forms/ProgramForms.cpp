@@ -1,6 +1,7 @@
 #include "schedule/forms/ProgramForms.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "schedule/EditorCells.h"
+#include "schedule/FetImport.h"
 #include "schedule/ProgramArchive.h"
 #include "schedule/ReceiveProgram.h"
 #include "store/GridCell.h"
@@ -388,8 +390,10 @@ TAppliedForm::TAppliedForm(TIOObj& io, TProgramEditForm* editor, QWidget* parent
   btnSave = NamedButton(this, "Kaydet", "btnSave");
   btnDelete = NamedButton(this, "Sil", "btnDelete");
   btnEdit = NamedButton(this, "Program Düzenle", "btnEdit");
+  btnFet = NamedButton(this, "FET'ten Al", "btnFet");
+  btnFet->setToolTip("FET'in ürettiği bir çizelgenin klasörünü seçin; program yazdığınız adla kaydedilir.");
   auto* close = NamedButton(this, "Kapat", "btnClose");
-  for (auto* b : {btnSave, btnDelete, btnEdit}) row->addWidget(b);
+  for (auto* b : {btnSave, btnDelete, btnEdit, btnFet}) row->addWidget(b);
   row->addStretch();
   row->addWidget(close);
   root->addLayout(row);
@@ -411,11 +415,42 @@ TAppliedForm::TAppliedForm(TIOObj& io, TProgramEditForm* editor, QWidget* parent
     if (!item) return;
     editor_->Run(io_.TermFolder / S(item->text()));
     // The edited set goes into the chosen companion archive too; then prepared again.
-    Try("Program kaydedilemedi", [&] { PackTempInto(io_, source_); });
+    if (!source_.empty()) Try("Program kaydedilemedi", [&] { PackTempInto(io_, source_); });
     Prepare();
     Files->setFocus();
   });
+  connect(btnFet, &QPushButton::clicked, this, [this] {
+    if (!FetNameReady()) return;
+    const QString dir = QFileDialog::getExistingDirectory(this, "FET çizelgesinin klasörü", QDir::homePath());
+    if (!dir.isEmpty()) ImportFet(S(dir));
+    edName->setFocus();
+  });
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+bool TAppliedForm::FetNameReady() {
+  const std::string name = S(edName->text());
+  std::string err = name.empty() ? "Önce \"Dosya Adı\" alanına programın adını yazın." : ProgramNameError(name);
+  if (err.empty()) return true;
+  ShowWarning(err);
+  edName->setFocus();
+  return false;
+}
+
+void TAppliedForm::ImportFet(const fs::path& folder) {
+  if (!FetNameReady()) return;
+  const std::string name = S(edName->text());
+  const bool replace = AppliedProgramExists(io_, name);
+  if (replace && !AskWarning(name + ".rar zaten var; FET çizelgesiyle değiştirilsin mi?")) return;
+  FetImportResult r;
+  if (Try("FET çizelgesi alınamadı", [&] { r = ImportFetTimetable(io_, folder, name, replace); })) {
+    std::string text = r.program + " kaydedildi: " + std::to_string(r.teachers) + " öğretmen, " +
+                       std::to_string(r.lessons) + " ders, " + std::to_string(r.teacherSlots) + " ders saati.";
+    if (r.unplaced > 0) text += " FET'in yerleştiremediği " + std::to_string(r.unplaced) + " saat alınmadı.";
+    ShowWarning(text);
+    edName->clear();
+  }
+  FillFiles();
 }
 
 void TAppliedForm::FillFiles() {
@@ -427,6 +462,9 @@ void TAppliedForm::FillFiles() {
 void TAppliedForm::Prepare() {
   FillFiles();
   lbNote->clear();
+  // A school without the companion program (FET) has no program in hand to save.
+  btnSave->setEnabled(!source_.empty());
+  if (source_.empty()) return;
   if (!Try("Program hazırlanamadı", [&] { PrepareProgram(io_, prm_, source_); })) return;
   if (!prm_.HasGuidanceLesson())
     lbNote->setText(
@@ -436,7 +474,7 @@ void TAppliedForm::Prepare() {
 
 void TAppliedForm::Save() {
   const std::string name = S(edName->text());
-  if (name.empty()) return;
+  if (name.empty() || source_.empty()) return;
   if (const std::string err = ProgramNameError(name); !err.empty()) {
     ShowWarning(err);
     edName->setFocus();
@@ -499,7 +537,7 @@ TProgramsForm::TProgramsForm(TIOObj& io, QWidget* parent) : QDialog(parent), io_
   connect(Files, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
   connect(edName, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
   connect(btnAdd, &QPushButton::clicked, this, [this] {
-    if (const fs::path a = SelectedArchive(); !a.empty()) applied_->Run(a);
+    if (const fs::path a = SelectedArchive(); !a.empty() || prm_.Programs.Count() == 0) applied_->Run(a);
     Files->setFocus();
   });
   connect(btnEdit, &QPushButton::clicked, this, [this] {
@@ -524,7 +562,8 @@ fs::path TProgramsForm::SelectedArchive() const {
 
 void TProgramsForm::UpdateButtons() {
   const bool any = Files->currentItem() != nullptr;
-  btnAdd->setEnabled(any);
+  // Without companion programs (a FET school) the applied programs are still reached.
+  btnAdd->setEnabled(any || prm_.Programs.Count() == 0);
   btnEdit->setEnabled(any);
   btnNet->setEnabled(!edName->text().isEmpty() && !folder_.empty());
 }

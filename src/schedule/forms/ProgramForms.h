@@ -106,12 +106,16 @@ class TAppliedForm : public QDialog {
   QPushButton* btnSave;
   QPushButton* btnDelete;
   QPushButton* btnEdit;
+  QPushButton* btnFet;
 
   void Save();
+  // "FET'ten Al" after the folder was chosen: the name field names the program.
+  void ImportFet(const fs::path& folder);
 
  private:
   void Prepare();
   void FillFiles();
+  bool FetNameReady();
   TIOObj& io_;
   TProgramEditForm* editor_;
   fs::path source_;
