@@ -1,9 +1,12 @@
 #include "backup/NetBackup.h"
 
+#include <sodium.h>
+
 #include <algorithm>
 
 #include "archive/BackObj.h"
 #include "backup/Backup.h"
+#include "backup/SealedBackup.h"
 #include "store/Cp1254.h"
 #include "store/LogWriter.h"
 #include "store/Text.h"
@@ -17,6 +20,9 @@ std::string OverwriteQuestion() {
 std::string RestoreQuestion(const std::string& listedName) {
   return "Sunucudaki " + listedName + " adlı yedek verileri mevcut verilerinizin üzerine yazılacak!\n"
          "Devam etmek istiyor musunuz?";
+}
+std::string NotFoundText(const std::string& name) {
+  return "Sunucuda \"" + name + "\" adlı yedek bulunamadı.";
 }
 std::string DeleteQuestion(const std::string& listedName) {
   return "Sunucudaki " + listedName + " adlı yedek verileri silinecek!\nDevam etmek istiyor musunuz?";
@@ -71,7 +77,7 @@ fs::path ProgramIniFile(const fs::path& programFile) {
 
 void DeleteTempFiles(const TIOObj& io) {
   const auto clean = [](const fs::path& folder) {
-    for (const char* name : {kNetTempTxt, kNetTempZip}) {
+    for (const char* name : {kNetTempTxt, kNetTempZip, kNetTempSealed}) {
       std::error_code ec;
       fs::remove(folder / name, ec);
       if (ec) WriteLog(kNetLogClass, "DeleteTempFiles", (folder / name).string() + ": " + ec.message());
@@ -115,10 +121,59 @@ bool CheckCodeAndName(NetBackupUi& ui, const std::string& code, const std::strin
   return true;
 }
 
-// The object key of a listed backup, for restore and delete; empty after a warning.
-std::string ListedKey(NetBackupUi& ui, const std::string& code, const std::string& name) {
+std::string WithReason(const char* text, const std::string& reason) {
+  return reason.empty() ? std::string(text) : std::string(text) + "\n" + reason;
+}
+
+// A passphrase that is wiped from memory when the command ends.
+struct Secret {
+  std::string text;
+  ~Secret() { sodium_memzero(text.data(), text.size()); }
+};
+
+// The passphrase a backup is sealed with: the school's (checked against its verifier),
+// or, the first time, a new one of at least 8 characters whose verifier is kept.
+bool PassphraseForSealing(const TIOObj& io, NetBackupUi& ui, Secret& pass) {
+  const bool first = !HasPassphraseVerifier(io.DataRoot);
+  if (!ui.Passphrase(first, pass.text) || pass.text.empty()) {
+    ui.ShowWarning(kNoPassphraseText);
+    return false;
+  }
+  if (first) {
+    if (Utf8ToU32(pass.text).size() < kMinPassphraseChars) {
+      ui.ForgetPassphrase();
+      ui.ShowWarning(kShortPassphraseText);
+      return false;
+    }
+    StorePassphraseVerifier(io.DataRoot, pass.text);
+    WriteLog(kNetLogClass, "NetBackup", "Net yedek parolası belirlendi.");
+  } else if (!PassphraseMatches(io.DataRoot, pass.text)) {
+    ui.ForgetPassphrase();
+    ui.ShowWarning(kWrongPassphraseText);
+    return false;
+  }
+  return true;
+}
+
+// The listed backup a restore or delete means, looked up on the server; empty after a warning.
+std::string FindListedKey(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, const std::string& code,
+                          const std::string& name) {
   if (!CheckCodeAndName(ui, code, name)) return {};
-  std::string key = code + "/" + name;
+  NetListResult list;
+  ui.Transfer(client, "Sunucudaki yedekler denetleniyor...", [&] {
+    list = client.ListBackups(code);
+    return list.RequestOk;
+  });
+  if (!list.RequestOk) {
+    ui.ShowWarning(WithReason(kListFailedText, list.Error));
+    return {};
+  }
+  const std::string listed = ResolveListedName(list.Rows, name, io.EduYear());
+  if (listed.empty()) {
+    ui.ShowWarning(NotFoundText(name));
+    return {};
+  }
+  std::string key = code + "/" + listed;
   if (!SafeObjectKey(key)) {
     ui.ShowWarning(kBadNameText);
     return {};
@@ -126,11 +181,16 @@ std::string ListedKey(NetBackupUi& ui, const std::string& code, const std::strin
   return key;
 }
 
-std::string WithReason(const char* text, const std::string& reason) {
-  return reason.empty() ? std::string(text) : std::string(text) + "\n" + reason;
-}
-
 }  // namespace
+
+std::string ResolveListedName(const std::vector<NetRow>& rows, const std::string& name, int eduYear) {
+  const auto listed = [&](const std::string& n) {
+    return std::any_of(rows.begin(), rows.end(), [&](const NetRow& r) { return r.Name == n; });
+  };
+  if (listed(name)) return name;
+  const std::string full = NetBackupKey("", eduYear, name).substr(1);
+  return listed(full) ? full : std::string();
+}
 
 bool NetBackup(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, const std::string& code,
                const std::string& name) {
@@ -146,24 +206,37 @@ bool NetBackup(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, 
     ui.ShowWarning("Açık dönem yok: yedekleme yapılamaz.");
     return false;
   }
+  Secret pass;
+  if (!PassphraseForSealing(io, ui, pass)) return false;
   const std::string key = NetBackupKey(c, io.EduYear(), n);
-  bool exists = false;
+  // Ask before replacing only when the listing said the name is taken; a failed listing
+  // never lets an upload replace a backup unasked.
+  NetListResult list;
   ui.Transfer(client, "Sunucudaki yedekler denetleniyor...", [&] {
-    exists = client.RemoteFileExists(c, key.substr(c.size() + 1));
-    return true;
+    list = client.ListBackups(c);
+    return list.RequestOk;
   });
+  if (!list.RequestOk) {
+    ui.ShowWarning(WithReason(kListFailedText, list.Error));
+    return false;
+  }
+  const std::string listedName = key.substr(c.size() + 1);
+  const bool exists = std::any_of(list.Rows.begin(), list.Rows.end(), [&](const NetRow& r) { return r.Name == listedName; });
   if (exists && !ui.AskWarning(OverwriteQuestion())) return false;
 
   const fs::path archive = io.TermFolder / kNetTempZip;
+  const fs::path sealed = io.TermFolder / kNetTempSealed;
   std::string reason;
-  const bool ok = ui.Transfer(client, "Yedek sunucuya gönderiliyor...", [&] {
+  const bool ok = ui.Transfer(client, "Yedek şifrelenip sunucuya gönderiliyor...", [&] {
     try {
       BackupTermTo(io, archive);
+      // Only the sealed file leaves the machine.
+      SealFile(archive, sealed, pass.text);
     } catch (const std::exception& e) {
       reason = e.what();
       return false;
     }
-    if (client.UploadFile(archive, key)) return true;
+    if (client.UploadFile(sealed, key)) return true;
     reason = client.FaCloudRespInfo().StatusMessage;
     return false;
   });
@@ -176,25 +249,40 @@ bool NetRestore(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui,
   TempFilesGuard temp(io);
   const std::string c = TrimBlanks(code);
   const std::string n = TrimBlanks(listedName);
-  const std::string key = ListedKey(ui, c, n);
-  if (key.empty()) return false;
   if (io.TermFolder.empty()) {
     ui.ShowWarning("Açık dönem yok: geri yükleme yapılamaz.");
     return false;
   }
-  if (!ui.AskWarning(RestoreQuestion(n))) return false;
+  const std::string key = FindListedKey(io, client, ui, c, n);
+  if (key.empty()) return false;
+  const std::string shown = key.substr(c.size() + 1);
+  if (!ui.AskWarning(RestoreQuestion(shown))) return false;
 
-  const fs::path archive = io.TermFolder / kNetTempZip;
-  enum class Fault { None, Download, Damaged, Other } fault = Fault::None;
+  const fs::path sealed = io.TermFolder / kNetTempSealed;
+  if (!ui.Transfer(client, "Yedek sunucudan indiriliyor...",
+                   [&] { return client.DownloadFile(key, sealed, kMaxNetBackupBytes); })) {
+    ui.ShowWarning(client.LastErrorText());
+    return false;
+  }
+  // Backups sent before sealing are plain archives and restore as they are.
+  Secret pass;
+  const bool isSealed = IsSealedFile(sealed);
+  if (isSealed && (!ui.Passphrase(false, pass.text) || pass.text.empty())) {
+    ui.ShowWarning(kNoPassphraseText);
+    return false;
+  }
+  const fs::path archive = isSealed ? io.TermFolder / kNetTempZip : sealed;
+  enum class Fault { None, Sealed, Damaged, Other } fault = Fault::None;
   std::string reason;
-  ui.Transfer(client, "Yedek sunucudan indiriliyor...", [&] {
-    if (!client.DownloadFile(key, archive)) {
-      fault = Fault::Download;
-      return false;
-    }
-    // The damage-proof unpack: a damaged or foreign file changes none of the term's files.
+  ui.Transfer(client, "Yedek açılıp geri yükleniyor...", [&] {
     try {
+      // Authenticated whole before anything is unpacked; then the damage-proof unpack.
+      if (isSealed) OpenSealedFile(sealed, archive, pass.text);
       RestoreTerm(io, archive);
+    } catch (const SealError& e) {
+      fault = Fault::Sealed;
+      reason = e.what();
+      return false;
     } catch (const ArchiveError& e) {
       fault = Fault::Damaged;
       WriteLog(kNetLogClass, "NetRestore", e.what());
@@ -208,7 +296,10 @@ bool NetRestore(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui,
   });
   switch (fault) {
     case Fault::None: return true;
-    case Fault::Download: ui.ShowWarning(client.LastErrorText()); break;
+    case Fault::Sealed:
+      ui.ForgetPassphrase();
+      ui.ShowWarning(reason);
+      break;
     case Fault::Damaged: ui.ShowWarning(kDamagedDownloadText); break;
     case Fault::Other: ui.ShowWarning(reason); break;
   }
@@ -217,12 +308,11 @@ bool NetRestore(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui,
 
 bool NetDelete(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, const std::string& code,
                const std::string& listedName) {
-  (void)io;
   const std::string c = TrimBlanks(code);
   const std::string n = TrimBlanks(listedName);
-  const std::string key = ListedKey(ui, c, n);
+  const std::string key = FindListedKey(io, client, ui, c, n);
   if (key.empty()) return false;
-  if (!ui.AskWarning(DeleteQuestion(n))) return false;
+  if (!ui.AskWarning(DeleteQuestion(key.substr(c.size() + 1)))) return false;
   const bool ok = ui.Transfer(client, "Yedek sunucudan siliniyor...", [&] { return client.RemoteDeleteFile(key); });
   ui.ShowWarning(ok ? std::string(kDeletedText) : WithReason(kDeleteFailedText, client.FaCloudRespInfo().StatusMessage));
   return ok;
@@ -233,7 +323,7 @@ NetListResult TAWS3ClientNetBackup::ListBackups(const std::string& institutionCo
   std::vector<S3Object> objects;
   const std::string folder = institutionCode + "/";
   ListObjects(folder, objects, "ListFiles");
-  r.RequestOk = FaCloudRespInfo().StatusCode == 200;
+  r.RequestOk = ListRequestOk();
   if (!r.RequestOk) r.Error = FaCloudRespInfo().StatusMessage;
   int no = 0;
   for (const S3Object& o : objects) {

@@ -1,6 +1,8 @@
 // net-backup, net-list, net-restore, net-delete: the net backup of the window, for cron.
-// Where the window would ask, these refuse unless --yes is given.
+// Where the window would ask, these refuse unless --yes is given; the backup passphrase
+// comes from DERSOVA_BACKUP_PASSPHRASE, and without it nothing is sent or opened.
 #include <cstdio>
+#include <cstdlib>
 
 #include "backup/NetBackup.h"
 #include "cli/Commands.h"
@@ -13,19 +15,34 @@ namespace {
 class CliNetUi : public NetBackupUi {
  public:
   explicit CliNetUi(bool yes) : yes_(yes) {}
-  void ShowWarning(const std::string& text) override { messages_.push_back(text); }
+  void ShowWarning(const std::string& text) override { messages_.push_back({text}); }
   bool AskWarning(const std::string& text) override {
-    if (!yes_) messages_.push_back(text + "\nOnaylamak için komutu --yes ile çalıştırın.");
+    if (!yes_) messages_.push_back({text + "\nOnaylamak için komutu --yes ile çalıştırın.", true});
     return yes_;
   }
   bool Transfer(TAWS3Client&, const std::string&, const std::function<bool()>& work) override { return work(); }
-  void Print(std::FILE* to) const {
-    for (const auto& m : messages_) std::fprintf(to, "%s\n", m.c_str());
+  // From the environment only (cron): the settings file would hold it in the clear.
+  bool Passphrase(bool, std::string& out) override {
+    const char* p = std::getenv("DERSOVA_BACKUP_PASSPHRASE");
+    if (!p || !*p) return false;
+    out = p;
+    return true;
+  }
+  // Messages of a failure carry the one error prefix; questions and reports do not.
+  void Print(std::FILE* to, bool failed) const {
+    for (const auto& m : messages_) {
+      const bool prefix = failed && !m.asked && m.text.rfind(TAWS3Client::kErrorPrefix, 0) != 0;
+      std::fprintf(to, "%s%s\n", prefix ? TAWS3Client::kErrorPrefix : "", m.text.c_str());
+    }
   }
 
  private:
+  struct Message {
+    std::string text;
+    bool asked = false;
+  };
   bool yes_;
-  std::vector<std::string> messages_;
+  std::vector<Message> messages_;
 };
 
 int NetCommand(TIOObj& io, const Args& args, std::ostream& out) {
@@ -34,7 +51,7 @@ int NetCommand(TIOObj& io, const Args& args, std::ostream& out) {
   if (!p.ok || (!listing && p.positional[0].empty())) return UsageOf(args[0]);
   const S3Settings settings = NetBackupS3Settings();
   if (!settings.HasCredentials()) {
-    std::fprintf(stderr, "HATA: %s\n", kNoCloudSettingsText);
+    std::fprintf(stderr, "%s%s\n", TAWS3Client::kErrorPrefix, NoCloudSettingsReason().c_str());
     return 1;
   }
   io.OpenTerm();
@@ -45,7 +62,7 @@ int NetCommand(TIOObj& io, const Args& args, std::ostream& out) {
   if (listing) {
     const NetListResult r = NetList(client, ui, code);
     if (!r.RequestOk) {
-      std::fprintf(stderr, "HATA: %s\n", r.Error.c_str());
+      std::fprintf(stderr, "%s%s\n", TAWS3Client::kErrorPrefix, r.Error.c_str());
       return 1;
     }
     out << "[";
@@ -68,23 +85,25 @@ int NetCommand(TIOObj& io, const Args& args, std::ostream& out) {
     ok = NetDelete(io, client, ui, code, name);
   }
   if (ok) {
-    ui.Print(stdout);
+    ui.Print(stdout, false);
     return 0;
   }
-  ui.Print(stderr);
+  ui.Print(stderr, true);
   return 1;
 }
 
 const Registrar kNetBackup({"net-backup", "AD [--yes]",
-                            "açık dönemin verilerini AD adıyla bulut sunucusuna yedekler (aynı adlı yedek varsa --yes "
-                            "ister)",
+                            "açık dönemin verilerini DERSOVA_BACKUP_PASSPHRASE parolasıyla şifreleyip AD adıyla bulut "
+                            "sunucusuna yedekler (aynı adlı yedek varsa --yes ister)",
                             false, NetCommand});
 const Registrar kNetList({"net-list", "", "kurumun bulut sunucusundaki yedeklerini JSON olarak listeler", false,
                           NetCommand});
 const Registrar kNetRestore({"net-restore", "AD --yes",
-                             "net-list'teki AD adlı yedeği sunucudan indirip açık döneme geri yükler", true,
+                             "net-list'teki (ya da net-backup'a verilen) AD adlı yedeği sunucudan indirip açık döneme "
+                             "geri yükler", true,
                              NetCommand});
-const Registrar kNetDelete({"net-delete", "AD --yes", "net-list'teki AD adlı yedeği sunucudan siler", false,
+const Registrar kNetDelete({"net-delete", "AD --yes", "net-list'teki (ya da net-backup'a verilen) AD adlı yedeği sunucudan "
+                            "siler", false,
                             NetCommand});
 
 }  // namespace

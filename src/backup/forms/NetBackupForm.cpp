@@ -14,6 +14,9 @@
 #include <atomic>
 #include <thread>
 
+#include <sodium.h>
+
+#include "backup/forms/PassphraseDialog.h"
 #include "widgets/AppEvents.h"
 #include "store/Text.h"
 #include "widgets/KeyFilters.h"
@@ -29,6 +32,18 @@ class TNetBackupForm::Ui : public NetBackupUi {
   explicit Ui(TNetBackupForm& f) : f_(f) {}
   void ShowWarning(const std::string& text) override { dersova::ShowWarning(text); }
   bool AskWarning(const std::string& text) override { return dersova::AskWarning(text); }
+  // Asked once while the program runs, then remembered in memory only.
+  bool Passphrase(bool firstTime, std::string& out) override {
+    if (!firstTime && !f_.passphrase_.empty()) {
+      out = f_.passphrase_;
+      return true;
+    }
+    TPassphraseDialog d(&f_, firstTime);
+    if (!d.Ask(out)) return false;
+    f_.RememberPassphrase(out);
+    return true;
+  }
+  void ForgetPassphrase() override { f_.RememberPassphrase({}); }
   bool Transfer(TAWS3Client& client, const std::string& what, const std::function<bool()>& work) override {
     std::atomic<bool> cancel{false}, done{false};
     std::atomic<std::uint64_t> moved{0}, total{0};
@@ -216,6 +231,13 @@ TNetBackupForm::TNetBackupForm(QWidget* parent, TIOObj& io, std::unique_ptr<TAWS
   connect(btnClose, &QPushButton::clicked, this, [this] { reject(); });
 }
 
+TNetBackupForm::~TNetBackupForm() { RememberPassphrase({}); }
+
+void TNetBackupForm::RememberPassphrase(const std::string& p) {
+  sodium_memzero(passphrase_.data(), passphrase_.size());
+  passphrase_ = p;
+}
+
 void TNetBackupForm::reject() {
   if (busy_) return;  // a request is running: "İptal" ends it first
   QDialog::reject();
@@ -223,7 +245,7 @@ void TNetBackupForm::reject() {
 
 int TNetBackupForm::Open() {
   const bool configured = client_->Settings().HasCredentials();
-  lblSettings->setText(kNoCloudSettingsText);
+  lblSettings->setText(Q(NoCloudSettingsReason()));
   lblSettings->setVisible(!configured);
   const bool typed = std::filesystem::exists(ProgramIniFile(programFile_));
   pnlCode->setVisible(typed);

@@ -25,6 +25,7 @@ class TNetBackupForm : public QDialog {
   // programFile decides the ".ini" rule: a "<program>.ini" beside it lets any code be typed.
   TNetBackupForm(QWidget* parent, TIOObj& io, std::unique_ptr<TAWS3ClientNetBackup> client,
                  std::filesystem::path programFile);
+  ~TNetBackupForm() override;
   TAWS3ClientNetBackup& Client() { return *client_; }
   int Open();
 
@@ -59,6 +60,7 @@ class TNetBackupForm : public QDialog {
   void SaveClick();
   void RestoreClick();
   void DeleteClick();
+  void RememberPassphrase(const std::string& p);
 
   TIOObj& io_;
   std::unique_ptr<TAWS3ClientNetBackup> client_;  // one for the whole run
@@ -66,6 +68,7 @@ class TNetBackupForm : public QDialog {
   std::vector<NetRow> rows_;
   std::array<bool, 3> ascending_{false, false, false};
   bool busy_ = false;
+  std::string passphrase_;  // the school's backup passphrase, once given in this run
 };
 
 }  // namespace dersova
