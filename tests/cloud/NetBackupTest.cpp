@@ -286,10 +286,17 @@ TEST_F(NetBackupTest, CommandLineForCron) {
 
   // What a user meets names what to fix: no keys, a wrong secret, a missing bucket, a plain
   // http:// endpoint away from this machine; a usage error.
+  // The keys in a settings file that others can read: refused, with the chmod that fixes it.
+  const fs::path conf = dir / "home2" / ".config" / "dersova" / "dersova.conf";
+  fs::create_directories(conf.parent_path());
+  WriteFileAtomic(conf, "DERSOVA_S3_ENDPOINT=" + server.Endpoint() + "\nDERSOVA_S3_ACCESS_KEY_ID=" +
+                            testing::kTestAccessKey + "\nDERSOVA_S3_SECRET_ACCESS_KEY=" + testing::kTestSecret + "\n");
+  fs::permissions(conf, fs::perms(0644));
   struct Case {
     std::string prefix;
     const char* names;
   } cases[] = {
+      {"env -i PATH=\"$PATH\" HOME='" + (dir / "home2").string() + "' ", "chmod 600"},
       {"env -i PATH=\"$PATH\" HOME='" + dir.path().string() + "' ", "DERSOVA_S3_ACCESS_KEY_ID"},
       {env + "DERSOVA_S3_SECRET_ACCESS_KEY=wrong ", "DERSOVA_S3_SECRET_ACCESS_KEY"},
       {env + "DERSOVA_S3_BACKUP_BUCKET=yok-boyle-kova ", "DERSOVA_S3_BACKUP_BUCKET"},

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <memory>
 
 #include "backup/TestFolder.h"
@@ -154,6 +155,28 @@ TEST_F(UpdateCheckTest, OnlyWhatASignedManifestNamesIsInstalled) {
       }
     }
   }
+}
+
+// The maker's tool writes the manifest the check installs by (its key from the environment).
+TEST_F(UpdateCheckTest, TheMakersToolWritesTheManifest) {
+  unsigned char sk64[crypto_sign_SECRETKEYBYTES];
+  std::memcpy(sk64, keys.sk, sizeof sk64);
+  char b64[sodium_base64_ENCODED_LEN(crypto_sign_SECRETKEYBYTES, sodium_base64_VARIANT_ORIGINAL)];
+  sodium_bin2base64(b64, sizeof b64, sk64, sizeof sk64, sodium_base64_VARIANT_ORIGINAL);
+  fs::create_directories(dir / "publish");
+  WriteFile(dir / "publish" / "dersova", newProgram);
+  ::setenv("DERSOVA_UPDATE_SECRET_KEY", b64, 1);
+  const std::string cmd = std::string(DERSOVA_BINARY_DIR) + "/sign_update '" + (dir / "publish" / "dersova").string() +
+                          "' 1.5 > '" + (dir / "publish" / "dersova.manifest").string() + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  ::unsetenv("DERSOVA_UPDATE_SECRET_KEY");
+  ASSERT_TRUE(publisher->UploadFile(dir / "publish" / "dersova", "dersova"));
+  ASSERT_TRUE(publisher->UploadFile(dir / "publish" / "dersova.manifest", "dersova.manifest"));
+  const auto old = std::chrono::file_clock::from_sys(std::chrono::system_clock::now() - std::chrono::hours(1));
+  fs::last_write_time(program, std::chrono::time_point_cast<std::chrono::file_clock::duration>(old));
+  auto client = Client(keys.PublicBase64());
+  EXPECT_TRUE(client.IsCheckUpdated()) << client.LastOutcome();
+  EXPECT_EQ(ReadFile(program), newProgram);
 }
 
 // The date is that of the program's own key: a "dersova-cli" object is no update of a
