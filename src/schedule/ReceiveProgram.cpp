@@ -14,8 +14,29 @@ namespace dersova {
 
 namespace {
 
-size_t WriteToFile(char* data, size_t size, size_t n, void* file) {
-  return std::fwrite(data, size, n, static_cast<std::FILE*>(file));
+struct Sink {
+  std::FILE* file;
+  std::uint64_t written = 0;
+  std::uint64_t max;
+  bool tooLarge = false;
+};
+
+size_t WriteToFile(char* data, size_t size, size_t n, void* user) {
+  auto* s = static_cast<Sink*>(user);
+  const size_t len = size * n;
+  if (s->written + len > s->max) {
+    s->tooLarge = true;
+    return 0;  // curl ends with a write error
+  }
+  s->written += len;
+  return std::fwrite(data, 1, len, s->file);
+}
+
+int OnProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, curl_off_t) {
+  const auto* c = static_cast<const ReceiveControl*>(user);
+  if (c->Abort && c->Abort->load()) return 1;
+  if (c->Progress) c->Progress(static_cast<std::uint64_t>(dlNow), static_cast<std::uint64_t>(dlTotal));
+  return 0;
 }
 
 bool ConnectionError(CURLcode rc) {
@@ -26,7 +47,8 @@ bool ConnectionError(CURLcode rc) {
 
 }  // namespace
 
-ReceiveOutcome ReceiveProgram(const std::string& name, const fs::path& folder, const fs::path& scratch) {
+ReceiveOutcome ReceiveProgram(const std::string& name, const fs::path& folder, const fs::path& scratch,
+                              const ReceiveControl& control) {
   if (const std::string err = ProgramNameError(name); !err.empty()) return {ReceiveResult::BadName, err};
   const auto url = OperatorSetting("DERSOVA_FTP_URL");
   if (!url)
@@ -54,16 +76,32 @@ ReceiveOutcome ReceiveProgram(const std::string& name, const fs::path& folder, c
   if (const auto pass = OperatorSetting("DERSOVA_FTP_PASSWORD"))
     curl_easy_setopt(curl.get(), CURLOPT_PASSWORD, pass->c_str());
   curl_easy_setopt(curl.get(), CURLOPT_TRANSFERTEXT, 0L);  // image type
-  curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 15L);
+  curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, control.ConnectTimeoutSec);
   curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_TIME, 60L);
+  curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_TIME, control.StallTimeoutSec);
+  curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, control.TotalTimeoutSec);
+  // A size the server announces above the limit ends the transfer before it starts.
+  curl_easy_setopt(curl.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(control.MaxBytes));
+  Sink sink{out, 0, control.MaxBytes};
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, WriteToFile);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, out);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, OnProgress);
+  curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &control);
   curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
   const CURLcode rc = curl_easy_perform(curl.get());
   const bool closed = std::fclose(out) == 0;
   // The address is logged without account or password.
   WriteLog("TPrgForm", "ReceiveProgram", "pr" + name + ".zip: " + curl_easy_strerror(rc));
+  if (rc == CURLE_ABORTED_BY_CALLBACK) {
+    fs::remove(part, ec);
+    return {ReceiveResult::Cancelled, kReceiveCancelledText};
+  }
+  if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+    fs::remove(part, ec);
+    return {ReceiveResult::TransferFailed,
+            "Dosya Alınamadı\nSunucudaki dosya bir ders programı arşivi için fazla büyük."};
+  }
   if (rc != CURLE_OK || !closed) {
     fs::remove(part, ec);
     return ConnectionError(rc) ? ReceiveOutcome{ReceiveResult::ConnectFailed, " Dosya Alınamadı"}

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 
 #include "../../tools/CompanionGen.h"
@@ -122,10 +124,61 @@ TEST_F(ReceiveTest, ReceivedRefusedAndMissingGiveTheirThreeMessages) {
   EXPECT_EQ(r.message, "Dosya Alınamadı");
   EXPECT_EQ(ReadWholeFile(target / "BOZUK.zip"), "older");
 
+  // Progress is reported; a file above the size limit, or a transfer ended by "İptal",
+  // leaves nothing behind.
+  ReceiveControl watched;
+  std::uint64_t lastDone = 0, lastTotal = 0;
+  watched.Progress = [&](std::uint64_t done, std::uint64_t total) {
+    lastDone = done;
+    lastTotal = total;
+  };
+  fs::remove(target / "GÜZ2025.zip");
+  ASSERT_EQ(ReceiveProgram("GÜZ2025", target, scratch, watched).result, ReceiveResult::Received);
+  EXPECT_EQ(lastDone, fs::file_size(target / "GÜZ2025.zip"));
+  EXPECT_EQ(lastTotal, lastDone);
+
+  ReceiveControl small;
+  small.MaxBytes = 100;
+  fs::remove(target / "GÜZ2025.zip");
+  r = ReceiveProgram("GÜZ2025", target, scratch, small);
+  EXPECT_EQ(r.result, ReceiveResult::TransferFailed);
+  EXPECT_NE(r.message.find("fazla büyük"), std::string::npos) << r.message;
+  EXPECT_FALSE(fs::exists(target / "GÜZ2025.zip"));
+
+  std::atomic<bool> cancel{true};
+  ReceiveControl cancelled;
+  cancelled.Abort = &cancel;
+  r = ReceiveProgram("GÜZ2025", target, scratch, cancelled);
+  EXPECT_EQ(r.result, ReceiveResult::Cancelled);
+  EXPECT_EQ(r.message, kReceiveCancelledText);
+  EXPECT_FALSE(fs::exists(target / "GÜZ2025.zip"));
+  EXPECT_FALSE(fs::exists(scratch / "received.part"));
+
   Configure(FreePort());
   r = ReceiveProgram("GÜZ2025", target, scratch);
   EXPECT_EQ(r.result, ReceiveResult::ConnectFailed);
   EXPECT_EQ(r.message, " Dosya Alınamadı");
+}
+
+// A server that takes the connection and never answers: the time limit ends the transfer.
+TEST_F(ReceiveTest, ASilentServerIsGivenUpOn) {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(s, 4), 0);
+  socklen_t len = sizeof a;
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+  Configure(ntohs(a.sin_port));
+  ReceiveControl quick;
+  quick.TotalTimeoutSec = 2;
+  const auto t0 = std::chrono::steady_clock::now();
+  const ReceiveOutcome r = ReceiveProgram("GÜZ", drive / "in", drive / "scratch", quick);
+  EXPECT_NE(r.result, ReceiveResult::Received);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10));
+  EXPECT_FALSE(fs::exists(drive / "in" / "GÜZ.zip"));
+  ::close(s);
 }
 
 TEST_F(ReceiveTest, NothingConfiguredOrABadNameTriesNothing) {

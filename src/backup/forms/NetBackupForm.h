@@ -19,6 +19,8 @@ class QTreeWidget;
 
 namespace dersova {
 
+class TProgressPanel;
+
 class TNetBackupForm : public QDialog {
   Q_OBJECT
  public:
@@ -32,7 +34,7 @@ class TNetBackupForm : public QDialog {
   // The code the commands use: typed (".ini" rule) or the term's.
   std::string InstitutionCode() const;
   void FillList(bool withMessages);
-  bool Busy() const { return busy_; }
+  bool Busy() const;
 
   QLabel* lblSettings;  // why the cloud cannot be used, when it cannot
   QWidget* pnlCode;
@@ -45,7 +47,7 @@ class TNetBackupForm : public QDialog {
   QPushButton* btnRestore;
   QPushButton* btnDelete;
   QPushButton* btnClose;
-  QWidget* pnlProgress;
+  TProgressPanel* pnlProgress;
   QLabel* lblProgress;
   QProgressBar* pbProgress;
   QPushButton* btnCancel;
@@ -67,7 +69,6 @@ class TNetBackupForm : public QDialog {
   std::filesystem::path programFile_;
   std::vector<NetRow> rows_;
   std::array<bool, 3> ascending_{false, false, false};
-  bool busy_ = false;
   std::string passphrase_;  // the school's backup passphrase, once given in this run
 };
 
