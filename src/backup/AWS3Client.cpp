@@ -20,8 +20,9 @@ namespace dersova {
 namespace {
 
 constexpr const char* kLogClass = "TAWS3Client";
-// Bounds every listing: 1000 pages of 1000 keys.
-constexpr int kMaxListPages = 1000;
+// Bounds every listing: 100 pages of 1000 keys, far beyond what a school's folder or the
+// update bucket holds.
+constexpr int kMaxListPages = 100;
 // An answer held in memory (a list page of 1000 keys of at most 1 KB, an error): a larger
 // one is refused, not buffered.
 constexpr std::uint64_t kMaxAnswerBytes = 8ull << 20;
@@ -45,13 +46,8 @@ void EnsureCurl() {
 std::string Sha256Hex(const std::string& data) {
   unsigned char h[crypto_hash_sha256_BYTES];
   crypto_hash_sha256(h, reinterpret_cast<const unsigned char*>(data.data()), data.size());
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : h) {
-    out += hex[c >> 4];
-    out += hex[c & 15];
-  }
-  return out;
+  char hex[sizeof h * 2 + 1];
+  return sodium_bin2hex(hex, sizeof hex, h, sizeof h);
 }
 
 bool Unreserved(unsigned char c) {

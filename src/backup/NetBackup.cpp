@@ -155,19 +155,23 @@ bool PassphraseForSealing(const TIOObj& io, NetBackupUi& ui, Secret& pass) {
   return true;
 }
 
+// The institution's backups before a command acts on one; a failed listing stops the
+// command (after a warning) rather than being taken for "none".
+bool ListBeforeActing(TAWS3ClientNetBackup& client, NetBackupUi& ui, const std::string& code, NetListResult& list) {
+  ui.Transfer(client, "Sunucudaki yedekler denetleniyor...", [&] {
+    list = client.ListBackups(code);
+    return list.RequestOk;
+  });
+  if (!list.RequestOk) ui.ShowWarning(WithReason(kListFailedText, list.Error));
+  return list.RequestOk;
+}
+
 // The listed backup a restore or delete means, looked up on the server; empty after a warning.
 std::string FindListedKey(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, const std::string& code,
                           const std::string& name) {
   if (!CheckCodeAndName(ui, code, name)) return {};
   NetListResult list;
-  ui.Transfer(client, "Sunucudaki yedekler denetleniyor...", [&] {
-    list = client.ListBackups(code);
-    return list.RequestOk;
-  });
-  if (!list.RequestOk) {
-    ui.ShowWarning(WithReason(kListFailedText, list.Error));
-    return {};
-  }
+  if (!ListBeforeActing(client, ui, code, list)) return {};
   const std::string listed = ResolveListedName(list.Rows, name, io.EduYear());
   if (listed.empty()) {
     ui.ShowWarning(NotFoundText(name));
@@ -212,14 +216,7 @@ bool NetBackup(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, 
   // Ask before replacing only when the listing said the name is taken; a failed listing
   // never lets an upload replace a backup unasked.
   NetListResult list;
-  ui.Transfer(client, "Sunucudaki yedekler denetleniyor...", [&] {
-    list = client.ListBackups(c);
-    return list.RequestOk;
-  });
-  if (!list.RequestOk) {
-    ui.ShowWarning(WithReason(kListFailedText, list.Error));
-    return false;
-  }
+  if (!ListBeforeActing(client, ui, c, list)) return false;
   const std::string listedName = key.substr(c.size() + 1);
   const bool exists = std::any_of(list.Rows.begin(), list.Rows.end(), [&](const NetRow& r) { return r.Name == listedName; });
   if (exists && !ui.AskWarning(OverwriteQuestion())) return false;

@@ -165,13 +165,8 @@ std::string FileSha256(const fs::path& file) {
   if (in.bad()) throw IoError("Dosya okunamadı: " + file.string());
   unsigned char h[crypto_hash_sha256_BYTES];
   crypto_hash_sha256_final(&st, h);
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : h) {
-    out += hex[c >> 4];
-    out += hex[c & 15];
-  }
-  return out;
+  char hex[sizeof h * 2 + 1];
+  return sodium_bin2hex(hex, sizeof hex, h, sizeof h);
 }
 
 std::string UpdatedQuestion(const std::string& programName) {

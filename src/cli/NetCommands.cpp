@@ -3,6 +3,7 @@
 // comes from DERSOVA_BACKUP_PASSPHRASE, and without it nothing is sent or opened.
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "backup/NetBackup.h"
 #include "cli/Commands.h"
@@ -10,6 +11,9 @@
 namespace dersova::cli {
 
 namespace {
+
+// As every command's error line begins.
+constexpr const char* kCliErrorPrefix = "HATA: ";
 
 // Collects the messages; a question is answered by --yes alone.
 class CliNetUi : public NetBackupUi {
@@ -28,11 +32,17 @@ class CliNetUi : public NetBackupUi {
     out = p;
     return true;
   }
-  // Messages of a failure carry the one error prefix; questions and reports do not.
+  // Messages of a failure carry the command line's one error prefix (the window's
+  // "Hata: " becomes it); questions and reports carry none.
   void Print(std::FILE* to, bool failed) const {
     for (const auto& m : messages_) {
-      const bool prefix = failed && !m.asked && m.text.rfind(TAWS3Client::kErrorPrefix, 0) != 0;
-      std::fprintf(to, "%s%s\n", prefix ? TAWS3Client::kErrorPrefix : "", m.text.c_str());
+      if (!failed || m.asked) {
+        std::fprintf(to, "%s\n", m.text.c_str());
+        continue;
+      }
+      const std::string_view window = TAWS3Client::kErrorPrefix;
+      const std::string text = m.text.rfind(window, 0) == 0 ? m.text.substr(window.size()) : m.text;
+      std::fprintf(to, "%s%s\n", kCliErrorPrefix, text.c_str());
     }
   }
 
@@ -51,7 +61,7 @@ int NetCommand(TIOObj& io, const Args& args, std::ostream& out) {
   if (!p.ok || (!listing && p.positional[0].empty())) return UsageOf(args[0]);
   const S3Settings settings = NetBackupS3Settings();
   if (!settings.HasCredentials()) {
-    std::fprintf(stderr, "%s%s\n", TAWS3Client::kErrorPrefix, NoCloudSettingsReason().c_str());
+    std::fprintf(stderr, "%s%s\n", kCliErrorPrefix, NoCloudSettingsReason().c_str());
     return 1;
   }
   io.OpenTerm();
@@ -62,7 +72,7 @@ int NetCommand(TIOObj& io, const Args& args, std::ostream& out) {
   if (listing) {
     const NetListResult r = NetList(client, ui, code);
     if (!r.RequestOk) {
-      std::fprintf(stderr, "%s%s\n", TAWS3Client::kErrorPrefix, r.Error.c_str());
+      std::fprintf(stderr, "%s%s\n", kCliErrorPrefix, r.Error.c_str());
       return 1;
     }
     out << "[";

@@ -26,20 +26,12 @@ std::string RandomText(size_t n, unsigned seed) {
   return s;
 }
 
-// A passphrase made for the run: nothing is built in.
-std::string RunPassphrase() {
-  unsigned char b[12];
-  randombytes_buf(b, sizeof b);
-  char hex[sizeof b * 2 + 1];
-  sodium_bin2hex(hex, sizeof hex, b, sizeof b);
-  return hex;
-}
 
 class SealedBackupTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_GE(sodium_init(), 0); }
   TempFolder dir;
-  std::string pass = RunPassphrase();
+  std::string pass = testing::RunPassphrase();
 };
 
 TEST_F(SealedBackupTest, EverySizeComesBackWhole) {

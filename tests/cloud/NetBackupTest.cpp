@@ -24,15 +24,7 @@ using testing::ReadFile;
 using testing::S3TestServer;
 using testing::TempFolder;
 
-// A passphrase made for the run: nothing is built in.
-std::string RunPassphrase() {
-  unsigned char b[12];
-  randombytes_buf(b, sizeof b);
-  char hex[sizeof b * 2 + 1];
-  sodium_bin2hex(hex, sizeof hex, b, sizeof b);
-  return hex;
-}
-const std::string kPass = RunPassphrase();
+const std::string kPass = testing::RunPassphrase();
 
 // Answers questions from a script and keeps every message.
 class ScriptedUi : public NetBackupUi {
@@ -251,13 +243,13 @@ TEST_F(NetBackupTest, CommandLineForCron) {
   EXPECT_NE(err().find("Sunucuda aynı isimde bir yedek mevcut!"), std::string::npos);
   EXPECT_EQ(run(env, "net-backup GECE01 --yes"), 0) << err();
   EXPECT_EQ(run(env, "net-backup KISA"), 1);
-  EXPECT_EQ(err(), "Hata: " + std::string(kShortNameText) + "\n");
+  EXPECT_EQ(err(), "HATA: " + std::string(kShortNameText) + "\n");
   // No passphrase, or not the school's: refused, nothing sent.
   const std::string noPass = env + "DERSOVA_BACKUP_PASSPHRASE= ";
   EXPECT_EQ(run(noPass, "net-backup GECE02"), 1);
   EXPECT_NE(err().find("DERSOVA_BACKUP_PASSPHRASE"), std::string::npos) << err();
   EXPECT_EQ(run(env + "DERSOVA_BACKUP_PASSPHRASE=baska-bir-parola ", "net-backup GECE02"), 1);
-  EXPECT_EQ(err(), "Hata: " + std::string(kWrongPassphraseText) + "\n");
+  EXPECT_EQ(err(), "HATA: " + std::string(kWrongPassphraseText) + "\n");
   EXPECT_FALSE(client.RemoteFileExists("123456", "24_fr2x_GECE02"));
 
   ASSERT_EQ(run(env, "net-list", &out), 0) << err();
@@ -278,7 +270,7 @@ TEST_F(NetBackupTest, CommandLineForCron) {
 
   EXPECT_EQ(run(env, "net-delete 24_fr2x_GECE01"), 1);
   EXPECT_EQ(run(env, "net-delete YOKBOYLE --yes"), 1);
-  EXPECT_EQ(err(), "Hata: " + NotFoundText("YOKBOYLE") + "\n");
+  EXPECT_EQ(err(), "HATA: " + NotFoundText("YOKBOYLE") + "\n");
   ASSERT_EQ(run(env, "net-delete 24_fr2x_GECE01 --yes", &out), 0) << err();
   EXPECT_EQ(out, std::string(kDeletedText) + "\n");
   ASSERT_EQ(run(env, "net-list", &out), 0);
@@ -304,7 +296,7 @@ TEST_F(NetBackupTest, CommandLineForCron) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(run(c.prefix, "net-list"), 1) << c.names;
-    EXPECT_EQ(err().rfind("Hata: ", 0), 0u) << err();
+    EXPECT_EQ(err().rfind("HATA: ", 0), 0u) << err();
     EXPECT_NE(err().find(c.names), std::string::npos) << err();
   }
   EXPECT_EQ(run(env, "net-restore"), 2);
