@@ -3,9 +3,12 @@
 #include <curl/curl.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "archive/BackObj.h"
+#include "schedule/PrgRecords.h"
 #include "schedule/ProgramArchive.h"
 #include "store/OperatorSettings.h"
 #include "store/LogWriter.h"
@@ -43,6 +46,24 @@ bool ConnectionError(CURLcode rc) {
   return rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_COULDNT_RESOLVE_PROXY ||
          rc == CURLE_OPERATION_TIMEDOUT || rc == CURLE_LOGIN_DENIED || rc == CURLE_FTP_WEIRD_SERVER_REPLY ||
          rc == CURLE_SSL_CONNECT_ERROR || rc == CURLE_URL_MALFORMAT || rc == CURLE_UNSUPPORTED_PROTOCOL;
+}
+
+// Read from the archive's size table before anything is unpacked: a set that would
+// unpack to more than eight companion files of the longest lists can hold is refused, so
+// a small download never fills the disk.
+constexpr long long kMaxCompanionSetBytes = 8LL * kMaxRecords * static_cast<long long>(sizeof(PrgTeacher));
+
+bool FitsCompanionSet(const fs::path& archive) {
+  std::ifstream in(archive, std::ios::binary);
+  std::string head(65536, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  SizeTable t{};
+  if (!InflatePrefix(head, &t, sizeof t)) return false;
+  long long total = 0;
+  for (size_t k = 1; k < std::size(t.sizes); ++k)
+    if (t.sizes[k] > 0) total += t.sizes[k];
+  return total <= kMaxCompanionSetBytes;
 }
 
 }  // namespace
@@ -106,6 +127,11 @@ ReceiveOutcome ReceiveProgram(const std::string& name, const fs::path& folder, c
     fs::remove(part, ec);
     return ConnectionError(rc) ? ReceiveOutcome{ReceiveResult::ConnectFailed, " Dosya Alınamadı"}
                                : ReceiveOutcome{ReceiveResult::TransferFailed, "Dosya Alınamadı"};
+  }
+  if (!FitsCompanionSet(part)) {
+    WriteLog("TPrgForm", "ReceiveProgram", "pr" + name + ".zip: boyut tablosu bir ders programı için fazla büyük");
+    fs::remove(part, ec);
+    return {ReceiveResult::TransferFailed, "Dosya Alınamadı"};
   }
   // A sound archive only: unpacked whole into the scratch folder first.
   try {

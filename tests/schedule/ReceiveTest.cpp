@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <zlib.h>
+
 #include <cstdio>
 
 #include "../../tools/CompanionGen.h"
@@ -117,6 +119,39 @@ TEST_F(ReceiveTest, ReceivedRefusedAndMissingGiveTheirThreeMessages) {
   EXPECT_EQ(r.result, ReceiveResult::TransferFailed);
   EXPECT_EQ(r.message, "Dosya Alınamadı");
   EXPECT_FALSE(fs::exists(target / "YOK.zip"));
+
+  // An archive whose size table claims more than a companion set can hold is refused
+  // before anything is unpacked.
+  {
+    // Seven files of 20 MB of zeros: a whole, sound archive of about 140 KB.
+    SizeTable t{};
+    t.sizes[0] = sizeof t;
+    for (int k = 1; k < 8; ++k) t.sizes[k] = 20 << 20;
+    z_stream zs{};
+    ASSERT_EQ(deflateInit(&zs, 9), Z_OK);
+    std::string z;
+    std::string out(1 << 16, '\0');
+    const std::string zeros(1 << 20, '\0');
+    const auto feed = [&](const void* data, size_t size, int flush) {
+      zs.next_in = reinterpret_cast<Bytef*>(const_cast<void*>(data));
+      zs.avail_in = static_cast<uInt>(size);
+      do {
+        zs.next_out = reinterpret_cast<Bytef*>(out.data());
+        zs.avail_out = static_cast<uInt>(out.size());
+        deflate(&zs, flush);
+        z.append(out.data(), out.size() - zs.avail_out);
+      } while (zs.avail_out == 0);
+    };
+    feed(&t, sizeof t, Z_NO_FLUSH);
+    for (int mb = 0; mb < 7 * 20; ++mb) feed(zeros.data(), zeros.size(), mb + 1 == 7 * 20 ? Z_FINISH : Z_NO_FLUSH);
+    deflateEnd(&zs);
+    WriteFileAtomic(served / "prSISIRME.zip", z);
+  }
+  r = ReceiveProgram("SISIRME", target, scratch);
+  EXPECT_EQ(r.message, "Dosya Alınamadı");
+  EXPECT_FALSE(fs::exists(target / "SISIRME.zip"));
+  for (const auto& e : fs::directory_iterator(scratch))
+    EXPECT_LT(fs::file_size(e.path()), 1u << 20) << e.path();
 
   // A transfer that is not an archive is not kept, and an older good file stays.
   WriteFileAtomic(target / "BOZUK.zip", std::string("older"));
