@@ -13,6 +13,8 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <random>
+#include <string>
 
 #include "../../tools/CompanionGen.h"
 #include "Fixture.h"
@@ -35,6 +37,15 @@ int FreePort() {
   return ntohs(a.sin_port);
 }
 
+// The test server's password, made for the run: none is built in.
+const std::string& FtpPassword() {
+  static const std::string p = [] {
+    std::random_device rd;
+    return "p" + std::to_string(rd()) + std::to_string(rd());
+  }();
+  return p;
+}
+
 class FtpServer {
  public:
   explicit FtpServer(const fs::path& root) {
@@ -44,18 +55,19 @@ class FtpServer {
         "from pyftpdlib.handlers import FTPHandler\n"
         "from pyftpdlib.servers import FTPServer\n"
         "import logging; logging.disable(logging.CRITICAL)\n"
-        "a = DummyAuthorizer(); a.add_user('okul', 'gizli-parola', sys.argv[1], perm='elr')\n"
+        "a = DummyAuthorizer(); a.add_user('okul', sys.argv[2], sys.argv[1], perm='elr')\n"
         "h = FTPHandler; h.authorizer = a; h.encoding = 'utf-8'\n"
         "s = FTPServer(('127.0.0.1', 0), h)\n"
         "print(s.address[1], flush=True)\n"
         "s.serve_forever()\n";
+    const std::string password = FtpPassword();  // made before the fork, so both sides share it
     int fds[2];
     if (::pipe(fds) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(fds[1], 1);
       ::close(fds[0]);
-      ::execl("/usr/bin/python3", "python3", "-c", script.c_str(), root.c_str(), nullptr);
+      ::execl("/usr/bin/python3", "python3", "-c", script.c_str(), root.c_str(), password.c_str(), nullptr);
       ::_exit(127);
     }
     ::close(fds[1]);
@@ -89,7 +101,7 @@ class ReceiveTest : public DriveTest {
   void Configure(int port) {
     ::setenv("DERSOVA_FTP_URL", ("ftp://127.0.0.1:" + std::to_string(port) + "/").c_str(), 1);
     ::setenv("DERSOVA_FTP_USER", "okul", 1);
-    ::setenv("DERSOVA_FTP_PASSWORD", "gizli-parola", 1);
+    ::setenv("DERSOVA_FTP_PASSWORD", FtpPassword().c_str(), 1);
   }
 };
 
