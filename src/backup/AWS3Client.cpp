@@ -1,11 +1,13 @@
 #include "backup/AWS3Client.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <sodium.h>
 
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <set>
 #include <pugixml.hpp>
 #include <system_error>
 
@@ -18,10 +20,12 @@ namespace dersova {
 namespace {
 
 constexpr const char* kLogClass = "TAWS3Client";
-// Bounds every listing: 1000 pages of 1000 keys.
-constexpr int kMaxListPages = 1000;
-// Nothing the program stores comes near this; a larger answer is refused, not held in memory.
-constexpr std::uint64_t kMaxDownloadBytes = 1ull << 30;
+// Bounds every listing: 100 pages of 1000 keys, far beyond what a school's folder or the
+// update bucket holds.
+constexpr int kMaxListPages = 100;
+// An answer held in memory (a list page of 1000 keys of at most 1 KB, an error): a larger
+// one is refused, not buffered.
+constexpr std::uint64_t kMaxAnswerBytes = 8ull << 20;
 constexpr const char* kEmptyBodyHash = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
 
 // The two-argument log texts, formatted plainly.
@@ -42,13 +46,8 @@ void EnsureCurl() {
 std::string Sha256Hex(const std::string& data) {
   unsigned char h[crypto_hash_sha256_BYTES];
   crypto_hash_sha256(h, reinterpret_cast<const unsigned char*>(data.data()), data.size());
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : h) {
-    out += hex[c >> 4];
-    out += hex[c & 15];
-  }
-  return out;
+  char hex[sizeof h * 2 + 1];
+  return sodium_bin2hex(hex, sizeof hex, h, sizeof h);
 }
 
 bool Unreserved(unsigned char c) {
@@ -96,6 +95,46 @@ std::string CurlFailureText(CURLcode rc, const char* detail) {
 
 }  // namespace
 
+std::string S3FailureText(long status, const std::string& code, const S3Settings& s) {
+  const std::string bucketSetting = s.BucketSetting.empty() ? std::string("kova") : s.BucketSetting;
+  if (code == "SignatureDoesNotMatch")
+    return "Gizli erişim anahtarı yanlış: DERSOVA_S3_SECRET_ACCESS_KEY ayarını denetleyin.";
+  if (code == "InvalidAccessKeyId")
+    return "Erişim anahtarı sunucuda tanınmıyor: DERSOVA_S3_ACCESS_KEY_ID ayarını denetleyin.";
+  if (code == "NoSuchBucket")
+    return "\"" + s.Bucket + "\" adlı kova sunucuda bulunamadı: " + bucketSetting + " ayarını denetleyin.";
+  if (code == "NoSuchKey" || status == 404) return "İstenen dosya sunucuda bulunamadı.";
+  if (code == "AccessDenied" || status == 403)
+    return "Sunucu bu işleme izin vermedi: erişim anahtarının (DERSOVA_S3_ACCESS_KEY_ID) bu kovada kurumun "
+           "klasörüne yetkisi olmalı.";
+  if (code == "RequestTimeTooSkewed")
+    return "Bilgisayarın saati sunucununkinden çok farklı: saati ve saat dilimini düzeltin.";
+  if (status >= 500) return "Sunucu bir iç hata bildirdi (HTTP " + std::to_string(status) + "); biraz sonra yeniden deneyin.";
+  return "Sunucu isteği kabul etmedi (HTTP " + std::to_string(status) + ").";
+}
+
+bool EndpointAllowed(const std::string& endpoint, std::string& why) {
+  if (endpoint.empty() || endpoint.rfind("https://", 0) == 0) return true;
+  if (endpoint.rfind("http://", 0) == 0) {
+    std::string host = endpoint.substr(7);
+    host = host.substr(0, host.find('/'));
+    if (const auto at = host.rfind('@'); at != std::string::npos) host = host.substr(at + 1);
+    if (!host.empty() && host.front() == '[')
+      host = host.substr(1, host.find(']') == std::string::npos ? std::string::npos : host.find(']') - 1);
+    else
+      host = host.substr(0, host.find(':'));
+    in_addr v4{};
+    if (host == "localhost" || host == "::1" || (inet_pton(AF_INET, host.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127))
+      return true;
+    why = "DERSOVA_S3_ENDPOINT şifresiz bir adres (http://): yedekler ve imzalı istekler ağda açık gider. "
+          "https:// ile başlayan bir adres verin (http:// yalnızca bu bilgisayarın kendi sunucusu, 127.0.0.1 için "
+          "kabul edilir).";
+    return false;
+  }
+  why = "DERSOVA_S3_ENDPOINT https:// ile başlamalı: " + endpoint;
+  return false;
+}
+
 // ---- settings ----------------------------------------------------------------
 
 namespace {
@@ -109,15 +148,22 @@ S3Settings CommonS3Settings() {
 }
 }  // namespace
 
+std::string NoCloudSettingsReason() {
+  const std::string problem = OperatorSettingsProblem();
+  return problem.empty() ? std::string(kNoCloudSettingsText) : problem;
+}
+
 S3Settings NetBackupS3Settings() {
   S3Settings s = CommonS3Settings();
   s.Bucket = OperatorSetting("DERSOVA_S3_BACKUP_BUCKET", kDefaultBackupBucket);
+  s.BucketSetting = "DERSOVA_S3_BACKUP_BUCKET";
   return s;
 }
 
 S3Settings UpdateS3Settings() {
   S3Settings s = CommonS3Settings();
   s.Bucket = OperatorSetting("DERSOVA_S3_UPDATE_BUCKET", kDefaultUpdateBucket);
+  s.BucketSetting = "DERSOVA_S3_UPDATE_BUCKET";
   return s;
 }
 
@@ -181,7 +227,12 @@ struct TAWS3Client::Request {
   const std::string* Body = nullptr;
   size_t BodyOffset = 0;
   std::string Response;
-  std::uint64_t MaxBytes = kMaxDownloadBytes;
+  std::uint64_t MaxBytes = kMaxAnswerBytes;
+  // A download goes here as it comes (only the body of a 200 answer); MaxBytes bounds it.
+  const BlockSink* Sink = nullptr;
+  std::uint64_t Written = 0;
+  std::string SinkError;  // the file could not be written
+  void* Handle = nullptr;
   std::string Reason;  // of the last status line
   TAWS3Client* Self = nullptr;
 };
@@ -191,7 +242,23 @@ namespace {
 size_t OnWrite(char* data, size_t size, size_t n, void* user) {
   auto* r = static_cast<TAWS3Client::Request*>(user);
   const size_t len = size * n;
-  if (r->Response.size() + len > r->MaxBytes) return 0;  // refused: curl ends with a write error
+  if (r->Sink) {
+    long code = 0;
+    curl_easy_getinfo(static_cast<CURL*>(r->Handle), CURLINFO_RESPONSE_CODE, &code);
+    if (code == 200) {
+      if (r->Written + len > r->MaxBytes) return 0;  // refused: curl ends with a write error
+      try {
+        (*r->Sink)(data, len);
+      } catch (const std::exception& e) {
+        r->SinkError = e.what();
+        return 0;
+      }
+      r->Written += len;
+      return len;
+    }
+  }
+  // Answers held in memory: a list page, an error.
+  if (r->Response.size() + len > (r->Sink ? kMaxAnswerBytes : r->MaxBytes)) return 0;
   r->Response.append(data, len);
   return len;
 }
@@ -265,6 +332,11 @@ bool TAWS3Client::Perform(Request& r, const char* operation) {
     WriteLog(kLogClass, operation, resp_.StatusMessage);
     return false;
   }
+  if (std::string why; !EndpointAllowed(settings_.Endpoint, why)) {
+    resp_.StatusMessage = why;
+    WriteLog(kLogClass, operation, why);
+    return false;
+  }
   CURL* h = curl_easy_init();
   if (!h) {
     resp_.StatusMessage = "Bağlantı hatası: curl başlatılamadı.";
@@ -272,6 +344,7 @@ bool TAWS3Client::Perform(Request& r, const char* operation) {
     return false;
   }
   char errbuf[CURL_ERROR_SIZE] = {};
+  r.Handle = h;
   const std::string url = Url(r.Key, r.Query);
   const std::string sigv4 = "aws:amz:" + settings_.Region + ":s3";
   curl_slist* headers = nullptr;
@@ -317,23 +390,27 @@ bool TAWS3Client::Perform(Request& r, const char* operation) {
   curl_easy_cleanup(h);
 
   if (rc != CURLE_OK) {
-    resp_.StatusMessage = CurlFailureText(rc, errbuf);
+    resp_.StatusMessage = r.SinkError.empty() ? CurlFailureText(rc, errbuf) : r.SinkError;
     WriteLog(kLogClass, operation, resp_.StatusMessage);
     return false;
   }
   resp_.StatusCode = status;
   resp_.StatusMessage = r.Reason;
   if (status != 200) {
-    // S3 names the fault in its XML answer ("NoSuchKey", "SignatureDoesNotMatch").
+    // S3 names the fault in its XML answer ("NoSuchKey", "SignatureDoesNotMatch"): that
+    // goes to the log, the user reads what to fix.
+    std::string code, message;
     pugi::xml_document doc;
     if (doc.load_buffer(r.Response.data(), r.Response.size())) {
-      const std::string code = doc.child("Error").child_value("Code");
-      if (!code.empty()) resp_.StatusMessage += resp_.StatusMessage.empty() ? code : " (" + code + ")";
+      code = doc.child("Error").child_value("Code");
+      message = doc.child("Error").child_value("Message");
     }
-    if (resp_.StatusMessage.empty()) resp_.StatusMessage = "HTTP " + std::to_string(status);
     char line[64];
     std::snprintf(line, sizeof line, "StatusCode:%ld; ", status);
-    WriteLog(kLogClass, operation, line + std::string("StatusMessage:") + resp_.StatusMessage + ";");
+    WriteLog(kLogClass, operation,
+             line + std::string("StatusMessage:") + r.Reason + (code.empty() ? "" : " (" + code + ")") +
+                 (message.empty() ? "" : " " + message) + ";");
+    resp_.StatusMessage = S3FailureText(status, code, settings_);
   }
   return true;
 }
@@ -369,18 +446,29 @@ bool TAWS3Client::DownloadToMemory(const std::string& key, std::string& out, std
     out = std::move(r.Response);
     return true;
   }
-  lastError_ = "Hata:" + resp_.StatusMessage;
+  lastError_ = kErrorPrefix + resp_.StatusMessage;
   return false;
 }
 
-bool TAWS3Client::DownloadFile(const std::string& key, const fs::path& localFile) {
-  std::string data;
-  if (!DownloadToMemory(key, data, kMaxDownloadBytes)) return false;
+bool TAWS3Client::DownloadFile(const std::string& key, const fs::path& localFile, std::uint64_t maxBytes) {
+  lastError_.clear();
+  WriteLog(kLogClass, "DownloadFile", LogText("GetObject", "FsBucket", settings_.Bucket, "sSourceFilePathAndName", key));
+  // Streamed into a file beside the target, put in place only when the whole object came.
+  struct NotReceived {};
   try {
-    WriteFileAtomic(localFile, data);
+    WriteFileAtomic(localFile, [&](const BlockSink& sink) {
+      Request r;
+      r.Key = key;
+      r.MaxBytes = maxBytes;
+      r.Sink = &sink;
+      if (!Perform(r, "DownloadFile") || resp_.StatusCode != 200) throw NotReceived{};
+    });
+  } catch (const NotReceived&) {
+    lastError_ = kErrorPrefix + resp_.StatusMessage;
+    return false;
   } catch (const std::exception& e) {
     WriteLog(kLogClass, "DownloadFile", e.what());
-    lastError_ = std::string("Hata:") + e.what();
+    lastError_ = std::string(kErrorPrefix) + e.what();
     return false;
   }
   return true;
@@ -396,30 +484,46 @@ bool TAWS3Client::RemoteDeleteFile(const std::string& key) {
 
 bool TAWS3Client::ListObjects(const std::string& prefix, std::vector<S3Object>& out, const char* operation) {
   WriteLog(kLogClass, operation, "GetBucket:" + settings_.Bucket + "; prefix:" + prefix + ";");
+  listOk_ = false;
+  const auto refuse = [&](const char* why) {
+    resp_.StatusMessage = why;
+    WriteLog(kLogClass, operation, why);
+    out.clear();
+    return false;
+  };
   std::string token;
-  for (int page = 0; page < kMaxListPages; ++page) {
+  std::set<std::string> seenTokens;
+  for (int page = 0;; ++page) {
+    if (page == kMaxListPages) return refuse("Sunucunun listesi bitmiyor: listeleme durduruldu.");
     // Parameters sorted and encoded: curl signs the query exactly as given.
     Request r;
     r.Query = (token.empty() ? "" : "continuation-token=" + Encode(token, false) + "&") + "list-type=2&prefix=" +
               Encode(prefix, false);
-    if (!Perform(r, operation) || resp_.StatusCode != 200) return false;
-    pugi::xml_document doc;
-    if (!doc.load_buffer(r.Response.data(), r.Response.size())) {
-      resp_.StatusMessage = "Sunucunun yanıtı okunamadı.";
-      WriteLog(kLogClass, operation, resp_.StatusMessage);
+    if (!Perform(r, operation) || resp_.StatusCode != 200) {
+      out.clear();
       return false;
     }
-    const pugi::xml_node root = doc.child("ListBucketResult");
+    // Only a whole, well-formed answer counts: anything else is a failure, never "no backups".
+    pugi::xml_document doc;
+    const pugi::xml_node root = doc.load_buffer(r.Response.data(), r.Response.size())
+                                    ? doc.child("ListBucketResult")
+                                    : pugi::xml_node();
+    if (!root) return refuse("Sunucunun yanıtı okunamadı.");
     for (pugi::xml_node c = root.child("Contents"); c; c = c.next_sibling("Contents")) {
       S3Object o;
       o.Key = c.child_value("Key");
+      if (o.Key.empty() || o.Key.compare(0, prefix.size(), prefix) != 0)
+        return refuse("Sunucunun yanıtı okunamadı: istenmeyen bir dosya listelendi.");
       if (!ParseIsoTime(c.child_value("LastModified"), o.LastModified)) o.LastModified = NoFileDate();
       out.push_back(std::move(o));
     }
-    if (std::string(root.child_value("IsTruncated")) != "true") break;
+    const std::string truncated = root.child_value("IsTruncated");
+    if (truncated != "true") break;
     token = root.child_value("NextContinuationToken");
-    if (token.empty()) break;
+    if (token.empty()) return refuse("Sunucunun yanıtı okunamadı: listenin devamı belirtilmemiş.");
+    if (!seenTokens.insert(token).second) return refuse("Sunucunun listesi kendini tekrarlıyor: listeleme durduruldu.");
   }
+  listOk_ = true;
   if (out.empty()) {
     WriteLog(kLogClass, operation, "Dosya sunucuda bulunamadı.");
     return false;
@@ -443,9 +547,13 @@ bool TAWS3Client::RemoteFileExists(std::string folder, const std::string& name) 
 }
 
 SysTime TAWS3Client::GetFileDate(const std::string& name) {
+  // The object of exactly that key: "dersova" must not take the date of "dersova-cli".
   std::vector<S3Object> objects;
   if (!ListObjects(name, objects, "GetFileDate")) return NoFileDate();
-  return objects.front().LastModified;
+  for (const S3Object& o : objects)
+    if (o.Key == name) return o.LastModified;
+  WriteLog(kLogClass, "GetFileDate", "Dosya sunucuda bulunamadı: " + name);
+  return NoFileDate();
 }
 
 bool TAWS3Client::RemoteCheckFileDate(const std::string& name, const fs::path& localFile) {

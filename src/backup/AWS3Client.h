@@ -25,6 +25,7 @@ struct S3Settings {
   std::string AccessKeyId;
   std::string SecretAccessKey;
   std::string Bucket;
+  std::string BucketSetting;     // the setting that names the bucket, for messages
   long ConnectTimeoutSec = 15;   // a dead network ends a request after this
   long StallTimeoutSec = 60;     // a transfer that moves nothing for this long ends
   long TotalTimeoutSec = 3600;   // no request lives longer than this
@@ -41,6 +42,16 @@ inline constexpr const char* kNoCloudSettingsText =
     "Bulut sunucusu ayarları yapılmamış: erişim anahtarı (DERSOVA_S3_ACCESS_KEY_ID) ve gizli anahtar "
     "(DERSOVA_S3_SECRET_ACCESS_KEY) ortam değişkenlerinde ya da ~/.config/dersova/dersova.conf dosyasında "
     "tanımlanmalıdır.";
+
+// Plain http:// only to this machine (a test server): keys and backups never cross a
+// network in the clear. False with the reason when the endpoint is refused.
+bool EndpointAllowed(const std::string& endpoint, std::string& why);
+// What the user is told of a refused request: what to fix, in Turkish (S3's own text
+// goes to the log).
+std::string S3FailureText(long status, const std::string& code, const S3Settings& settings);
+
+// Why the keys are missing: the settings file refused (readable by others), else kNoCloudSettingsText.
+std::string NoCloudSettingsReason();
 
 struct S3Object {
   std::string Key;
@@ -75,16 +86,22 @@ class TAWS3Client {
   TAWS3Client& operator=(const TAWS3Client&) = delete;
 
   bool UploadFile(const fs::path& localFile, const std::string& key);
-  // The object into the local file (replaced whole, or left untouched on failure).
-  bool DownloadFile(const std::string& key, const fs::path& localFile);
+  // The object streamed into the local file (replaced whole, or left untouched on
+  // failure); an object larger than maxBytes is a failure.
+  bool DownloadFile(const std::string& key, const fs::path& localFile, std::uint64_t maxBytes);
   // The object into memory; with a size limit, a larger object is a failure.
   bool DownloadToMemory(const std::string& key, std::string& out, std::uint64_t maxBytes);
   bool RemoteDeleteFile(const std::string& key);
   // Keys (or "key/Parsed date/time: yyyy-mm-dd hh:nn:ss" lines) under the folder.
   bool ListFiles(std::string folder, std::vector<std::string>& list, bool withDates);
-  // Every object whose key begins with the prefix; false when the request failed or found none.
+  // Every object whose key begins with the prefix; false when the request failed or found none
+  // (ListRequestOk tells which). A malformed answer, a page of keys outside the prefix or a
+  // continuation that repeats or never ends is a failure.
   bool ListObjects(const std::string& prefix, std::vector<S3Object>& out, const char* operation = "ListFiles");
+  // Whether the last listing got whole, well-formed answers (with or without objects).
+  bool ListRequestOk() const { return listOk_; }
   bool RemoteFileExists(std::string folder, const std::string& name);
+  // The date of the object of exactly that key.
   SysTime GetFileDate(const std::string& name);
   // True when the object is more than 180 seconds newer than the local file.
   bool RemoteCheckFileDate(const std::string& name, const fs::path& localFile);
@@ -94,6 +111,7 @@ class TAWS3Client {
   const CloudRespInfo& FaCloudRespInfo() const { return resp_; }
   // "Hata:" and the reason of the last failed download, as the user is shown it.
   const std::string& LastErrorText() const { return lastError_; }
+  static constexpr const char* kErrorPrefix = "Hata: ";
   // Whether the last failure was an answer of the server (as opposed to no answer).
   bool LastFailureWasAnswer() const { return resp_.StatusCode != 0; }
 
@@ -113,6 +131,7 @@ class TAWS3Client {
   S3Settings settings_;
   CloudRespInfo resp_;
   std::string lastError_;
+  bool listOk_ = false;
   TransferProgress progress_;
   const std::atomic<bool>* abort_ = nullptr;
 };

@@ -1,9 +1,12 @@
 #include "backup/NetBackup.h"
 
+#include <sodium.h>
+
 #include <algorithm>
 
 #include "archive/BackObj.h"
 #include "backup/Backup.h"
+#include "backup/SealedBackup.h"
 #include "store/Cp1254.h"
 #include "store/LogWriter.h"
 #include "store/Text.h"
@@ -17,6 +20,9 @@ std::string OverwriteQuestion() {
 std::string RestoreQuestion(const std::string& listedName) {
   return "Sunucudaki " + listedName + " adlı yedek verileri mevcut verilerinizin üzerine yazılacak!\n"
          "Devam etmek istiyor musunuz?";
+}
+std::string NotFoundText(const std::string& name) {
+  return "Sunucuda \"" + name + "\" adlı yedek bulunamadı.";
 }
 std::string DeleteQuestion(const std::string& listedName) {
   return "Sunucudaki " + listedName + " adlı yedek verileri silinecek!\nDevam etmek istiyor musunuz?";
@@ -71,7 +77,7 @@ fs::path ProgramIniFile(const fs::path& programFile) {
 
 void DeleteTempFiles(const TIOObj& io) {
   const auto clean = [](const fs::path& folder) {
-    for (const char* name : {kNetTempTxt, kNetTempZip}) {
+    for (const char* name : {kNetTempTxt, kNetTempZip, kNetTempSealed}) {
       std::error_code ec;
       fs::remove(folder / name, ec);
       if (ec) WriteLog(kNetLogClass, "DeleteTempFiles", (folder / name).string() + ": " + ec.message());
@@ -115,10 +121,63 @@ bool CheckCodeAndName(NetBackupUi& ui, const std::string& code, const std::strin
   return true;
 }
 
-// The object key of a listed backup, for restore and delete; empty after a warning.
-std::string ListedKey(NetBackupUi& ui, const std::string& code, const std::string& name) {
+std::string WithReason(const char* text, const std::string& reason) {
+  return reason.empty() ? std::string(text) : std::string(text) + "\n" + reason;
+}
+
+// A passphrase that is wiped from memory when the command ends.
+struct Secret {
+  std::string text;
+  ~Secret() { sodium_memzero(text.data(), text.size()); }
+};
+
+// The passphrase a backup is sealed with: the school's (checked against its verifier),
+// or, the first time, a new one of at least 8 characters whose verifier is kept.
+bool PassphraseForSealing(const TIOObj& io, NetBackupUi& ui, Secret& pass) {
+  const bool first = !HasPassphraseVerifier(io.DataRoot);
+  if (!ui.Passphrase(first, pass.text) || pass.text.empty()) {
+    ui.ShowWarning(kNoPassphraseText);
+    return false;
+  }
+  if (first) {
+    if (Utf8ToU32(pass.text).size() < kMinPassphraseChars) {
+      ui.ForgetPassphrase();
+      ui.ShowWarning(kShortPassphraseText);
+      return false;
+    }
+    StorePassphraseVerifier(io.DataRoot, pass.text);
+    WriteLog(kNetLogClass, "NetBackup", "Net yedek parolası belirlendi.");
+  } else if (!PassphraseMatches(io.DataRoot, pass.text)) {
+    ui.ForgetPassphrase();
+    ui.ShowWarning(kWrongPassphraseText);
+    return false;
+  }
+  return true;
+}
+
+// The institution's backups before a command acts on one; a failed listing stops the
+// command (after a warning) rather than being taken for "none".
+bool ListBeforeActing(TAWS3ClientNetBackup& client, NetBackupUi& ui, const std::string& code, NetListResult& list) {
+  ui.Transfer(client, "Sunucudaki yedekler denetleniyor...", [&] {
+    list = client.ListBackups(code);
+    return list.RequestOk;
+  });
+  if (!list.RequestOk) ui.ShowWarning(WithReason(kListFailedText, list.Error));
+  return list.RequestOk;
+}
+
+// The listed backup a restore or delete means, looked up on the server; empty after a warning.
+std::string FindListedKey(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, const std::string& code,
+                          const std::string& name) {
   if (!CheckCodeAndName(ui, code, name)) return {};
-  std::string key = code + "/" + name;
+  NetListResult list;
+  if (!ListBeforeActing(client, ui, code, list)) return {};
+  const std::string listed = ResolveListedName(list.Rows, name, io.EduYear());
+  if (listed.empty()) {
+    ui.ShowWarning(NotFoundText(name));
+    return {};
+  }
+  std::string key = code + "/" + listed;
   if (!SafeObjectKey(key)) {
     ui.ShowWarning(kBadNameText);
     return {};
@@ -126,11 +185,16 @@ std::string ListedKey(NetBackupUi& ui, const std::string& code, const std::strin
   return key;
 }
 
-std::string WithReason(const char* text, const std::string& reason) {
-  return reason.empty() ? std::string(text) : std::string(text) + "\n" + reason;
-}
-
 }  // namespace
+
+std::string ResolveListedName(const std::vector<NetRow>& rows, const std::string& name, int eduYear) {
+  const auto listed = [&](const std::string& n) {
+    return std::any_of(rows.begin(), rows.end(), [&](const NetRow& r) { return r.Name == n; });
+  };
+  if (listed(name)) return name;
+  const std::string full = NetBackupKey("", eduYear, name).substr(1);
+  return listed(full) ? full : std::string();
+}
 
 bool NetBackup(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, const std::string& code,
                const std::string& name) {
@@ -146,24 +210,30 @@ bool NetBackup(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, 
     ui.ShowWarning("Açık dönem yok: yedekleme yapılamaz.");
     return false;
   }
+  Secret pass;
+  if (!PassphraseForSealing(io, ui, pass)) return false;
   const std::string key = NetBackupKey(c, io.EduYear(), n);
-  bool exists = false;
-  ui.Transfer(client, "Sunucudaki yedekler denetleniyor...", [&] {
-    exists = client.RemoteFileExists(c, key.substr(c.size() + 1));
-    return true;
-  });
+  // Ask before replacing only when the listing said the name is taken; a failed listing
+  // never lets an upload replace a backup unasked.
+  NetListResult list;
+  if (!ListBeforeActing(client, ui, c, list)) return false;
+  const std::string listedName = key.substr(c.size() + 1);
+  const bool exists = std::any_of(list.Rows.begin(), list.Rows.end(), [&](const NetRow& r) { return r.Name == listedName; });
   if (exists && !ui.AskWarning(OverwriteQuestion())) return false;
 
   const fs::path archive = io.TermFolder / kNetTempZip;
+  const fs::path sealed = io.TermFolder / kNetTempSealed;
   std::string reason;
-  const bool ok = ui.Transfer(client, "Yedek sunucuya gönderiliyor...", [&] {
+  const bool ok = ui.Transfer(client, "Yedek şifrelenip sunucuya gönderiliyor...", [&] {
     try {
       BackupTermTo(io, archive);
+      // Only the sealed file leaves the machine.
+      SealFile(archive, sealed, pass.text);
     } catch (const std::exception& e) {
       reason = e.what();
       return false;
     }
-    if (client.UploadFile(archive, key)) return true;
+    if (client.UploadFile(sealed, key)) return true;
     reason = client.FaCloudRespInfo().StatusMessage;
     return false;
   });
@@ -176,20 +246,48 @@ bool NetRestore(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui,
   TempFilesGuard temp(io);
   const std::string c = TrimBlanks(code);
   const std::string n = TrimBlanks(listedName);
-  const std::string key = ListedKey(ui, c, n);
-  if (key.empty()) return false;
   if (io.TermFolder.empty()) {
     ui.ShowWarning("Açık dönem yok: geri yükleme yapılamaz.");
     return false;
   }
-  if (!ui.AskWarning(RestoreQuestion(n))) return false;
+  const std::string key = FindListedKey(io, client, ui, c, n);
+  if (key.empty()) return false;
+  const std::string shown = key.substr(c.size() + 1);
+  if (!ui.AskWarning(RestoreQuestion(shown))) return false;
 
-  const fs::path archive = io.TermFolder / kNetTempZip;
-  if (!ui.Transfer(client, "Yedek sunucudan indiriliyor...", [&] { return client.DownloadFile(key, archive); })) {
+  const fs::path sealed = io.TermFolder / kNetTempSealed;
+  if (!ui.Transfer(client, "Yedek sunucudan indiriliyor...",
+                   [&] { return client.DownloadFile(key, sealed, kMaxNetBackupBytes); })) {
     ui.ShowWarning(client.LastErrorText());
     return false;
   }
-  // The one restore of the program: the download is read whole and checked, another school
+  // Backups sent before sealing are plain archives and restore as they are.
+  Secret pass;
+  const bool isSealed = IsSealedFile(sealed);
+  if (isSealed && (!ui.Passphrase(false, pass.text) || pass.text.empty())) {
+    ui.ShowWarning(kNoPassphraseText);
+    return false;
+  }
+  const fs::path archive = isSealed ? io.TermFolder / kNetTempZip : sealed;
+  if (isSealed) {
+    // Authenticated whole before anything is unpacked.
+    std::string reason;
+    const bool opened = ui.Transfer(client, "Yedek açılıyor...", [&] {
+      try {
+        OpenSealedFile(sealed, archive, pass.text);
+        return true;
+      } catch (const std::exception& e) {
+        reason = e.what();
+        return false;
+      }
+    });
+    if (!opened) {
+      ui.ForgetPassphrase();
+      ui.ShowWarning(reason);
+      return false;
+    }
+  }
+  // The one restore of the program: the archive is read whole and checked, another school
   // year is asked about, and the current files are kept before they are replaced. A damaged
   // or foreign file changes none of the term's files.
   try {
@@ -213,12 +311,11 @@ bool NetRestore(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui,
 
 bool NetDelete(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, const std::string& code,
                const std::string& listedName) {
-  (void)io;
   const std::string c = TrimBlanks(code);
   const std::string n = TrimBlanks(listedName);
-  const std::string key = ListedKey(ui, c, n);
+  const std::string key = FindListedKey(io, client, ui, c, n);
   if (key.empty()) return false;
-  if (!ui.AskWarning(DeleteQuestion(n))) return false;
+  if (!ui.AskWarning(DeleteQuestion(key.substr(c.size() + 1)))) return false;
   const bool ok = ui.Transfer(client, "Yedek sunucudan siliniyor...", [&] { return client.RemoteDeleteFile(key); });
   ui.ShowWarning(ok ? std::string(kDeletedText) : WithReason(kDeleteFailedText, client.FaCloudRespInfo().StatusMessage));
   return ok;
@@ -229,7 +326,7 @@ NetListResult TAWS3ClientNetBackup::ListBackups(const std::string& institutionCo
   std::vector<S3Object> objects;
   const std::string folder = institutionCode + "/";
   ListObjects(folder, objects, "ListFiles");
-  r.RequestOk = FaCloudRespInfo().StatusCode == 200;
+  r.RequestOk = ListRequestOk();
   if (!r.RequestOk) r.Error = FaCloudRespInfo().StatusMessage;
   int no = 0;
   for (const S3Object& o : objects) {

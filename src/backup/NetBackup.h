@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "archive/BackObj.h"
 #include "backup/AWS3Client.h"
 #include "store/TermStore.h"
 
@@ -26,6 +27,12 @@ class NetBackupUi {
   virtual bool Transfer(TAWS3Client& client, const std::string& what, const std::function<bool()>& work) = 0;
   // A restore of another school year than the open term's; text is the question.
   virtual bool AskOtherYear(const std::string& text) { return AskWarning(text); }
+  // The school's backup passphrase into out: asked by the window (twice when firstTime,
+  // the first time a passphrase is set), DERSOVA_BACKUP_PASSPHRASE on the command line.
+  // False when none was given. Never written anywhere in the clear.
+  virtual bool Passphrase(bool firstTime, std::string& out) = 0;
+  // The passphrase given did not fit: a window forgets the one it remembered.
+  virtual void ForgetPassphrase() {}
 };
 
 // A row of the backup list.
@@ -49,9 +56,17 @@ class TAWS3ClientNetBackup : public TAWS3Client {
   NetListResult ListBackups(const std::string& institutionCode);
 };
 
+// The listed name a user means: the listed name itself, or the short name given to
+// net-backup (as "<YY>_fr2x_<name>" of the open term's year). Empty when neither is listed.
+std::string ResolveListedName(const std::vector<NetRow>& rows, const std::string& name, int eduYear);
+
 inline constexpr const char* kNetLogClass = "NetBackupAndRestore";
 inline constexpr const char* kNetTempZip = kNetTempZipName;
 inline constexpr const char* kNetTempTxt = kNetTempTxtName;
+inline constexpr const char* kNetTempSealed = kNetTempSealedName;  // the sealed archive, sent or received
+// The largest object a term backup can be: a full teacher list and the small files, with room
+// for the sealing. A larger download is refused, never held.
+inline constexpr std::uint64_t kMaxNetBackupBytes = static_cast<std::uint64_t>(kMaxArchivedFileSize) + (64u << 20);
 
 // Texts of net backup.
 inline constexpr const char* kNeedCodeText = "Kurum kodunu giriniz.";
@@ -65,6 +80,14 @@ inline constexpr const char* kDeleteFailedText = "Yedek veriler sunucudan siline
 inline constexpr const char* kRestoredText = "Yedek geri alındı.";
 inline constexpr const char* kRestoreFailedText = "Yedek geri alınamadı";
 inline constexpr const char* kNoBackupsText = "Listelenecek veri yedeği bulunamadı.";
+inline constexpr const char* kNoPassphraseText =
+    "Yedek parolası verilmedi: net yedekler okulun parolasıyla şifrelenmeden gönderilmez ve açılmaz. Komut "
+    "satırında parolayı DERSOVA_BACKUP_PASSPHRASE ortam değişkeninde verin.";
+inline constexpr const char* kShortPassphraseText = "Yedek parolası en az 8 karakter olmalı.";
+inline constexpr const char* kWrongPassphraseText =
+    "Yedek parolası yanlış: bu okulun net yedeklerinde kullanılan parola değil. Hiçbir şey gönderilmedi.";
+inline constexpr const char* kListFailedText = "Sunucudaki yedekler listelenemedi; hiçbir şey yapılmadı.";
+std::string NotFoundText(const std::string& name);
 inline constexpr const char* kDamagedDownloadText =
     "Sunucudan indirilen yedek bozuk ya da bu programın yedeği değil. Verileriniz değiştirilmedi.";
 std::string OverwriteQuestion();

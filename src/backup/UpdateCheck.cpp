@@ -3,7 +3,12 @@
 #include <sodium.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
+#include <vector>
+
 #include "store/FileIo.h"
+#include "store/Text.h"
 #include "store/LogWriter.h"
 
 namespace dersova {
@@ -22,6 +27,9 @@ bool DecodeBase64(const std::string& text, std::string& out, size_t expected) {
 }
 
 bool Writable(const fs::path& p) { return ::access(p.c_str(), W_OK) == 0; }
+
+// A manifest is a few short lines.
+constexpr std::uint64_t kMaxManifestBytes = 4096;
 
 }  // namespace
 
@@ -44,6 +52,123 @@ bool VerifyUpdateSignature(const std::string& data, const std::string& sig, cons
                                      reinterpret_cast<const unsigned char*>(key.data())) == 0;
 }
 
+std::string UpdateManifestBody(const UpdateManifest& m) {
+  return "program=" + m.Program + "\nversion=" + m.Version + "\nsize=" + std::to_string(m.Size) +
+         "\nsha256=" + m.Sha256 + "\n";
+}
+
+namespace {
+
+bool ParseCount(const std::string& s, std::uint64_t& out) {
+  if (s.empty() || s.size() > 19) return false;
+  out = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    out = out * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return true;
+}
+
+bool ParseVersion(const std::string& v, std::vector<std::uint64_t>& parts) {
+  parts.clear();
+  size_t start = 0;
+  while (true) {
+    const size_t dot = v.find('.', start);
+    std::uint64_t n = 0;
+    if (!ParseCount(v.substr(start, dot == std::string::npos ? std::string::npos : dot - start), n)) return false;
+    parts.push_back(n);
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  return parts.size() <= 4;
+}
+
+bool LowerHex(const std::string& s, size_t len) {
+  return s.size() == len &&
+         std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+}  // namespace
+
+std::optional<int> CompareVersions(const std::string& a, const std::string& b) {
+  std::vector<std::uint64_t> pa, pb;
+  if (!ParseVersion(a, pa) || !ParseVersion(b, pb)) return std::nullopt;
+  pa.resize(4, 0);
+  pb.resize(4, 0);
+  return pa < pb ? -1 : (pa == pb ? 0 : 1);
+}
+
+bool ReadUpdateManifest(const std::string& text, const std::string& publicKeyBase64, UpdateManifest& out,
+                        std::string& why) {
+  // The signature is the last line; it signs every byte before it.
+  std::string body = text;
+  while (!body.empty() && (body.back() == '\n' || body.back() == '\r')) body.pop_back();
+  const size_t lineStart = body.rfind('\n') == std::string::npos ? 0 : body.rfind('\n') + 1;
+  const std::string sigLine = body.substr(lineStart);
+  body.resize(lineStart);
+  if (sigLine.rfind("ed25519=", 0) != 0) {
+    why = "güncelleme bildiriminde imza satırı yok";
+    return false;
+  }
+  if (!VerifyUpdateSignature(body, sigLine.substr(8), publicKeyBase64)) {
+    why = "güncelleme bildiriminin imzası doğrulanamadı";
+    return false;
+  }
+  UpdateManifest m;
+  bool have[4] = {false, false, false, false};
+  size_t pos = 0;
+  while (pos < body.size()) {
+    const size_t end = body.find('\n', pos);
+    std::string line = body.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t eq = line.find('=');
+    const std::string key = line.substr(0, eq), value = eq == std::string::npos ? "" : line.substr(eq + 1);
+    int field = key == "program" ? 0 : key == "version" ? 1 : key == "size" ? 2 : key == "sha256" ? 3 : -1;
+    if (field < 0 || have[field]) {
+      why = "güncelleme bildiriminde tanınmayan ya da yinelenen satır: " + key;
+      return false;
+    }
+    have[field] = true;
+    bool ok = true;
+    switch (field) {
+      case 0: m.Program = value; ok = !value.empty(); break;
+      case 1: m.Version = value; ok = CompareVersions(value, value).has_value(); break;
+      case 2: ok = ParseCount(value, m.Size) && m.Size > 0; break;
+      case 3: m.Sha256 = value; ok = LowerHex(value, 64); break;
+    }
+    if (!ok) {
+      why = "güncelleme bildiriminde geçersiz değer: " + key;
+      return false;
+    }
+  }
+  if (!(have[0] && have[1] && have[2] && have[3])) {
+    why = "güncelleme bildiriminde eksik alan";
+    return false;
+  }
+  out = m;
+  return true;
+}
+
+std::string FileSha256(const fs::path& file) {
+  crypto_hash_sha256_state st;
+  crypto_hash_sha256_init(&st);
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw IoError("Dosya açılamadı: " + file.string());
+  std::vector<char> buf(1 << 16);
+  while (in) {
+    in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+    if (in.gcount() > 0)
+      crypto_hash_sha256_update(&st, reinterpret_cast<const unsigned char*>(buf.data()),
+                                static_cast<unsigned long long>(in.gcount()));
+  }
+  if (in.bad()) throw IoError("Dosya okunamadı: " + file.string());
+  unsigned char h[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256_final(&st, h);
+  char hex[sizeof h * 2 + 1];
+  return sodium_bin2hex(hex, sizeof hex, h, sizeof h);
+}
+
 std::string UpdatedQuestion(const std::string& programName) {
   return programName +
          " güncellendi. Güncel uygulamayı kullanmak için uygulamayı kapatıp açmanız gerekmektedir. Uygulamayı şimdi "
@@ -51,8 +176,11 @@ std::string UpdatedQuestion(const std::string& programName) {
 }
 
 TAWS3ClientUpdateProgram::TAWS3ClientUpdateProgram(S3Settings settings, fs::path programFile,
-                                                   std::string publicKeyBase64)
-    : TAWS3Client(std::move(settings)), programFile_(std::move(programFile)), publicKey_(std::move(publicKeyBase64)) {}
+                                                   std::string publicKeyBase64, std::string runningVersion)
+    : TAWS3Client(std::move(settings)),
+      programFile_(std::move(programFile)),
+      publicKey_(std::move(publicKeyBase64)),
+      runningVersion_(runningVersion.empty() ? FileVersionText() : std::move(runningVersion)) {}
 
 bool TAWS3ClientUpdateProgram::Stop(const std::string& why) {
   outcome_ = why;
@@ -87,25 +215,35 @@ bool TAWS3ClientUpdateProgram::Check() {
   if (!Writable(programFile_.parent_path()) || !Writable(programFile_))
     return Stop("Program dosyası yazılabilir değil (" + programFile_.string() + "): güncelleme kurulmadı.");
 
+  // The manifest first: nothing is downloaded that it does not name.
+  std::string manifestText;
+  if (!DownloadToMemory(name + ".manifest", manifestText, kMaxManifestBytes))
+    return Stop("Güncelleme bildirimi (" + name + ".manifest) alınamadı: " + FaCloudRespInfo().StatusMessage +
+                "; güncelleme kurulmadı.");
+  UpdateManifest m;
+  std::string why;
+  if (!ReadUpdateManifest(manifestText, publicKey_, m, why)) return Stop("Güncelleme kurulmadı: " + why + ".");
+  if (m.Program != name)
+    return Stop("Güncelleme kurulmadı: bildirim başka bir programın (" + m.Program + ").");
+  if (CompareVersions(m.Version, runningVersion_).value_or(0) <= 0)
+    return Stop("Güncelleme kurulmadı: bildirimdeki sürüm (" + m.Version + ") çalışan sürümden (" +
+                runningVersion_ + ") yeni değil.");
+
   const fs::path newFile = NewFile(), oldFile = OldFile();
   std::error_code ec;
   fs::remove(newFile, ec);
   fs::remove(oldFile, ec);
-  if (!DownloadFile(name, newFile)) {
+  if (!DownloadFile(name, newFile, m.Size)) {
     downloadError_ = LastErrorText();
-    return Stop("Yeni program indirilemedi: " + FaCloudRespInfo().StatusMessage);
+    return Stop("Yeni program indirilemedi: " + FaCloudRespInfo().StatusMessage + " Güncelleme kurulmadı.");
   }
-  const auto drop = [&](const std::string& why) {
+  const auto drop = [&](const std::string& reason) {
     std::error_code rec;
     fs::remove(newFile, rec);
-    return Stop(why);
+    return Stop(reason);
   };
-  std::string sig;
-  if (!DownloadToMemory(name + ".sig", sig, 4096))
-    return drop("Yeni programın imzası (" + name + ".sig) alınamadı: " + FaCloudRespInfo().StatusMessage +
-                "; güncelleme kurulmadı.");
-  if (!VerifyUpdateSignature(ReadWholeFile(newFile), sig, publicKey_))
-    return drop("Yeni programın imzası doğrulanamadı: güncelleme kurulmadı.");
+  if (fs::file_size(newFile, ec) != m.Size || ec || FileSha256(newFile) != m.Sha256)
+    return drop("İndirilen program bildirimdeki boyut ve SHA-256 ile uyuşmuyor: güncelleme kurulmadı.");
 
   // The new file runs like the one it replaces.
   fs::permissions(newFile, fs::status(programFile_).permissions(), fs::perm_options::replace, ec);

@@ -1,10 +1,11 @@
 #pragma once
 // The update check: looks in the update bucket for a newer copy of the running
 // program file and puts it in place of that file, keeping the previous one as
-// "old" + name. A download is installed only when its detached Ed25519 signature
-// (the object "<name>.sig") verifies against the operator's public key, and only
-// when the program's folder and file are writable.
+// "old" + name. A download is installed only as the signed manifest "<name>.manifest"
+// names it (program, a newer version, size, SHA-256; Ed25519 by the operator's public
+// key), and only when the program's folder and file are writable.
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,10 +27,33 @@ fs::path RunningProgramFile();
 // key (32 bytes in base64).
 bool VerifyUpdateSignature(const std::string& data, const std::string& sig, const std::string& publicKeyBase64);
 
+// What the maker publishes beside a program: "<name>.manifest", lines
+//   program=<file name>  version=<a.b.c.d>  size=<bytes>  sha256=<hex>
+// and last "ed25519=<base64 signature of every byte before that line>". A program is
+// installed only as its manifest names it, so an old signed build cannot be put back.
+struct UpdateManifest {
+  std::string Program;
+  std::string Version;
+  std::uint64_t Size = 0;
+  std::string Sha256;  // 64 lower-case hex digits
+};
+// The signed part of a manifest (every line but the signature).
+std::string UpdateManifestBody(const UpdateManifest& m);
+// Checks the signature by the key, then reads the fields; false with the reason when the
+// manifest is not one the key signed or a field is missing or malformed.
+bool ReadUpdateManifest(const std::string& text, const std::string& publicKeyBase64, UpdateManifest& out,
+                        std::string& why);
+// Compares dotted version numbers ("1.2" == "1.2.0.0"); nullopt when one is not a version.
+std::optional<int> CompareVersions(const std::string& a, const std::string& b);
+// The SHA-256 of a file in lower-case hex.
+std::string FileSha256(const fs::path& file);
+
 class TAWS3ClientUpdateProgram : public TAWS3Client {
  public:
-  // programFile: the file to replace (the running executable; tests give a copy).
-  TAWS3ClientUpdateProgram(S3Settings settings, fs::path programFile, std::string publicKeyBase64);
+  // programFile: the file to replace (the running executable; tests give a copy);
+  // runningVersion: the version of the running program (empty: this build's).
+  TAWS3ClientUpdateProgram(S3Settings settings, fs::path programFile, std::string publicKeyBase64,
+                           std::string runningVersion = {});
 
   std::string GetProgramName() const { return programFile_.filename().string(); }
   const fs::path& ProgramFile() const { return programFile_; }
@@ -52,6 +76,7 @@ class TAWS3ClientUpdateProgram : public TAWS3Client {
 
   fs::path programFile_;
   std::string publicKey_;
+  std::string runningVersion_;
   std::optional<SysTime> lastCheck_;
   std::string outcome_;
   std::string downloadError_;

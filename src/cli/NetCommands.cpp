@@ -1,6 +1,9 @@
 // net-backup, net-list, net-restore, net-delete: the net backup of the window, for cron.
-// Where the window would ask, these refuse unless --yes is given.
+// Where the window would ask, these refuse unless --yes is given; the backup passphrase
+// comes from DERSOVA_BACKUP_PASSPHRASE, and without it nothing is sent or opened.
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 #include "backup/Backup.h"
 #include "backup/NetBackup.h"
@@ -10,27 +13,53 @@ namespace dersova::cli {
 
 namespace {
 
+// As every command's error line begins.
+constexpr const char* kCliErrorPrefix = "HATA: ";
+
 // Collects the messages; a question is answered by --yes alone.
 class CliNetUi : public NetBackupUi {
  public:
   CliNetUi(bool yes, bool otherYear) : yes_(yes), otherYear_(otherYear) {}
-  void ShowWarning(const std::string& text) override { messages_.push_back(text); }
+  void ShowWarning(const std::string& text) override { messages_.push_back({text}); }
   bool AskWarning(const std::string& text) override {
-    if (!yes_) messages_.push_back(text + "\nOnaylamak için komutu --yes ile çalıştırın.");
+    if (!yes_) messages_.push_back({text + "\nOnaylamak için komutu --yes ile çalıştırın.", true});
     return yes_;
   }
   bool Transfer(TAWS3Client&, const std::string&, const std::function<bool()>& work) override { return work(); }
   bool AskOtherYear(const std::string& text) override {
-    if (!otherYear_) messages_.push_back(text + "\nBaşka bir yılın yedeğini geri yüklemek için komutu --other-year ile verin.");
+    if (!otherYear_)
+      messages_.push_back(
+          {text + "\nBaşka bir yılın yedeğini geri yüklemek için komutu --other-year ile verin.", true});
     return otherYear_;
   }
-  void Print(std::FILE* to) const {
-    for (const auto& m : messages_) std::fprintf(to, "%s\n", m.c_str());
+  // From the environment only (cron): the settings file would hold it in the clear.
+  bool Passphrase(bool, std::string& out) override {
+    const char* p = std::getenv("DERSOVA_BACKUP_PASSPHRASE");
+    if (!p || !*p) return false;
+    out = p;
+    return true;
+  }
+  // Messages of a failure carry the command line's one error prefix (the window's
+  // "Hata: " becomes it); questions and reports carry none.
+  void Print(std::FILE* to, bool failed) const {
+    for (const auto& m : messages_) {
+      if (!failed || m.asked) {
+        std::fprintf(to, "%s\n", m.text.c_str());
+        continue;
+      }
+      const std::string_view window = TAWS3Client::kErrorPrefix;
+      const std::string text = m.text.rfind(window, 0) == 0 ? m.text.substr(window.size()) : m.text;
+      std::fprintf(to, "%s%s\n", kCliErrorPrefix, text.c_str());
+    }
   }
 
  private:
+  struct Message {
+    std::string text;
+    bool asked = false;
+  };
   bool yes_, otherYear_;
-  std::vector<std::string> messages_;
+  std::vector<Message> messages_;
 };
 
 int NetCommand(TIOObj& io, const Args& args, std::ostream& out) {
@@ -41,7 +70,7 @@ int NetCommand(TIOObj& io, const Args& args, std::ostream& out) {
   if (!p.ok || (!listing && p.positional[0].empty())) return UsageOf(args[0]);
   const S3Settings settings = NetBackupS3Settings();
   if (!settings.HasCredentials()) {
-    std::fprintf(stderr, "HATA: %s\n", kNoCloudSettingsText);
+    std::fprintf(stderr, "%s%s\n", kCliErrorPrefix, NoCloudSettingsReason().c_str());
     return 1;
   }
   io.OpenTerm();
@@ -52,7 +81,7 @@ int NetCommand(TIOObj& io, const Args& args, std::ostream& out) {
   if (listing) {
     const NetListResult r = NetList(client, ui, code);
     if (!r.RequestOk) {
-      std::fprintf(stderr, "HATA: %s\n", r.Error.c_str());
+      std::fprintf(stderr, "%s%s\n", kCliErrorPrefix, r.Error.c_str());
       return 1;
     }
     out << "[";
@@ -76,23 +105,25 @@ int NetCommand(TIOObj& io, const Args& args, std::ostream& out) {
     ok = NetDelete(io, client, ui, code, name);
   }
   if (ok) {
-    if (!Quiet()) ui.Print(stderr);
+    if (!Quiet()) ui.Print(stderr, false);
     return 0;
   }
-  ui.Print(stderr);
+  ui.Print(stderr, true);
   return 1;
 }
 
 const Registrar kNetBackup({"net-backup", "AD [--yes]",
-                            "açık dönemin verilerini AD adıyla bulut sunucusuna yedekler (aynı adlı yedek varsa --yes "
-                            "ister)",
+                            "açık dönemin verilerini DERSOVA_BACKUP_PASSPHRASE parolasıyla şifreleyip AD adıyla bulut "
+                            "sunucusuna yedekler (aynı adlı yedek varsa --yes ister)",
                             false, NetCommand, true});
 const Registrar kNetList({"net-list", "", "kurumun bulut sunucusundaki yedeklerini JSON olarak listeler", false,
                           NetCommand});
 const Registrar kNetRestore({"net-restore", "AD --yes [--other-year]",
-                             "net-list'teki AD adlı yedeği sunucudan indirip açık döneme geri yükler", true,
-                             NetCommand});
-const Registrar kNetDelete({"net-delete", "AD --yes", "net-list'teki AD adlı yedeği sunucudan siler", false,
+                             "net-list'teki (ya da net-backup'a verilen) AD adlı yedeği sunucudan indirip açık döneme "
+                             "geri yükler",
+                             true, NetCommand});
+const Registrar kNetDelete({"net-delete", "AD --yes",
+                            "net-list'teki (ya da net-backup'a verilen) AD adlı yedeği sunucudan siler", false,
                             NetCommand, true});
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <curl/curl.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "archive/BackObj.h"
+#include "schedule/PrgRecords.h"
 #include "schedule/ProgramArchive.h"
 #include "store/OperatorSettings.h"
 #include "store/LogWriter.h"
@@ -14,8 +17,29 @@ namespace dersova {
 
 namespace {
 
-size_t WriteToFile(char* data, size_t size, size_t n, void* file) {
-  return std::fwrite(data, size, n, static_cast<std::FILE*>(file));
+struct Sink {
+  std::FILE* file;
+  std::uint64_t written = 0;
+  std::uint64_t max;
+  bool tooLarge = false;
+};
+
+size_t WriteToFile(char* data, size_t size, size_t n, void* user) {
+  auto* s = static_cast<Sink*>(user);
+  const size_t len = size * n;
+  if (s->written + len > s->max) {
+    s->tooLarge = true;
+    return 0;  // curl ends with a write error
+  }
+  s->written += len;
+  return std::fwrite(data, 1, len, s->file);
+}
+
+int OnProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, curl_off_t) {
+  const auto* c = static_cast<const ReceiveControl*>(user);
+  if (c->Abort && c->Abort->load()) return 1;
+  if (c->Progress) c->Progress(static_cast<std::uint64_t>(dlNow), static_cast<std::uint64_t>(dlTotal));
+  return 0;
 }
 
 bool ConnectionError(CURLcode rc) {
@@ -24,9 +48,28 @@ bool ConnectionError(CURLcode rc) {
          rc == CURLE_SSL_CONNECT_ERROR || rc == CURLE_URL_MALFORMAT || rc == CURLE_UNSUPPORTED_PROTOCOL;
 }
 
+// Read from the archive's size table before anything is unpacked: a set that would
+// unpack to more than eight companion files of the longest lists can hold is refused, so
+// a small download never fills the disk.
+constexpr long long kMaxCompanionSetBytes = 8LL * kMaxRecords * static_cast<long long>(sizeof(PrgTeacher));
+
+bool FitsCompanionSet(const fs::path& archive) {
+  std::ifstream in(archive, std::ios::binary);
+  std::string head(65536, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  SizeTable t{};
+  if (!InflatePrefix(head, &t, sizeof t)) return false;
+  long long total = 0;
+  for (size_t k = 1; k < std::size(t.sizes); ++k)
+    if (t.sizes[k] > 0) total += t.sizes[k];
+  return total <= kMaxCompanionSetBytes;
+}
+
 }  // namespace
 
-ReceiveOutcome ReceiveProgram(const std::string& name, const fs::path& folder, const fs::path& scratch) {
+ReceiveOutcome ReceiveProgram(const std::string& name, const fs::path& folder, const fs::path& scratch,
+                              const ReceiveControl& control) {
   if (const std::string err = ProgramNameError(name); !err.empty()) return {ReceiveResult::BadName, err};
   const auto url = OperatorSetting("DERSOVA_FTP_URL");
   if (!url)
@@ -54,20 +97,41 @@ ReceiveOutcome ReceiveProgram(const std::string& name, const fs::path& folder, c
   if (const auto pass = OperatorSetting("DERSOVA_FTP_PASSWORD"))
     curl_easy_setopt(curl.get(), CURLOPT_PASSWORD, pass->c_str());
   curl_easy_setopt(curl.get(), CURLOPT_TRANSFERTEXT, 0L);  // image type
-  curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 15L);
+  curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, control.ConnectTimeoutSec);
   curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_TIME, 60L);
+  curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_TIME, control.StallTimeoutSec);
+  curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, control.TotalTimeoutSec);
+  // A size the server announces above the limit ends the transfer before it starts.
+  curl_easy_setopt(curl.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(control.MaxBytes));
+  Sink sink{out, 0, control.MaxBytes};
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, WriteToFile);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, out);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, OnProgress);
+  curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &control);
   curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
   const CURLcode rc = curl_easy_perform(curl.get());
   const bool closed = std::fclose(out) == 0;
   // The address is logged without account or password.
   WriteLog("TPrgForm", "ReceiveProgram", "pr" + name + ".zip: " + curl_easy_strerror(rc));
+  if (rc == CURLE_ABORTED_BY_CALLBACK) {
+    fs::remove(part, ec);
+    return {ReceiveResult::Cancelled, kReceiveCancelledText};
+  }
+  if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+    fs::remove(part, ec);
+    return {ReceiveResult::TransferFailed,
+            "Dosya Alınamadı\nSunucudaki dosya bir ders programı arşivi için fazla büyük."};
+  }
   if (rc != CURLE_OK || !closed) {
     fs::remove(part, ec);
     return ConnectionError(rc) ? ReceiveOutcome{ReceiveResult::ConnectFailed, " Dosya Alınamadı"}
                                : ReceiveOutcome{ReceiveResult::TransferFailed, "Dosya Alınamadı"};
+  }
+  if (!FitsCompanionSet(part)) {
+    WriteLog("TPrgForm", "ReceiveProgram", "pr" + name + ".zip: boyut tablosu bir ders programı için fazla büyük");
+    fs::remove(part, ec);
+    return {ReceiveResult::TransferFailed, "Dosya Alınamadı"};
   }
   // A sound archive only: unpacked whole into the scratch folder first.
   try {

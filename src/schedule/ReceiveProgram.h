@@ -2,7 +2,10 @@
 // "Netten Al": a program archive from the maker's file server (FTP). The server,
 // account and password come from the operator's settings (DERSOVA_FTP_URL,
 // DERSOVA_FTP_USER, DERSOVA_FTP_PASSWORD); nothing is built in.
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace dersova {
@@ -15,6 +18,7 @@ enum class ReceiveResult {
   ConnectFailed,  // no connection or no login: " Dosya Alınamadı"
   NotConfigured,  // no server in the settings: nothing was tried
   BadName,        // the name cannot become a file name
+  Cancelled,      // "İptal" ended it
 };
 
 struct ReceiveOutcome {
@@ -22,9 +26,25 @@ struct ReceiveOutcome {
   std::string message;  // the text the user sees
 };
 
+// A program archive is a few megabytes; a larger transfer is refused, not kept.
+inline constexpr std::uint64_t kMaxProgramArchiveBytes = 64ull << 20;
+inline constexpr const char* kReceiveCancelledText = "İşlem iptal edildi.";
+
+// How a transfer is bounded and watched (the window runs it on a worker thread).
+struct ReceiveControl {
+  std::uint64_t MaxBytes = kMaxProgramArchiveBytes;
+  long ConnectTimeoutSec = 15;
+  long StallTimeoutSec = 60;    // nothing moved for this long ends it
+  long TotalTimeoutSec = 600;   // no transfer lives longer
+  // Bytes received so far and the size the server announced (0 when unknown).
+  std::function<void(std::uint64_t done, std::uint64_t total)> Progress;
+  const std::atomic<bool>* Abort = nullptr;  // "İptal"
+};
+
 // Downloads "pr<name>.zip" into folder/"<name>.zip". The download is checked by
 // unpacking it into a scratch folder; only a sound archive takes the place of an
 // older file of that name, so a broken transfer never leaves a broken file.
-ReceiveOutcome ReceiveProgram(const std::string& name, const fs::path& folder, const fs::path& scratch);
+ReceiveOutcome ReceiveProgram(const std::string& name, const fs::path& folder, const fs::path& scratch,
+                              const ReceiveControl& control = {});
 
 }  // namespace dersova

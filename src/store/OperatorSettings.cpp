@@ -1,5 +1,9 @@
 #include "store/OperatorSettings.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -38,10 +42,39 @@ std::map<std::string, std::string> ReadSettingsFile(const std::filesystem::path&
   return out;
 }
 
+namespace {
+
+// A key whose value must not be readable by others.
+bool SecretKey(const std::string& key) {
+  for (const char* word : {"SECRET", "PASSWORD", "PASSPHRASE"})
+    if (key.find(word) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string SettingsFileProblem(const std::filesystem::path& file) {
+  struct stat st {};
+  if (file.empty() || ::stat(file.c_str(), &st) != 0) return {};
+  if ((st.st_mode & 077) == 0) return {};
+  const auto values = ReadSettingsFile(file);
+  const bool secret = std::any_of(values.begin(), values.end(),
+                                  [](const auto& kv) { return SecretKey(kv.first) && !kv.second.empty(); });
+  if (!secret) return {};
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%03o", static_cast<unsigned>(st.st_mode & 0777));
+  return "Ayar dosyası " + file.string() + " gizli anahtar içeriyor ve başka kullanıcılar da okuyabiliyor (izinler " +
+         mode + "): dosya kullanılmadı. Yalnızca sizin okuyabilmeniz için: chmod 600 '" + file.string() + "'";
+}
+
+std::string OperatorSettingsProblem() { return SettingsFileProblem(OperatorSettingsFile()); }
+
 std::optional<std::string> OperatorSetting(const std::string& key) {
   if (const char* v = std::getenv(key.c_str()); v && *v) return std::string(v);
   const auto file = OperatorSettingsFile();
   if (file.empty()) return std::nullopt;
+  // A file that others can read is not used at all, as ssh does with its keys.
+  if (!SettingsFileProblem(file).empty()) return std::nullopt;
   const auto values = ReadSettingsFile(file);
   if (auto it = values.find(key); it != values.end() && !it->second.empty()) return it->second;
   return std::nullopt;

@@ -15,7 +15,14 @@ std::filesystem::path OperatorSettingsFile();
 // Reads a KEY=value file; '#' starts a comment line, blanks around key and value go.
 std::map<std::string, std::string> ReadSettingsFile(const std::filesystem::path& file);
 
-// The value of key (environment first, then the settings file); empty values count as unset.
+// Why a settings file is not used: it holds a secret (a key, password or passphrase)
+// and others than its owner may read or write it. Empty when it may be used.
+std::string SettingsFileProblem(const std::filesystem::path& file);
+// The same for the operator's settings file.
+std::string OperatorSettingsProblem();
+
+// The value of key (environment first, then the settings file unless SettingsFileProblem
+// refuses it); empty values count as unset.
 std::optional<std::string> OperatorSetting(const std::string& key);
 // The same, with a default for an unset key.
 std::string OperatorSetting(const std::string& key, const std::string& fallback);

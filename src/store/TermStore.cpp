@@ -401,7 +401,7 @@ std::vector<std::string> TIOObj::RecoverAtStart() {
   for (fs::directory_iterator it(DataRoot, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code fec;
     if (!it->is_directory(fec) || fs::is_symlink(it->symlink_status(fec))) continue;
-    for (const char* name : {kNetTempZipName, kNetTempTxtName}) {
+    for (const char* name : {kNetTempZipName, kNetTempTxtName, kNetTempSealedName}) {
       const fs::path p = it->path() / name;
       if (fs::is_regular_file(fs::symlink_status(p, fec)) && fs::remove(p, fec))
         lines.push_back("Yarıda kalmış net yedeklemenin geçici dosyası silindi: " + p.string());

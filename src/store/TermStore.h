@@ -115,9 +115,10 @@ class TIOObj {
 };
 
 // Working files net backup keeps in the term folder while it runs; a killed run leaves a
-// full copy of the term's data there, so every start removes them.
+// full copy of the term's data there (plain or sealed), so every start removes them.
 inline constexpr const char* kNetTempZipName = "tmpNetBackup.Zip";
 inline constexpr const char* kNetTempTxtName = "tmpNetBackup.txt";
+inline constexpr const char* kNetTempSealedName = "tmpNetBackup.enc";
 
 // The years a term may have, for adding one and for opening one alike; a year outside
 // them comes only from a damaged file.

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh folder per test, removed afterwards, and whole-file helpers.
 #include <gtest/gtest.h>
+#include <sodium.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -29,6 +30,14 @@ class TempFolder {
  private:
   fs::path path_;
 };
+
+// A passphrase made for the run: no test holds a built-in one.
+inline std::string RunPassphrase() {
+  unsigned char b[12];
+  randombytes_buf(b, sizeof b);
+  char hex[sizeof b * 2 + 1];
+  return sodium_bin2hex(hex, sizeof hex, b, sizeof b);
+}
 
 inline void WriteFile(const fs::path& p, const std::string& bytes) { WriteFileAtomic(p, bytes); }
 inline std::string ReadFile(const fs::path& p) { return ReadWholeFile(p); }

@@ -21,6 +21,8 @@ using testing::S3TestServer;
 using testing::TempFolder;
 using testing::WriteFile;
 
+constexpr std::uint64_t kMax = 64 << 20;
+
 std::string RandomBytes(size_t n, unsigned seed) {
   std::mt19937 gen(seed);
   std::string s(n, '\0');
@@ -63,7 +65,7 @@ TEST_F(S3ClientTest, UploadListDownloadDeleteRoundTrip) {
   const auto age = std::chrono::system_clock::now() - client.GetFileDate(key);
   EXPECT_LT(std::chrono::abs(age), std::chrono::minutes(2));
 
-  ASSERT_TRUE(client.DownloadFile(key, dir / "down.bin"));
+  ASSERT_TRUE(client.DownloadFile(key, dir / "down.bin", kMax));
   EXPECT_EQ(ReadFile(dir / "down.bin"), data);
 
   ASSERT_TRUE(client.RemoteDeleteFile(key));
@@ -81,10 +83,10 @@ TEST_F(S3ClientTest, RefusedRequestsAndAnswersBecomeFalse) {
   WriteFile(dir / "old.bin", "keep me");
 
   // A key that does not exist: "Hata:" with the server's reason, the local file untouched.
-  EXPECT_FALSE(client.DownloadFile("123456/missing", dir / "old.bin"));
+  EXPECT_FALSE(client.DownloadFile("123456/missing", dir / "old.bin", kMax));
   EXPECT_EQ(client.FaCloudRespInfo().StatusCode, 404);
   EXPECT_EQ(client.LastErrorText().rfind("Hata:", 0), 0u);
-  EXPECT_NE(client.LastErrorText().find("NoSuchKey"), std::string::npos) << client.LastErrorText();
+  EXPECT_EQ(client.LastErrorText(), "Hata: İstenen dosya sunucuda bulunamadı.");
   EXPECT_EQ(ReadFile(dir / "old.bin"), "keep me");
 
   // A missing local file: false without a request.
@@ -103,8 +105,8 @@ TEST_F(S3ClientTest, RefusedRequestsAndAnswersBecomeFalse) {
   TAWS3Client bad(wrong);
   EXPECT_FALSE(bad.UploadFile(dir / "old.bin", "123456/x"));
   EXPECT_EQ(bad.FaCloudRespInfo().StatusCode, 403);
-  EXPECT_NE(bad.FaCloudRespInfo().StatusMessage.find("SignatureDoesNotMatch"), std::string::npos);
-  EXPECT_FALSE(bad.DownloadFile("123456/x", dir / "y"));
+  EXPECT_NE(bad.FaCloudRespInfo().StatusMessage.find("DERSOVA_S3_SECRET_ACCESS_KEY"), std::string::npos);
+  EXPECT_FALSE(bad.DownloadFile("123456/x", dir / "y", kMax));
   EXPECT_FALSE(fs::exists(dir / "y"));
 
   // No keys at all: nothing is sent.
@@ -133,8 +135,8 @@ TEST_F(S3ClientTest, ServerStoppedInTheMiddleOfATransfer) {
   // With the server gone every request fails at once with a reason.
   client.SetProgress({});
   const auto t0 = std::chrono::steady_clock::now();
-  EXPECT_FALSE(client.DownloadFile("123456/big", dir / "down.bin"));
-  EXPECT_EQ(client.LastErrorText(), "Hata:Sunucuya bağlanılamadı.");
+  EXPECT_FALSE(client.DownloadFile("123456/big", dir / "down.bin", kMax));
+  EXPECT_EQ(client.LastErrorText(), "Hata: Sunucuya bağlanılamadı.");
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
   EXPECT_FALSE(fs::exists(dir / "down.bin"));
 }
@@ -190,13 +192,59 @@ TEST_F(S3ClientTest, ObjectsAreReadableByTheAwsSdkAndTheOtherWayRound) {
   ASSERT_EQ(testing::RunPeer({"node", sdk, server.Endpoint(), "bucket", "put", "123456/24_fr2x_FROM SDK",
                               (dir / "theirs.bin").string()}),
             0);
-  ASSERT_TRUE(client.DownloadFile("123456/24_fr2x_FROM SDK", dir / "back.bin"));
+  ASSERT_TRUE(client.DownloadFile("123456/24_fr2x_FROM SDK", dir / "back.bin", kMax));
   EXPECT_EQ(ReadFile(dir / "back.bin"), "from the sdk");
   std::vector<std::string> list;
   ASSERT_TRUE(client.ListFiles("123456", list, false));
   EXPECT_EQ(list, (std::vector<std::string>{"123456/24_fr2x_FROM SDK", "123456/24_fr2x_SDK TEST"}));
   // The server's signature check holds for the SDK as well.
   EXPECT_NE(testing::RunPeer({"node", sdk, server.Endpoint(), "bucket", "list", "123456/"}, "WrongSecret"), 0);
+}
+
+// A download that never ends is cut at the caller's bound and leaves nothing behind; an
+// object's date is that of its own key, not of a longer one beginning the same.
+TEST_F(S3ClientTest, DownloadsAreBoundedAndDatesExact) {
+  TAWS3Client client(server.Settings("bucket"));
+  WriteFile(dir / "old.bin", "keep me");
+  EXPECT_FALSE(client.DownloadFile("990005/endless", dir / "old.bin", 4 << 20));
+  EXPECT_EQ(client.LastErrorText(), "Hata: Sunucudaki dosya beklenenden büyük.");
+  EXPECT_EQ(testing::FolderNames(dir.path()), (std::vector<std::string>{"old.bin", "server"}));
+  EXPECT_EQ(ReadFile(dir / "old.bin"), "keep me");
+
+  ASSERT_TRUE(client.UploadFile(dir / "old.bin", "dersova-cli"));
+  EXPECT_EQ(client.GetFileDate("dersova"), NoFileDate());
+  ASSERT_TRUE(client.UploadFile(dir / "old.bin", "dersova"));
+  EXPECT_NE(client.GetFileDate("dersova"), NoFileDate());
+}
+
+TEST(S3ClientHelpers, PlainHttpOnlyToThisMachine) {
+  struct {
+    const char* endpoint;
+    bool allowed;
+  } cases[] = {{"", true},
+               {"https://s3.example.com", true},
+               {"http://127.0.0.1:9000", true},
+               {"http://localhost:9000/", true},
+               {"http://[::1]:9000", true},
+               {"http://s3.example.com", false},
+               {"http://127.0.0.1.example.com", false},
+               {"http://user@10.0.0.1:9000", false},
+               {"ftp://127.0.0.1", false}};
+  for (const auto& c : cases) {
+    std::string why;
+    EXPECT_EQ(EndpointAllowed(c.endpoint, why), c.allowed) << c.endpoint;
+    EXPECT_EQ(why.empty(), c.allowed) << c.endpoint;
+  }
+  S3Settings s;
+  s.Endpoint = "http://192.0.2.1:9000";
+  s.AccessKeyId = "A";
+  s.SecretAccessKey = "B";
+  s.Bucket = "bucket";
+  TAWS3Client client(s);
+  std::vector<std::string> list;
+  EXPECT_FALSE(client.ListFiles("x", list, false));
+  EXPECT_EQ(client.FaCloudRespInfo().StatusCode, 0);
+  EXPECT_NE(client.FaCloudRespInfo().StatusMessage.find("https://"), std::string::npos);
 }
 
 TEST(S3ClientHelpers, KeysTimesAndEncoding) {

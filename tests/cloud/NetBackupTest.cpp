@@ -4,6 +4,7 @@
 #include "backup/NetBackup.h"
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include <cstdio>
 #include <deque>
@@ -11,6 +12,8 @@
 #include <regex>
 
 #include "archive/BackObj.h"
+#include "backup/Backup.h"
+#include "backup/SealedBackup.h"
 #include "backup/TestFolder.h"
 #include "cloud/S3TestServer.h"
 #include "common/OctoberSchool.h"
@@ -23,11 +26,22 @@ using testing::ReadFile;
 using testing::S3TestServer;
 using testing::TempFolder;
 
+const std::string kPass = testing::RunPassphrase();
+
 // Answers questions from a script and keeps every message.
 class ScriptedUi : public NetBackupUi {
  public:
   std::deque<bool> answers;
   std::vector<std::string> shown, asked;
+  std::string pass = kPass;       // empty: the user gives none
+  std::vector<bool> passAsked;    // firstTime of every question
+  int forgotten = 0;
+  bool Passphrase(bool firstTime, std::string& out) override {
+    passAsked.push_back(firstTime);
+    out = pass;
+    return !pass.empty();
+  }
+  void ForgetPassphrase() override { ++forgotten; }
   void ShowWarning(const std::string& t) override { shown.push_back(t); }
   bool AskWarning(const std::string& t) override {
     asked.push_back(t);
@@ -72,14 +86,27 @@ class NetBackupTest : public ::testing::Test {
 
 TEST_F(NetBackupTest, BackupListRestoreDelete) {
   TIOObj& io = school.io;
+  school.T(1).Id.Set("31415926536");
+  school.T(1).Name.Set("ZEYNEP KARAKAYA");
+  io.SaveAll();
   ScriptedUi ui;
   WriteFileAtomic(io.TermFolder / kNetTempTxt, "left by a crash");
   // Turkish letters become their plain forms as typed; "Ğ" stays.
   ASSERT_TRUE(NetBackup(io, client, ui, "123456", FilterNetBackupName("Ay Sonu Ş Ğ")));
   EXPECT_TRUE(ui.shown.empty()) << ui.shown.front();
   EXPECT_TRUE(ui.asked.empty());
+  EXPECT_EQ(ui.passAsked, std::vector<bool>{true});  // the first time: set and confirmed
   EXPECT_TRUE(TempFilesGone());
   const auto saved = DataBytes(io);
+
+  // The bucket holds only the sealed file: no name, no identity number, no zlib stream.
+  ASSERT_TRUE(client.DownloadFile("123456/24_fr2x_Ay Sonu S Ğ", dir / "raw", kMaxNetBackupBytes));
+  const std::string raw = ReadFile(dir / "raw");
+  EXPECT_TRUE(IsSealedFile(dir / "raw"));
+  EXPECT_EQ(raw.find("ZEYNEP"), std::string::npos);
+  EXPECT_EQ(raw.find("31415926536"), std::string::npos);
+  EXPECT_NE(static_cast<unsigned char>(raw[0]), 0x78);
+  EXPECT_FALSE(LooksLikeArchive(dir / "raw"));
 
   NetListResult list = NetList(client, ui, "123456");
   ASSERT_TRUE(list.RequestOk);
@@ -95,6 +122,13 @@ TEST_F(NetBackupTest, BackupListRestoreDelete) {
   EXPECT_FALSE(NetBackup(io, client, ui, "123456", "Ay Sonu S Ğ"));
   ASSERT_EQ(ui.asked.size(), 1u);
   EXPECT_EQ(ui.asked[0], OverwriteQuestion());
+  EXPECT_EQ(ui.passAsked, (std::vector<bool>{true, false}));
+  // A name that only begins like a listed one is no reason to ask.
+  ui.answers = {};
+  ASSERT_TRUE(NetBackup(io, client, ui, "123456", "Ay Sonu"));
+  EXPECT_EQ(ui.asked.size(), 1u);
+  ui.answers = {true};
+  ASSERT_TRUE(NetDelete(io, client, ui, "123456", "Ay Sonu"));  // the short name given to the backup
   const auto changed = DataBytes(io);
   ASSERT_NE(changed, saved);
 
@@ -167,8 +201,10 @@ TEST_F(NetBackupTest, DamagedOrMissingDownloadChangesNothing) {
 
   ui.answers = {true};
   EXPECT_FALSE(NetRestore(io, client, ui, "123456", "24_fr2x_MISSING"));
-  EXPECT_EQ(ui.shown.back().rfind("Hata:", 0), 0u) << ui.shown.back();
+  EXPECT_EQ(ui.shown.back(), NotFoundText("24_fr2x_MISSING"));
   EXPECT_EQ(DataBytes(io), before);
+  EXPECT_FALSE(NetDelete(io, client, ui, "123456", "24_fr2x_MISSING"));
+  EXPECT_EQ(ui.shown.back(), NotFoundText("24_fr2x_MISSING"));
 
   // Declining the question sends nothing.
   ui.answers = {false};
@@ -178,7 +214,7 @@ TEST_F(NetBackupTest, DamagedOrMissingDownloadChangesNothing) {
   // The server gone: the upload fails with its reason, the temporary files go.
   server.Stop();
   EXPECT_FALSE(NetBackup(io, client, ui, "123456", "SONRAKI"));
-  EXPECT_EQ(ui.shown.back(), std::string(kUploadFailedText) + "\nSunucuya bağlanılamadı.");
+  EXPECT_EQ(ui.shown.back(), std::string(kListFailedText) + "\nSunucuya bağlanılamadı.");
   EXPECT_TRUE(TempFilesGone());
   EXPECT_FALSE(NetList(client, ui, "123456").RequestOk);
 }
@@ -217,7 +253,8 @@ TEST_F(NetBackupTest, CommandLineForCron) {
   TIOObj& io = school.io;
   const std::string env = "env -i PATH=\"$PATH\" HOME='" + dir.path().string() + "' DERSOVA_S3_ENDPOINT=" +
                           server.Endpoint() + " DERSOVA_S3_ACCESS_KEY_ID=" + testing::kTestAccessKey +
-                          " DERSOVA_S3_SECRET_ACCESS_KEY=" + testing::kTestSecret + " ";
+                          " DERSOVA_S3_SECRET_ACCESS_KEY=" + testing::kTestSecret +
+                          " DERSOVA_BACKUP_PASSPHRASE=" + kPass + " ";
   const std::string cli = std::string(DERSOVA_BINARY_DIR) + "/dersova-cli --drive '" + school.Dir().string() + "' ";
   const auto run = [&](const std::string& prefix, const std::string& args, std::string* out = nullptr) {
     const std::string cmd = prefix + cli + args + " 2>" + (dir / "err.txt").string();
@@ -241,7 +278,14 @@ TEST_F(NetBackupTest, CommandLineForCron) {
   EXPECT_EQ(run(env, "--quiet net-backup GECE01 --yes"), 0) << err();
   EXPECT_EQ(err(), "");  // --quiet: cron mails nothing on success
   EXPECT_EQ(run(env, "net-backup KISA"), 1);
-  EXPECT_EQ(err(), std::string(kShortNameText) + "\n");
+  EXPECT_EQ(err(), "HATA: " + std::string(kShortNameText) + "\n");
+  // No passphrase, or not the school's: refused, nothing sent.
+  const std::string noPass = env + "DERSOVA_BACKUP_PASSPHRASE= ";
+  EXPECT_EQ(run(noPass, "net-backup GECE02"), 1);
+  EXPECT_NE(err().find("DERSOVA_BACKUP_PASSPHRASE"), std::string::npos) << err();
+  EXPECT_EQ(run(env + "DERSOVA_BACKUP_PASSPHRASE=baska-bir-parola ", "net-backup GECE02"), 1);
+  EXPECT_EQ(err(), "HATA: " + std::string(kWrongPassphraseText) + "\n");
+  EXPECT_FALSE(client.RemoteFileExists("123456", "24_fr2x_GECE02"));
 
   ASSERT_EQ(run(env, "net-list", &out), 0) << err();
   EXPECT_EQ(out.rfind("[\n  {\"name\": \"24_fr2x_GECE01\", \"time\": \"", 0), 0u) << out;
@@ -254,21 +298,140 @@ TEST_F(NetBackupTest, CommandLineForCron) {
   io.SaveAll();
   EXPECT_EQ(run(env, "net-restore 24_fr2x_GECE01"), 1);
   EXPECT_NE(DataBytes(io), saved);
-  ASSERT_EQ(run(env, "net-restore 24_fr2x_GECE01 --yes", &out), 0) << err();
+  // A wrong passphrase opens nothing and changes nothing.
+  EXPECT_EQ(run(env + "DERSOVA_BACKUP_PASSPHRASE=baska-bir-parola ", "net-restore GECE01 --yes"), 1);
+  EXPECT_NE(err().find("parolası yanlış"), std::string::npos) << err();
+  EXPECT_NE(DataBytes(io), saved);
+  // The short name given to net-backup is enough.
+  ASSERT_EQ(run(env, "net-restore GECE01 --yes", &out), 0) << err();
   EXPECT_EQ(DataBytes(io), saved);
 
   EXPECT_EQ(run(env, "net-delete 24_fr2x_GECE01"), 1);
+  EXPECT_EQ(run(env, "net-delete YOKBOYLE --yes"), 1);
+  EXPECT_EQ(err(), "HATA: " + NotFoundText("YOKBOYLE") + "\n");
   ASSERT_EQ(run(env, "net-delete 24_fr2x_GECE01 --yes", &out), 0) << err();
   EXPECT_EQ(err(), std::string(kDeletedText) + "\n");
   ASSERT_EQ(run(env, "net-list", &out), 0);
   EXPECT_EQ(out, "[]\n");
 
-  // No keys configured, a bad secret, a usage error.
-  EXPECT_EQ(run("env -i PATH=\"$PATH\" HOME='" + dir.path().string() + "' ", "net-list"), 1);
-  EXPECT_NE(err().find("DERSOVA_S3_ACCESS_KEY_ID"), std::string::npos);
-  EXPECT_EQ(run(env + "DERSOVA_S3_SECRET_ACCESS_KEY=wrong ", "net-list"), 1);
-  EXPECT_NE(err().find("SignatureDoesNotMatch"), std::string::npos) << err();
+  // What a user meets names what to fix: no keys, a wrong secret, a missing bucket, a plain
+  // http:// endpoint away from this machine; a usage error.
+  // The keys in a settings file that others can read: refused, with the chmod that fixes it.
+  const fs::path conf = dir / "home2" / ".config" / "dersova" / "dersova.conf";
+  fs::create_directories(conf.parent_path());
+  WriteFileAtomic(conf, "DERSOVA_S3_ENDPOINT=" + server.Endpoint() + "\nDERSOVA_S3_ACCESS_KEY_ID=" +
+                            testing::kTestAccessKey + "\nDERSOVA_S3_SECRET_ACCESS_KEY=" + testing::kTestSecret + "\n");
+  fs::permissions(conf, fs::perms(0644));
+  struct Case {
+    std::string prefix;
+    const char* names;
+  } cases[] = {
+      {"env -i PATH=\"$PATH\" HOME='" + (dir / "home2").string() + "' ", "chmod 600"},
+      {"env -i PATH=\"$PATH\" HOME='" + dir.path().string() + "' ", "DERSOVA_S3_ACCESS_KEY_ID"},
+      {env + "DERSOVA_S3_SECRET_ACCESS_KEY=wrong ", "DERSOVA_S3_SECRET_ACCESS_KEY"},
+      {env + "DERSOVA_S3_BACKUP_BUCKET=yok-boyle-kova ", "DERSOVA_S3_BACKUP_BUCKET"},
+      {env + "DERSOVA_S3_ENDPOINT=http://192.0.2.1:9000 ", "https://"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(c.prefix, "net-list"), 1) << c.names;
+    EXPECT_EQ(err().rfind("HATA: ", 0), 0u) << err();
+    EXPECT_NE(err().find(c.names), std::string::npos) << err();
+  }
   EXPECT_EQ(run(env, "net-restore"), 2);
+
+  // A listing the server garbles is a failure, never an empty list.
+  io.Progs.Find(1)->Kurum_Kodu.Set("990002");
+  io.SaveProgs();
+  EXPECT_EQ(run(env, "net-list", &out), 1);
+  EXPECT_EQ(out, "");
+}
+
+// Backups sealed with the school's passphrase; those sent before sealing still restore.
+TEST_F(NetBackupTest, SealedAndOldBackups) {
+  TIOObj& io = school.io;
+  const auto saved = DataBytes(io);
+  // A backup of the old kind: the plain archive.
+  BackupTermTo(io, dir / "old.zip");
+  ASSERT_TRUE(client.UploadFile(dir / "old.zip", "123456/23_fr2x_ESKIYEDEK"));
+  ScriptedUi ui;
+  ASSERT_TRUE(NetBackup(io, client, ui, "123456", "SIFRELI"));
+  school.AddTeacher("SONRADAN EKLENEN");
+  io.SaveAll();
+  const auto changed = DataBytes(io);
+
+  // A tampered copy of the sealed backup.
+  ASSERT_TRUE(client.DownloadFile("123456/24_fr2x_SIFRELI", dir / "sealed", kMaxNetBackupBytes));
+  std::string bytes = ReadFile(dir / "sealed");
+  bytes[bytes.size() / 2] ^= 0x20;
+  WriteFileAtomic(dir / "tampered", bytes);
+  ASSERT_TRUE(client.UploadFile(dir / "tampered", "123456/24_fr2x_DEGISMIS"));
+
+  struct Case {
+    const char* name;
+    std::string pass;
+  } refused[] = {{"24_fr2x_SIFRELI", kPass + "x"}, {"24_fr2x_DEGISMIS", kPass}, {"24_fr2x_SIFRELI", ""}};
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    ScriptedUi r;
+    r.pass = c.pass;
+    r.answers = {true};
+    EXPECT_FALSE(NetRestore(io, client, r, "123456", c.name));
+    ASSERT_EQ(r.shown.size(), 1u);
+    EXPECT_EQ(r.shown[0].rfind(c.pass.empty() ? "Yedek parolası verilmedi" : "Yedek açılamadı", 0), 0u) << r.shown[0];
+    EXPECT_EQ(DataBytes(io), changed);
+    EXPECT_TRUE(TempFilesGone());
+  }
+
+  ScriptedUi old;
+  old.pass.clear();
+  old.answers = {true};
+  ASSERT_TRUE(NetRestore(io, client, old, "123456", "23_fr2x_ESKIYEDEK"));
+  EXPECT_TRUE(old.passAsked.empty());  // an old backup needs no passphrase
+  EXPECT_EQ(DataBytes(io), saved);
+
+  // No passphrase, a wrong one, a first one too short: nothing is sent.
+  std::vector<NetRow> before = NetList(client, ui, "123456").Rows;
+  ScriptedUi none, wrong, shortFirst;
+  none.pass.clear();
+  wrong.pass = "baska-bir-parola";
+  shortFirst.pass = "kisa";
+  EXPECT_FALSE(NetBackup(io, client, none, "123456", "GONDERILMEZ"));
+  EXPECT_EQ(none.shown, std::vector<std::string>{kNoPassphraseText});
+  EXPECT_FALSE(NetBackup(io, client, wrong, "123456", "GONDERILMEZ"));
+  EXPECT_EQ(wrong.shown, std::vector<std::string>{kWrongPassphraseText});
+  EXPECT_EQ(wrong.forgotten, 1);
+  fs::remove(PassphraseVerifierFile(io.DataRoot));
+  EXPECT_FALSE(NetBackup(io, client, shortFirst, "123456", "GONDERILMEZ"));
+  EXPECT_EQ(shortFirst.shown, std::vector<std::string>{kShortPassphraseText});
+  EXPECT_EQ(shortFirst.passAsked, std::vector<bool>{true});
+  EXPECT_FALSE(HasPassphraseVerifier(io.DataRoot));
+  EXPECT_EQ(NetList(client, ui, "123456").Rows.size(), before.size());
+}
+
+// An untrusted server: a failed, garbled, repeating or endless listing is a failure, never
+// "no backups", and never lets a backup replace another unasked.
+TEST_F(NetBackupTest, ListingFaultsAreFailures) {
+  struct Case {
+    const char* code;
+    const char* says;
+  } cases[] = {{"990001", "iç hata"},
+               {"990002", "okunamadı"},
+               {"990003", "tekrarlıyor"},
+               {"990004", "beklenenden büyük"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    ScriptedUi ui;
+    const NetListResult r = NetList(client, ui, c.code);
+    EXPECT_FALSE(r.RequestOk);
+    EXPECT_TRUE(r.Rows.empty());
+    EXPECT_NE(r.Error.find(c.says), std::string::npos) << r.Error;
+    ui.answers = {true};
+    EXPECT_FALSE(NetBackup(school.io, client, ui, c.code, "GECE01"));
+    EXPECT_TRUE(ui.asked.empty());
+    EXPECT_EQ(ui.shown.back().rfind(kListFailedText, 0), 0u) << ui.shown.back();
+    EXPECT_FALSE(client.DownloadFile(std::string(c.code) + "/24_fr2x_GECE01", dir / "x", 1 << 20));
+    EXPECT_EQ(client.FaCloudRespInfo().StatusCode, 404);
+  }
 }
 
 TEST(NetBackupRules, NameKeysAndSorting) {

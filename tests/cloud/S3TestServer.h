@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,8 +19,18 @@
 
 namespace dersova::testing {
 
-inline constexpr const char* kTestAccessKey = "AKIATESTDERSOVA00001";
-inline constexpr const char* kTestSecret = "TestSecretForTheLocalServerOnly0000000000";
+// Keys made fresh for every test run (20 and 40 characters, as S3's): none is built in.
+inline std::string RandomKeyText(size_t n) {
+  static const char* chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwxyz";
+  std::random_device rd;
+  std::string s(n, 'A');
+  for (auto& c : s) c = chars[rd() % (n == 40 ? 62 : 36)];
+  return s;
+}
+inline const std::string kTestAccessKeyText = "AKIA" + RandomKeyText(16);
+inline const std::string kTestSecretText = RandomKeyText(40);
+inline const char* const kTestAccessKey = kTestAccessKeyText.c_str();
+inline const char* const kTestSecret = kTestSecretText.c_str();
 
 inline std::filesystem::path PeersDir() { return std::filesystem::path(DERSOVA_SOURCE_DIR) / "tests" / "peers"; }
 

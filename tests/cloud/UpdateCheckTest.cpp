@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <memory>
 
 #include "backup/TestFolder.h"
@@ -35,9 +36,19 @@ struct KeyPair {
                          reinterpret_cast<const unsigned char*>(data.data()), data.size(), sk);
     return sig;
   }
+  std::string SignBase64(const std::string& data) const {
+    const std::string raw = Sign(data);
+    char b64[sodium_base64_ENCODED_LEN(crypto_sign_BYTES, sodium_base64_VARIANT_ORIGINAL)];
+    sodium_bin2base64(b64, sizeof b64, reinterpret_cast<const unsigned char*>(raw.data()), raw.size(),
+                      sodium_base64_VARIANT_ORIGINAL);
+    return b64;
+  }
 };
 
-enum class Sig { Good, GoodBase64, None, OtherKey, OtherContent };
+// How the maker's manifest is spoiled, if at all.
+enum class Man { Good, None, OtherKey, Older, Same, OtherProgram, OtherHash, SmallerSize, ChangedAfterSigning, SigOnly };
+
+constexpr const char* kRunning = "1.4.0.0";
 
 class UpdateCheckTest : public ::testing::Test {
  protected:
@@ -50,37 +61,45 @@ class UpdateCheckTest : public ::testing::Test {
     publisher = std::make_unique<TAWS3Client>(server.Settings(kDefaultUpdateBucket));
   }
 
-  // Publishes the new program with the signature kind, and dates the local program
-  // `older` seconds before the object's time.
-  void Publish(Sig sig, int older) {
-    WriteFile(dir / "pub.bin", newProgram);
-    ASSERT_TRUE(publisher->UploadFile(dir / "pub.bin", "dersova"));
-    std::string s;
-    switch (sig) {
-      case Sig::Good: s = keys.Sign(newProgram); break;
-      case Sig::GoodBase64: {
-        const std::string raw = keys.Sign(newProgram);
-        char b64[sodium_base64_ENCODED_LEN(crypto_sign_BYTES, sodium_base64_VARIANT_ORIGINAL)];
-        sodium_bin2base64(b64, sizeof b64, reinterpret_cast<const unsigned char*>(raw.data()), raw.size(),
-                          sodium_base64_VARIANT_ORIGINAL);
-        s = std::string(b64) + "\n";
-        break;
-      }
-      case Sig::None: publisher->RemoteDeleteFile("dersova.sig"); break;
-      case Sig::OtherKey: s = KeyPair().Sign(newProgram); break;
-      case Sig::OtherContent: s = keys.Sign(newProgram + "x"); break;
+  void Put(const std::string& key, const std::string& bytes) {
+    WriteFile(dir / "pub.bin", bytes);
+    ASSERT_TRUE(publisher->UploadFile(dir / "pub.bin", key));
+  }
+
+  // Publishes the new program with its manifest spoiled as asked, and dates the local
+  // program `older` seconds before the object's time.
+  void Publish(Man kind, int older) {
+    Put("dersova", newProgram);
+    publisher->RemoteDeleteFile("dersova.manifest");
+    publisher->RemoteDeleteFile("dersova.sig");
+    UpdateManifest m{"dersova", "1.5.0.0", newProgram.size(), Sha256Hex(newProgram)};
+    switch (kind) {
+      case Man::Older: m.Version = "1.3.9"; break;
+      case Man::Same: m.Version = "1.4"; break;
+      case Man::OtherProgram: m.Program = "dersova-cli"; break;
+      case Man::OtherHash: m.Sha256 = Sha256Hex(newProgram + "x"); break;
+      case Man::SmallerSize: m.Size = newProgram.size() - 1; break;
+      default: break;
     }
-    if (sig != Sig::None) {
-      WriteFile(dir / "pub.sig", s);
-      ASSERT_TRUE(publisher->UploadFile(dir / "pub.sig", "dersova.sig"));
-    }
+    std::string body = UpdateManifestBody(m);
+    const std::string sig = (kind == Man::OtherKey ? KeyPair() : keys).SignBase64(body);
+    if (kind == Man::ChangedAfterSigning) body.replace(body.find("1.5.0.0"), 7, "1.6.0.0");
+    if (kind == Man::SigOnly) Put("dersova.sig", keys.Sign(newProgram));  // the old detached signature alone
+    if (kind != Man::None && kind != Man::SigOnly) Put("dersova.manifest", body + "ed25519=" + sig + "\n");
     const SysTime t = publisher->GetFileDate("dersova");
     const auto local = std::chrono::file_clock::from_sys(t - std::chrono::seconds(older));
     fs::last_write_time(program, std::chrono::time_point_cast<std::chrono::file_clock::duration>(local));
   }
 
+  static std::string Sha256Hex(const std::string& data) {
+    testing::WriteFile("/tmp/dersova-sha-probe-" + std::to_string(getpid()), data);
+    const std::string h = FileSha256("/tmp/dersova-sha-probe-" + std::to_string(getpid()));
+    fs::remove("/tmp/dersova-sha-probe-" + std::to_string(getpid()));
+    return h;
+  }
+
   TAWS3ClientUpdateProgram Client(const std::string& key) {
-    return TAWS3ClientUpdateProgram(server.Settings(kDefaultUpdateBucket), program, key);
+    return TAWS3ClientUpdateProgram(server.Settings(kDefaultUpdateBucket), program, key, kRunning);
   }
 
   TempFolder dir;
@@ -91,19 +110,24 @@ class UpdateCheckTest : public ::testing::Test {
   std::unique_ptr<TAWS3Client> publisher;
 };
 
-TEST_F(UpdateCheckTest, OnlyASignedNewerProgramIsInstalled) {
+TEST_F(UpdateCheckTest, OnlyWhatASignedManifestNamesIsInstalled) {
   struct Case {
     const char* what;
-    Sig sig;
+    Man kind;
     int older;
     bool installed;
   } cases[] = {
-      {"signed, 180 s newer", Sig::Good, 180, false},
-      {"unsigned, 181 s newer", Sig::None, 181, false},
-      {"signed by another key", Sig::OtherKey, 181, false},
-      {"signature of other content", Sig::OtherContent, 181, false},
-      {"signed, 181 s newer", Sig::Good, 181, true},
-      {"signed in base64, 181 s newer", Sig::GoodBase64, 181, true},
+      {"manifest good, 180 s newer", Man::Good, 180, false},
+      {"no manifest", Man::None, 181, false},
+      {"only the old detached signature", Man::SigOnly, 181, false},
+      {"manifest signed by another key", Man::OtherKey, 181, false},
+      {"manifest of an older build", Man::Older, 181, false},
+      {"manifest of the running version", Man::Same, 181, false},
+      {"manifest of another program", Man::OtherProgram, 181, false},
+      {"manifest with another hash", Man::OtherHash, 181, false},
+      {"manifest with a smaller size", Man::SmallerSize, 181, false},
+      {"manifest changed after signing", Man::ChangedAfterSigning, 181, false},
+      {"manifest good, 181 s newer", Man::Good, 181, true},
   };
   const std::string original = ReadFile(program);
   for (const Case& c : cases) {
@@ -111,7 +135,7 @@ TEST_F(UpdateCheckTest, OnlyASignedNewerProgramIsInstalled) {
     fs::remove(program);
     fs::copy_file("/bin/true", program);
     fs::remove(dir / "app" / "olddersova");
-    Publish(c.sig, c.older);
+    Publish(c.kind, c.older);
     auto client = Client(keys.PublicBase64());
     EXPECT_EQ(client.IsCheckUpdated(), c.installed) << client.LastOutcome();
     EXPECT_FALSE(fs::exists(dir / "app" / "newdersova"));  // never left beside a refused download
@@ -126,15 +150,74 @@ TEST_F(UpdateCheckTest, OnlyASignedNewerProgramIsInstalled) {
     } else {
       EXPECT_EQ(ReadFile(program), original);
       EXPECT_FALSE(fs::exists(dir / "app" / "olddersova"));
-      if (c.sig != Sig::Good) {
-        EXPECT_NE(client.LastOutcome().find("imza"), std::string::npos) << client.LastOutcome();
+      if (c.older > 180) {
+        EXPECT_NE(client.LastOutcome().find("urulmadı"), std::string::npos) << client.LastOutcome();
       }
     }
   }
 }
 
+// The maker's tool writes the manifest the check installs by (its key from the environment).
+TEST_F(UpdateCheckTest, TheMakersToolWritesTheManifest) {
+  unsigned char sk64[crypto_sign_SECRETKEYBYTES];
+  std::memcpy(sk64, keys.sk, sizeof sk64);
+  char b64[sodium_base64_ENCODED_LEN(crypto_sign_SECRETKEYBYTES, sodium_base64_VARIANT_ORIGINAL)];
+  sodium_bin2base64(b64, sizeof b64, sk64, sizeof sk64, sodium_base64_VARIANT_ORIGINAL);
+  fs::create_directories(dir / "publish");
+  WriteFile(dir / "publish" / "dersova", newProgram);
+  ::setenv("DERSOVA_UPDATE_SECRET_KEY", b64, 1);
+  const std::string cmd = std::string(DERSOVA_BINARY_DIR) + "/sign_update '" + (dir / "publish" / "dersova").string() +
+                          "' 1.5 > '" + (dir / "publish" / "dersova.manifest").string() + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  ::unsetenv("DERSOVA_UPDATE_SECRET_KEY");
+  ASSERT_TRUE(publisher->UploadFile(dir / "publish" / "dersova", "dersova"));
+  ASSERT_TRUE(publisher->UploadFile(dir / "publish" / "dersova.manifest", "dersova.manifest"));
+  const auto old = std::chrono::file_clock::from_sys(std::chrono::system_clock::now() - std::chrono::hours(1));
+  fs::last_write_time(program, std::chrono::time_point_cast<std::chrono::file_clock::duration>(old));
+  auto client = Client(keys.PublicBase64());
+  EXPECT_TRUE(client.IsCheckUpdated()) << client.LastOutcome();
+  EXPECT_EQ(ReadFile(program), newProgram);
+}
+
+// The date is that of the program's own key: a "dersova-cli" object is no update of a
+// "dersova" that the bucket does not hold (it was taken for one, then "NoSuchKey" followed).
+TEST_F(UpdateCheckTest, TheDateIsThatOfTheExactKey) {
+  Put("dersova-cli", "another program");
+  const auto old = std::chrono::file_clock::from_sys(std::chrono::system_clock::now() - std::chrono::hours(1));
+  fs::last_write_time(program, std::chrono::time_point_cast<std::chrono::file_clock::duration>(old));
+  auto client = Client(keys.PublicBase64());
+  EXPECT_FALSE(client.IsCheckUpdated());
+  EXPECT_EQ(client.LastOutcome(), "Sunucuda daha yeni bir program yok.");
+  EXPECT_TRUE(client.DownloadError().empty());
+}
+
+TEST(UpdateManifestRules, VersionsAndFields) {
+  struct {
+    const char* a;
+    const char* b;
+    int cmp;
+  } versions[] = {{"1.2", "1.2.0.0", 0}, {"1.10", "1.9", 1}, {"1.0.0.1", "1.0.1", -1}, {"2", "10", -1}};
+  for (const auto& v : versions) EXPECT_EQ(CompareVersions(v.a, v.b), v.cmp) << v.a << " " << v.b;
+  for (const char* bad : {"", "1..2", "1.a", "1.2.3.4.5", "-1"}) EXPECT_FALSE(CompareVersions(bad, "1")) << bad;
+
+  KeyPair k;
+  const std::string body = UpdateManifestBody({"dersova", "2.0", 10, std::string(64, 'a')});
+  UpdateManifest m;
+  std::string why;
+  ASSERT_TRUE(ReadUpdateManifest(body + "ed25519=" + k.SignBase64(body), k.PublicBase64(), m, why)) << why;
+  EXPECT_EQ(m.Program, "dersova");
+  EXPECT_EQ(m.Size, 10u);
+  for (const std::string& spoiled : {body + "extra=1\n", std::string("program=dersova\nversion=2.0\nsize=10\n"),
+                                     std::string("program=dersova\nversion=2.0\nsize=x\nsha256=") +
+                                         std::string(64, 'a') + "\n"}) {
+    EXPECT_FALSE(ReadUpdateManifest(spoiled + "ed25519=" + k.SignBase64(spoiled), k.PublicBase64(), m, why))
+        << spoiled;
+  }
+  EXPECT_FALSE(ReadUpdateManifest(body, k.PublicBase64(), m, why));
+}
+
 TEST_F(UpdateCheckTest, NothingHappensWithoutKeysOrWhenTheProgramCannotBeReplaced) {
-  Publish(Sig::Good, 3600);
+  Publish(Man::Good, 3600);
   const std::string original = ReadFile(program);
 
   auto noKey = Client("");

@@ -16,6 +16,7 @@
 #include "backup/UpdateCheck.h"
 #include "backup/forms/ConnectCloud.h"
 #include "backup/forms/NetBackupForm.h"
+#include "backup/forms/PassphraseDialog.h"
 #include "backup/forms/UpdateTimer.h"
 #include "cloud/S3TestServer.h"
 #include "shell/ShellHooks.h"
@@ -103,6 +104,41 @@ class WarningAnswers : public QObject {
   QTimer timer_;
 };
 
+// Types the passphrase into "Yedek Parolası" (twice when it asks twice) and confirms.
+class PassphraseAnswers : public QObject {
+ public:
+  explicit PassphraseAnswers(QString pass) : pass_(std::move(pass)) {
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      auto* d = qobject_cast<TPassphraseDialog*>(QApplication::activeModalWidget());
+      if (!d || d == handling_) return;
+      handling_ = d;
+      firstTimes.push_back(d->edAgain->isVisibleTo(d));
+      QTimer::singleShot(0, this, [this, d] {
+        d->edPass->setText(pass_);
+        d->edAgain->setText(pass_);
+        Screenshot("passphrase.png");
+        d->btnOk->click();
+        handling_ = nullptr;
+      });
+    });
+    timer_.start(5);
+  }
+  std::vector<bool> firstTimes;
+
+ private:
+  QString pass_;
+  QDialog* handling_ = nullptr;
+  QTimer timer_;
+};
+
+QString RunPassphrase() {
+  unsigned char b[12];
+  randombytes_buf(b, sizeof b);
+  char hex[sizeof b * 2 + 1];
+  sodium_bin2hex(hex, sizeof hex, b, sizeof b);
+  return hex;
+}
+
 // Runs fn once the form is open and its opening list has arrived, on the form's own loop
 // (a step run inside a transfer's loop could never see the transfer end).
 void WhenOpenAndIdle(TNetBackupForm* f, std::function<void()> fn) {
@@ -146,6 +182,8 @@ void NetBackupFormTest::backupListRestoreDeleteFromTheButton() {
   QCOMPARE(io.Teachers.Count(), 2);
 
   WarningAnswers answers({true, true, true, true, true});
+  QVERIFY(sodium_init() >= 0);
+  PassphraseAnswers passphrase(RunPassphrase());
   TNetBackupForm* f = forms.NetBackup;
   WhenOpenAndIdle(f, [&] {
     QVERIFY(!f->pnlCode->isVisible());  // the code comes from the term
@@ -190,6 +228,8 @@ void NetBackupFormTest::backupListRestoreDeleteFromTheButton() {
   QVERIFY2(texts[2].startsWith(QString(kRestoredText)) && texts[2].contains("GERIALMAONCESI-"), qPrintable(texts[2]));
   QCOMPARE(texts[3], QString::fromStdString(DeleteQuestion("24_fr2x_Yedek Sğ 1")));
   QCOMPARE(texts[4], QString(kDeletedText));
+  // Asked once, the first time with its confirmation; the restore used what was given.
+  QCOMPARE(passphrase.firstTimes, std::vector<bool>{true});
   QCOMPARE(io.Teachers.Count(), 2);  // reloaded after the dialog
   QVERIFY(!fs::exists(io.TermFolder / kNetTempZip));
   w.close();
@@ -277,14 +317,16 @@ void NetBackupFormTest::updateTimerInstallsASignedProgramAndAsks() {
   fs::copy_file("/bin/true", program);
   fs::last_write_time(program, fs::last_write_time(program) - std::chrono::hours(1));
   const std::string published = ReadWholeFile("/bin/false");
-  std::string sig(crypto_sign_BYTES, '\0');
-  crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr,
-                       reinterpret_cast<const unsigned char*>(published.data()), published.size(), sk);
   WriteFileAtomic(drive.path() / "pub", published);
-  WriteFileAtomic(drive.path() / "pub.sig", sig);
+  const std::string body = UpdateManifestBody({"dersova", "99.0", published.size(), FileSha256(drive.path() / "pub")});
+  unsigned char sig[crypto_sign_BYTES];
+  crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(body.data()), body.size(), sk);
+  char sig64[sodium_base64_ENCODED_LEN(crypto_sign_BYTES, sodium_base64_VARIANT_ORIGINAL)];
+  sodium_bin2base64(sig64, sizeof sig64, sig, sizeof sig, sodium_base64_VARIANT_ORIGINAL);
+  WriteFileAtomic(drive.path() / "pub.manifest", body + "ed25519=" + sig64 + "\n");
   TAWS3Client publisher(UpdateS3Settings());
   QVERIFY(publisher.UploadFile(drive.path() / "pub", "dersova"));
-  QVERIFY(publisher.UploadFile(drive.path() / "pub.sig", "dersova.sig"));
+  QVERIFY(publisher.UploadFile(drive.path() / "pub.manifest", "dersova.manifest"));
 
   TIOObj io(drive.path());
   TMainForm w(io, MakeShellHooks(), Fixed());

@@ -1,6 +1,11 @@
 // Lesson programs by mouse and keyboard: a generated companion program from
 // "Ders Programları" to "UYGULANAN PROGRAMLAR", edited, loaded into a week from the
 // workspace; the teacher transfer; the editor's week grid on screen.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QImage>
 #include <QLabel>
 #include <QSet>
@@ -8,7 +13,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -19,6 +23,8 @@
 #include "schedule/FetImport.h"
 #include "schedule/ProgramLoad.h"
 #include "schedule/ProgramArchive.h"
+#include "schedule/ReceiveProgram.h"
+#include "widgets/ProgressPanel.h"
 #include "schedule/forms/ConnectSchedule.h"
 #include "schedule/forms/LoadForms.h"
 #include "schedule/forms/ProgramForms.h"
@@ -72,7 +78,57 @@ class ScheduleFormsTest : public QObject {
   void teacherTransferListsEveryProgram();
   void linkDialogDoubleClickStaysAndEmptyFieldClears();
   void fetSchoolTakesItsTimetableInAppliedPrograms();
+  void netReceiveRunsOffTheWindowThreadAndCancels();
 };
+
+// "Netten Al" from a server that takes the connection and never answers: the window keeps
+// answering with its bar and "İptal", and "İptal" ends the transfer leaving nothing behind.
+void ScheduleFormsTest::netReceiveRunsOffTheWindowThreadAndCancels() {
+  School s(4);
+  Generate(s, 3);
+  const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  QCOMPARE(::bind(sock, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  QCOMPARE(::listen(sock, 4), 0);
+  socklen_t len = sizeof a;
+  ::getsockname(sock, reinterpret_cast<sockaddr*>(&a), &len);
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((s.Dir() / "config").string()));
+  qputenv("DERSOVA_FTP_URL", QByteArray::fromStdString("ftp://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/"));
+
+  TProgramsForm programs(s.io);
+  bool sawProgress = false;
+  QString told;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!programs.pnlProgress->isVisible() || sawProgress) return;
+    sawProgress = !programs.btnClose->isEnabled() && programs.pnlProgress->Cancel->isEnabled();
+    Shot(&programs, "programs-receiving.png");
+    programs.pnlProgress->Cancel->click();
+  });
+  watch.start(20);
+  ModalScript script({
+      [](QDialog* d) {
+        auto* p = qobject_cast<TProgramsForm*>(d);
+        QVERIFY(p);
+        TypeText(p->edName, "GUZ");
+        QVERIFY(p->btnNet->isEnabled());
+        p->btnNet->click();  // returns when the transfer ended
+        QVERIFY(!p->pnlProgress->isVisible());
+        QVERIFY(p->btnClose->isEnabled());
+        p->reject();
+      },
+      [&](QDialog* d) { told = qobject_cast<TWarningForm*>(d)->TextArea()->toPlainText(); },
+  });
+  programs.exec();
+  ::close(sock);
+  qunsetenv("DERSOVA_FTP_URL");
+  qunsetenv("XDG_CONFIG_HOME");
+  QVERIFY(sawProgress);
+  QCOMPARE(told, QString(kReceiveCancelledText));
+  QVERIFY(!fs::exists(s.io.CompanionRoot / "GUZ.zip"));
+}
 
 void ScheduleFormsTest::fromProgramsToTheWorkspace() {
   School s(8);

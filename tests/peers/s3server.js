@@ -3,6 +3,9 @@
 // Prints "PORT <n>" once it listens. It refuses unsigned requests, checks every
 // signature against the canonical path as it was sent (as real S3 does), checks the
 // body against x-amz-content-sha256, and answers 500 for any key under "fail500/".
+// Listings of the institution codes 990001..990004 fail as an untrusted server may (500,
+// malformed XML, a repeated continuation token, a listing that never ends), and a GET of
+// any key under "990005/" never ends.
 'use strict';
 
 const crypto = require('crypto');
@@ -44,11 +47,57 @@ function fail(ctx, status, code, message) {
   ctx.body = `<?xml version="1.0" encoding="UTF-8"?>\n<Error><Code>${code}</Code><Message>${message}</Message></Error>`;
 }
 
+// A body that never ends, for the faults below.
+function endless(ctx, head, piece) {
+  const { Readable } = require('stream');
+  let first = true;
+  ctx.status = 200;
+  ctx.type = 'application/xml';
+  ctx.body = new Readable({
+    read() {
+      this.push(first ? head : piece);
+      first = false;
+    },
+  });
+}
+
+// Planned faults of a server that cannot be trusted, chosen by the listed prefix or the key.
+function plannedFault(ctx) {
+  const prefix = ctx.query.prefix || '';
+  const isList = /^\/[^/]+\/?$/.test(ctx.path) && ctx.method === 'GET';
+  const contents = (key) =>
+    `<Contents><Key>${key}</Key><LastModified>2024-01-01T00:00:00.000Z</LastModified><Size>1</Size></Contents>`;
+  if (isList && prefix.startsWith('990001')) return fail(ctx, 500, 'InternalError', 'Planned listing failure'), true;
+  if (isList && prefix.startsWith('990002')) {
+    ctx.status = 200;
+    ctx.type = 'application/xml';
+    ctx.body = `<?xml version="1.0" encoding="UTF-8"?><ListBucketResult><Contents><Key>${prefix}x</Key>`;
+    return true;
+  }
+  if (isList && prefix.startsWith('990003')) {
+    ctx.status = 200;
+    ctx.type = 'application/xml';
+    ctx.body = `<?xml version="1.0" encoding="UTF-8"?><ListBucketResult>${contents(prefix + 'x')}` +
+      '<IsTruncated>true</IsTruncated><NextContinuationToken>again</NextContinuationToken></ListBucketResult>';
+    return true;
+  }
+  if (isList && prefix.startsWith('990004')) {
+    endless(ctx, '<?xml version="1.0" encoding="UTF-8"?><ListBucketResult>', contents(prefix + 'x'.repeat(900)).repeat(64));
+    return true;
+  }
+  if (ctx.method === 'GET' && /^\/[^/]+\/990005\//.test(ctx.path)) {
+    endless(ctx, Buffer.alloc(65536, 1), Buffer.alloc(65536, 2));
+    return true;
+  }
+  return false;
+}
+
 async function guard(ctx, next) {
   const signed = 'authorization' in ctx.headers || 'X-Amz-Algorithm' in ctx.query;
   if (!signed) return fail(ctx, 403, 'AccessDenied', 'Unsigned request refused');
   ctx.headers[RAW_PATH] = ctx.path;
   if (/^\/[^/]+\/fail500\//.test(ctx.path)) return fail(ctx, 500, 'InternalError', 'Planned failure');
+  if (plannedFault(ctx)) return;
   const claimed = ctx.headers['x-amz-content-sha256'];
   if (ctx.method === 'PUT' && claimed && claimed !== 'UNSIGNED-PAYLOAD' && !claimed.startsWith('STREAMING-')) {
     const chunks = [];

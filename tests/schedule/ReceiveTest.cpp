@@ -8,7 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <zlib.h>
+
 #include <cstdio>
+#include <random>
+#include <string>
 
 #include "../../tools/CompanionGen.h"
 #include "Fixture.h"
@@ -31,6 +37,15 @@ int FreePort() {
   return ntohs(a.sin_port);
 }
 
+// The test server's password, made for the run: none is built in.
+const std::string& FtpPassword() {
+  static const std::string p = [] {
+    std::random_device rd;
+    return "p" + std::to_string(rd()) + std::to_string(rd());
+  }();
+  return p;
+}
+
 class FtpServer {
  public:
   explicit FtpServer(const fs::path& root) {
@@ -40,18 +55,19 @@ class FtpServer {
         "from pyftpdlib.handlers import FTPHandler\n"
         "from pyftpdlib.servers import FTPServer\n"
         "import logging; logging.disable(logging.CRITICAL)\n"
-        "a = DummyAuthorizer(); a.add_user('okul', 'gizli-parola', sys.argv[1], perm='elr')\n"
+        "a = DummyAuthorizer(); a.add_user('okul', sys.argv[2], sys.argv[1], perm='elr')\n"
         "h = FTPHandler; h.authorizer = a; h.encoding = 'utf-8'\n"
         "s = FTPServer(('127.0.0.1', 0), h)\n"
         "print(s.address[1], flush=True)\n"
         "s.serve_forever()\n";
+    const std::string password = FtpPassword();  // made before the fork, so both sides share it
     int fds[2];
     if (::pipe(fds) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(fds[1], 1);
       ::close(fds[0]);
-      ::execl("/usr/bin/python3", "python3", "-c", script.c_str(), root.c_str(), nullptr);
+      ::execl("/usr/bin/python3", "python3", "-c", script.c_str(), root.c_str(), password.c_str(), nullptr);
       ::_exit(127);
     }
     ::close(fds[1]);
@@ -85,7 +101,7 @@ class ReceiveTest : public DriveTest {
   void Configure(int port) {
     ::setenv("DERSOVA_FTP_URL", ("ftp://127.0.0.1:" + std::to_string(port) + "/").c_str(), 1);
     ::setenv("DERSOVA_FTP_USER", "okul", 1);
-    ::setenv("DERSOVA_FTP_PASSWORD", "gizli-parola", 1);
+    ::setenv("DERSOVA_FTP_PASSWORD", FtpPassword().c_str(), 1);
   }
 };
 
@@ -116,16 +132,100 @@ TEST_F(ReceiveTest, ReceivedRefusedAndMissingGiveTheirThreeMessages) {
   EXPECT_EQ(r.message, "Dosya Alınamadı");
   EXPECT_FALSE(fs::exists(target / "YOK.zip"));
 
+  // An archive whose size table claims more than a companion set can hold is refused
+  // before anything is unpacked.
+  {
+    // Seven files of 20 MB of zeros: a whole, sound archive of about 140 KB.
+    SizeTable t{};
+    t.sizes[0] = sizeof t;
+    for (int k = 1; k < 8; ++k) t.sizes[k] = 20 << 20;
+    z_stream zs{};
+    ASSERT_EQ(deflateInit(&zs, 9), Z_OK);
+    std::string z;
+    std::string out(1 << 16, '\0');
+    const std::string zeros(1 << 20, '\0');
+    const auto feed = [&](const void* data, size_t size, int flush) {
+      zs.next_in = reinterpret_cast<Bytef*>(const_cast<void*>(data));
+      zs.avail_in = static_cast<uInt>(size);
+      do {
+        zs.next_out = reinterpret_cast<Bytef*>(out.data());
+        zs.avail_out = static_cast<uInt>(out.size());
+        deflate(&zs, flush);
+        z.append(out.data(), out.size() - zs.avail_out);
+      } while (zs.avail_out == 0);
+    };
+    feed(&t, sizeof t, Z_NO_FLUSH);
+    for (int mb = 0; mb < 7 * 20; ++mb) feed(zeros.data(), zeros.size(), mb + 1 == 7 * 20 ? Z_FINISH : Z_NO_FLUSH);
+    deflateEnd(&zs);
+    WriteFileAtomic(served / "prSISIRME.zip", z);
+  }
+  r = ReceiveProgram("SISIRME", target, scratch);
+  EXPECT_EQ(r.message, "Dosya Alınamadı");
+  EXPECT_FALSE(fs::exists(target / "SISIRME.zip"));
+  for (const auto& e : fs::directory_iterator(scratch))
+    EXPECT_LT(fs::file_size(e.path()), 1u << 20) << e.path();
+
   // A transfer that is not an archive is not kept, and an older good file stays.
   WriteFileAtomic(target / "BOZUK.zip", std::string("older"));
   r = ReceiveProgram("BOZUK", target, scratch);
   EXPECT_EQ(r.message, "Dosya Alınamadı");
   EXPECT_EQ(ReadWholeFile(target / "BOZUK.zip"), "older");
 
+  // Progress is reported; a file above the size limit, or a transfer ended by "İptal",
+  // leaves nothing behind.
+  ReceiveControl watched;
+  std::uint64_t lastDone = 0, lastTotal = 0;
+  watched.Progress = [&](std::uint64_t done, std::uint64_t total) {
+    lastDone = done;
+    lastTotal = total;
+  };
+  fs::remove(target / "GÜZ2025.zip");
+  ASSERT_EQ(ReceiveProgram("GÜZ2025", target, scratch, watched).result, ReceiveResult::Received);
+  EXPECT_EQ(lastDone, fs::file_size(target / "GÜZ2025.zip"));
+  EXPECT_EQ(lastTotal, lastDone);
+
+  ReceiveControl small;
+  small.MaxBytes = 100;
+  fs::remove(target / "GÜZ2025.zip");
+  r = ReceiveProgram("GÜZ2025", target, scratch, small);
+  EXPECT_EQ(r.result, ReceiveResult::TransferFailed);
+  EXPECT_NE(r.message.find("fazla büyük"), std::string::npos) << r.message;
+  EXPECT_FALSE(fs::exists(target / "GÜZ2025.zip"));
+
+  std::atomic<bool> cancel{true};
+  ReceiveControl cancelled;
+  cancelled.Abort = &cancel;
+  r = ReceiveProgram("GÜZ2025", target, scratch, cancelled);
+  EXPECT_EQ(r.result, ReceiveResult::Cancelled);
+  EXPECT_EQ(r.message, kReceiveCancelledText);
+  EXPECT_FALSE(fs::exists(target / "GÜZ2025.zip"));
+  EXPECT_FALSE(fs::exists(scratch / "received.part"));
+
   Configure(FreePort());
   r = ReceiveProgram("GÜZ2025", target, scratch);
   EXPECT_EQ(r.result, ReceiveResult::ConnectFailed);
   EXPECT_EQ(r.message, " Dosya Alınamadı");
+}
+
+// A server that takes the connection and never answers: the time limit ends the transfer.
+TEST_F(ReceiveTest, ASilentServerIsGivenUpOn) {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(s, 4), 0);
+  socklen_t len = sizeof a;
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+  Configure(ntohs(a.sin_port));
+  ReceiveControl quick;
+  quick.TotalTimeoutSec = 2;
+  const auto t0 = std::chrono::steady_clock::now();
+  const ReceiveOutcome r = ReceiveProgram("GÜZ", drive / "in", drive / "scratch", quick);
+  EXPECT_NE(r.result, ReceiveResult::Received);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10));
+  EXPECT_FALSE(fs::exists(drive / "in" / "GÜZ.zip"));
+  ::close(s);
 }
 
 TEST_F(ReceiveTest, NothingConfiguredOrABadNameTriesNothing) {

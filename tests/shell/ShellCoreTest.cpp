@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/PaySettings.h"
@@ -292,6 +293,42 @@ TEST(OperatorSettingsTest, EnvironmentWinsOverFile) {
   EXPECT_FALSE(dersova::OperatorSetting("DERSOVA_T_C").has_value());
   EXPECT_EQ(dersova::OperatorSetting("DERSOVA_T_D", "def"), "def");
   ::unsetenv("DERSOVA_T_B");
+  ::unsetenv("XDG_CONFIG_HOME");
+  std::filesystem::remove_all(dir);
+}
+
+// A settings file holding a secret is used only while others cannot read it (as ssh does).
+TEST(OperatorSettingsTest, ASecretFileOthersCanReadIsRefused) {
+  const auto dir = std::filesystem::temp_directory_path() / ("dersova-opsec-" + std::to_string(::getpid()));
+  const auto file = dir / "dersova" / "dersova.conf";
+  std::filesystem::create_directories(dir / "dersova");
+  {
+    std::ofstream f(file);
+    f << "DERSOVA_T_A=from-file\nDERSOVA_S3_SECRET_ACCESS_KEY=" << ::getpid() << "\n";
+  }
+  ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+  ::unsetenv("DERSOVA_T_A");
+  struct {
+    mode_t mode;
+    bool used;
+  } cases[] = {{0644, false}, {0640, false}, {0602, false}, {0600, true}, {0400, true}};
+  for (const auto& c : cases) {
+    ::chmod(file.c_str(), c.mode);
+    EXPECT_EQ(dersova::OperatorSetting("DERSOVA_T_A").has_value(), c.used) << std::oct << c.mode;
+    const std::string problem = dersova::OperatorSettingsProblem();
+    EXPECT_EQ(problem.empty(), c.used) << problem;
+    if (!c.used) {
+      EXPECT_NE(problem.find(file.string()), std::string::npos) << problem;
+      EXPECT_NE(problem.find("chmod 600 '" + file.string() + "'"), std::string::npos) << problem;
+    }
+  }
+  // Without a secret in it, the file may be read by others.
+  {
+    std::ofstream f(file);
+    f << "DERSOVA_T_A=from-file\n";
+  }
+  ::chmod(file.c_str(), 0644);
+  EXPECT_EQ(dersova::OperatorSetting("DERSOVA_T_A").value_or("?"), "from-file");
   ::unsetenv("XDG_CONFIG_HOME");
   std::filesystem::remove_all(dir);
 }

@@ -1,7 +1,6 @@
 #include "backup/forms/NetBackupForm.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -11,11 +10,13 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <atomic>
-#include <thread>
+
+#include <sodium.h>
 
 #include "backup/Backup.h"
+#include "backup/forms/PassphraseDialog.h"
 #include "widgets/AppEvents.h"
+#include "widgets/ProgressPanel.h"
 #include "store/Text.h"
 #include "widgets/KeyFilters.h"
 #include "widgets/QtText.h"
@@ -30,61 +31,28 @@ class TNetBackupForm::Ui : public NetBackupUi {
   explicit Ui(TNetBackupForm& f) : f_(f) {}
   void ShowWarning(const std::string& text) override { dersova::ShowWarning(text); }
   bool AskWarning(const std::string& text) override { return dersova::AskWarning(text); }
+  // Asked once while the program runs, then remembered in memory only.
+  bool Passphrase(bool firstTime, std::string& out) override {
+    if (!firstTime && !f_.passphrase_.empty()) {
+      out = f_.passphrase_;
+      return true;
+    }
+    TPassphraseDialog d(&f_, firstTime);
+    if (!d.Ask(out)) return false;
+    f_.RememberPassphrase(out);
+    return true;
+  }
+  void ForgetPassphrase() override { f_.RememberPassphrase({}); }
   bool Transfer(TAWS3Client& client, const std::string& what, const std::function<bool()>& work) override {
-    std::atomic<bool> cancel{false}, done{false};
-    std::atomic<std::uint64_t> moved{0}, total{0};
-    bool result = false;
-    client.SetAbortFlag(&cancel);
-    client.SetProgress([&](std::uint64_t d, std::uint64_t t) {
-      moved = d;
-      total = t;
+    TProgressPanel& p = *f_.pnlProgress;
+    client.SetAbortFlag(&p.Cancelled);
+    client.SetProgress([&p](std::uint64_t d, std::uint64_t t) {
+      p.Done = d;
+      p.Total = t;
     });
-    f_.busy_ = true;
-    std::vector<std::pair<QWidget*, bool>> enabled;
-    for (QWidget* w : f_.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-      if (w != f_.pnlProgress) {
-        enabled.emplace_back(w, w->isEnabled());
-        w->setEnabled(false);
-      }
-    f_.lblProgress->setText(Q(what));
-    f_.pbProgress->setRange(0, 0);
-    f_.btnCancel->setEnabled(true);
-    f_.pnlProgress->show();
-
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-      if (done) {
-        loop.quit();
-        return;
-      }
-      if (total > 0) {
-        f_.pbProgress->setRange(0, 1000);
-        f_.pbProgress->setValue(static_cast<int>(moved * 1000 / total));
-      }
-    });
-    auto cancelled = QObject::connect(f_.btnCancel, &QPushButton::clicked, &loop, [&] {
-      cancel = true;
-      f_.btnCancel->setEnabled(false);
-    });
-    std::thread worker([&] {
-      try {
-        result = work();
-      } catch (...) {
-        result = false;
-      }
-      done = true;
-    });
-    poll.start(40);
-    loop.exec();
-    worker.join();
-    QObject::disconnect(cancelled);
-
+    const bool result = p.Run(&f_, Q(what), work);
     client.SetProgress({});
     client.SetAbortFlag(nullptr);
-    f_.pnlProgress->hide();
-    for (auto [w, on] : enabled) w->setEnabled(on);
-    f_.busy_ = false;
     return result;
   }
 
@@ -166,18 +134,10 @@ TNetBackupForm::TNetBackupForm(QWidget* parent, TIOObj& io, std::unique_ptr<TAWS
   btnDelete = Button(this, "btnDelete", "Sunucudan Sil");
   btnClose = Button(this, "btnClose", "Kapat");
 
-  pnlProgress = new QWidget(this);
-  pnlProgress->setObjectName("pnlProgress");
-  lblProgress = new QLabel(pnlProgress);
-  pbProgress = new QProgressBar(pnlProgress);
-  pbProgress->setTextVisible(false);
-  btnCancel = Button(pnlProgress, "btnCancel", "İptal");
-  auto* progressRow = new QHBoxLayout(pnlProgress);
-  progressRow->setContentsMargins(0, 0, 0, 0);
-  progressRow->addWidget(lblProgress);
-  progressRow->addWidget(pbProgress, 1);
-  progressRow->addWidget(btnCancel);
-  pnlProgress->hide();
+  pnlProgress = new TProgressPanel(this);
+  lblProgress = pnlProgress->Label;
+  pbProgress = pnlProgress->Bar;
+  btnCancel = pnlProgress->Cancel;
 
   auto* selectedRow = new QHBoxLayout;
   selectedRow->addWidget(Label(this, "Seçili yedek :"));
@@ -217,14 +177,23 @@ TNetBackupForm::TNetBackupForm(QWidget* parent, TIOObj& io, std::unique_ptr<TAWS
   connect(btnClose, &QPushButton::clicked, this, [this] { reject(); });
 }
 
+TNetBackupForm::~TNetBackupForm() { RememberPassphrase({}); }
+
+void TNetBackupForm::RememberPassphrase(const std::string& p) {
+  sodium_memzero(passphrase_.data(), passphrase_.size());
+  passphrase_ = p;
+}
+
+bool TNetBackupForm::Busy() const { return pnlProgress->Busy(); }
+
 void TNetBackupForm::reject() {
-  if (busy_) return;  // a request is running: "İptal" ends it first
+  if (Busy()) return;  // a request is running: "İptal" ends it first
   QDialog::reject();
 }
 
 int TNetBackupForm::Open() {
   const bool configured = client_->Settings().HasCredentials();
-  lblSettings->setText(kNoCloudSettingsText);
+  lblSettings->setText(Q(NoCloudSettingsReason()));
   lblSettings->setVisible(!configured);
   const bool typed = std::filesystem::exists(ProgramIniFile(programFile_));
   pnlCode->setVisible(typed);
@@ -246,7 +215,7 @@ std::string TNetBackupForm::InstitutionCode() const {
 }
 
 void TNetBackupForm::FillList(bool withMessages) {
-  if (busy_) return;
+  if (Busy()) return;
   const std::string code = TrimBlanks(InstitutionCode());
   if (code.empty()) {
     if (withMessages) ShowWarning(kNeedCodeText);
@@ -288,7 +257,7 @@ void TNetBackupForm::SelectionChanged() {
 }
 
 void TNetBackupForm::HeaderClicked(int column) {
-  if (column < 0 || column > 2 || busy_) return;
+  if (column < 0 || column > 2 || Busy()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   ascending_[column] = !ascending_[column];
   SortNetRows(rows_, column, ascending_[column]);
@@ -297,7 +266,7 @@ void TNetBackupForm::HeaderClicked(int column) {
 }
 
 void TNetBackupForm::SaveClick() {
-  if (busy_) return;
+  if (Busy()) return;
   Ui ui(*this);
   if (!NetBackup(io_, *client_, ui, InstitutionCode(), S(edName->text()))) return;
   FillList(false);
@@ -306,7 +275,7 @@ void TNetBackupForm::SaveClick() {
 
 void TNetBackupForm::RestoreClick() {
   const std::string name = S(lblSelected->text());
-  if (busy_ || name.empty()) return;
+  if (Busy() || name.empty()) return;
   Ui ui(*this);
   fs::path kept;
   if (NetRestore(io_, *client_, ui, InstitutionCode(), name, &kept))
@@ -317,7 +286,7 @@ void TNetBackupForm::RestoreClick() {
 
 void TNetBackupForm::DeleteClick() {
   const std::string name = S(lblSelected->text());
-  if (busy_ || name.empty()) return;
+  if (Busy() || name.empty()) return;
   Ui ui(*this);
   if (NetDelete(io_, *client_, ui, InstitutionCode(), name)) FillList(false);
 }

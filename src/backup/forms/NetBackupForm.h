@@ -19,19 +19,22 @@ class QTreeWidget;
 
 namespace dersova {
 
+class TProgressPanel;
+
 class TNetBackupForm : public QDialog {
   Q_OBJECT
  public:
   // programFile decides the ".ini" rule: a "<program>.ini" beside it lets any code be typed.
   TNetBackupForm(QWidget* parent, TIOObj& io, std::unique_ptr<TAWS3ClientNetBackup> client,
                  std::filesystem::path programFile);
+  ~TNetBackupForm() override;
   TAWS3ClientNetBackup& Client() { return *client_; }
   int Open();
 
   // The code the commands use: typed (".ini" rule) or the term's.
   std::string InstitutionCode() const;
   void FillList(bool withMessages);
-  bool Busy() const { return busy_; }
+  bool Busy() const;
 
   QLabel* lblSettings;  // why the cloud cannot be used, when it cannot
   QWidget* pnlCode;
@@ -44,7 +47,7 @@ class TNetBackupForm : public QDialog {
   QPushButton* btnRestore;
   QPushButton* btnDelete;
   QPushButton* btnClose;
-  QWidget* pnlProgress;
+  TProgressPanel* pnlProgress;
   QLabel* lblProgress;
   QProgressBar* pbProgress;
   QPushButton* btnCancel;
@@ -59,13 +62,14 @@ class TNetBackupForm : public QDialog {
   void SaveClick();
   void RestoreClick();
   void DeleteClick();
+  void RememberPassphrase(const std::string& p);
 
   TIOObj& io_;
   std::unique_ptr<TAWS3ClientNetBackup> client_;  // one for the whole run
   std::filesystem::path programFile_;
   std::vector<NetRow> rows_;
   std::array<bool, 3> ascending_{false, false, false};
-  bool busy_ = false;
+  std::string passphrase_;  // the school's backup passphrase, once given in this run
 };
 
 }  // namespace dersova

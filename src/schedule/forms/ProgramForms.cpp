@@ -17,6 +17,7 @@
 #include "schedule/ProgramArchive.h"
 #include "schedule/ReceiveProgram.h"
 #include "store/GridCell.h"
+#include "widgets/ProgressPanel.h"
 #include "widgets/CellGrid.h"
 #include "widgets/FormHelpers.h"
 #include "widgets/KeyFilters.h"
@@ -529,6 +530,8 @@ TProgramsForm::TProgramsForm(TIOObj& io, QWidget* parent) : QDialog(parent), io_
   netRow->addWidget(edName, 1);
   netRow->addWidget(btnNet);
   right->addLayout(netRow);
+  pnlProgress = new TProgressPanel(this);
+  right->addWidget(pnlProgress);
   btnClose = NamedButton(this, "Kapat", "btnClose");
   right->addWidget(btnClose);
   root->addLayout(right, 1);
@@ -546,13 +549,31 @@ TProgramsForm::TProgramsForm(TIOObj& io, QWidget* parent) : QDialog(parent), io_
   });
   connect(btnNet, &QPushButton::clicked, this, [this] {
     btnNet->setEnabled(false);
-    const ReceiveOutcome r = ReceiveProgram(S(edName->text()), folder_, io_.TempFolder() / "netten");
+    // On a worker thread with the bar and "İptal": the window keeps answering.
+    ReceiveControl control;
+    control.Abort = &pnlProgress->Cancelled;
+    control.Progress = [p = pnlProgress](std::uint64_t done, std::uint64_t total) {
+      p->Done = done;
+      p->Total = total;
+    };
+    const std::string name = S(edName->text());
+    const fs::path folder = folder_, scratch = io_.TempFolder() / "netten";
+    ReceiveOutcome r{ReceiveResult::TransferFailed, "Dosya Alınamadı"};
+    pnlProgress->Run(this, "Program sunucudan alınıyor...", [&] {
+      r = ReceiveProgram(name, folder, scratch, control);
+      return r.result == ReceiveResult::Received;
+    });
     ShowWarning(r.message);
     FillFiles();
     UpdateButtons();
     edName->setFocus();
   });
   connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TProgramsForm::reject() {
+  if (pnlProgress->Busy()) return;  // a transfer is running: "İptal" ends it first
+  QDialog::reject();
 }
 
 fs::path TProgramsForm::SelectedArchive() const {

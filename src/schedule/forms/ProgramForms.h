@@ -18,6 +18,7 @@ namespace dersova {
 
 namespace fs = std::filesystem;
 class CellGrid;
+class TProgressPanel;
 
 class TPrgTeacherEditForm : public QDialog {
   Q_OBJECT
@@ -127,6 +128,7 @@ class TProgramsForm : public QDialog {
  public:
   TProgramsForm(TIOObj& io, QWidget* parent = nullptr);
   int exec() override;
+  void reject() override;
   QTableWidget* Programs;
   QLabel* lbFolder;
   QListWidget* Files;
@@ -134,6 +136,7 @@ class TProgramsForm : public QDialog {
   QPushButton* btnAdd;
   QPushButton* btnEdit;
   QPushButton* btnNet;
+  TProgressPanel* pnlProgress;  // "Netten Al" runs with a bar and "İptal"
   QPushButton* btnClose;
   TProgramEditForm* Editor() const { return editor_; }
   TAppliedForm* Applied() const { return applied_; }
