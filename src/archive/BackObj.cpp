@@ -272,7 +272,6 @@ void TBackObj::Pack(const fs::path& archive) {
   }
   SizeTable = table;
 
-  std::vector<char> in(kCopyBuffer);
   // The cache is only speed: unreadable or damaged, it is as if empty.
   SegmentCache previous, next;
   const bool cached = !PackCache.empty();
@@ -288,14 +287,16 @@ void TBackObj::Pack(const fs::path& archive) {
     ParallelDeflate out([&](const void* data, size_t size) { sink(data, size); }, 0, 1 << 20,
                         cached ? &previous : nullptr, cached ? &next : nullptr);
     out.Write(&table, sizeof table);
+    // Each file is read once, straight into the segments being compressed.
     for (int k = 2; k <= FileCount; ++k) {
       long long left = table.sizes[k - 1];
       while (left > 0) {
-        const size_t want = left < static_cast<long long>(in.size()) ? static_cast<size_t>(left) : in.size();
-        const size_t got = ReadSome(files[k - 1].get(), in.data(), want, FileNames[k - 1]);
+        const size_t got = out.ReadInto([&](void* buffer, size_t max) {
+          const size_t want = left < static_cast<long long>(max) ? static_cast<size_t>(left) : max;
+          return ReadSome(files[k - 1].get(), buffer, want, FileNames[k - 1]);
+        });
         if (got == 0)
           throw IoError("Dosya yedekleme sırasında kısaldı, yedek alınmadı: " + FileNames[k - 1].string());
-        out.Write(in.data(), got);
         left -= static_cast<long long>(got);
       }
     }

@@ -18,8 +18,9 @@ constexpr size_t kWindow = 32768;
 }
 
 namespace {
-// Version 2: segments of DeflateSegment (version 1 held zlib's); another version is not read.
-constexpr const char* kCacheMagic = "DERSOVA-PACK-CACHE 2\n";
+// Version 3: keys of the zero-run description (version 2 hashed every byte, version 1 held
+// zlib's segments); another version is not read, which costs one slower backup.
+constexpr const char* kCacheMagic = "DERSOVA-PACK-CACHE 3\n";
 constexpr size_t kKey = crypto_generichash_BYTES;  // 32
 
 std::string Blake(const std::initializer_list<std::string_view> parts) {
@@ -30,6 +31,46 @@ std::string Blake(const std::initializer_list<std::string_view> parts) {
   std::string out(kKey, '\0');
   crypto_generichash_final(&st, reinterpret_cast<unsigned char*>(out.data()), kKey);
   return out;
+}
+uint64_t Word(const unsigned char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+void AppendLength(std::string& out, size_t n) {
+  do {
+    const unsigned char b = static_cast<unsigned char>(n & 0x7F);
+    n >>= 7;
+    out += static_cast<char>(n != 0 ? (b | 0x80) : b);
+  } while (n != 0);
+}
+
+// Walks p[0..n) as runs of zero 8-byte words and runs of the other bytes. key (when
+// given) receives each pair as the two lengths and the other bytes, a description from
+// which the bytes follow again; adler (when given) is carried over the bytes, a zero run
+// by its length alone.
+void Describe(const unsigned char* p, size_t n, std::string* key, uLong* adler) {
+  size_t i = 0;
+  while (i < n) {
+    size_t z = i;
+    while (z + 8 <= n && Word(p + z) == 0) z += 8;
+    size_t l = z;
+    while (l < n && !(l + 8 <= n && Word(p + l) == 0)) l = l + 8 <= n ? l + 8 : n;
+    if (key) {
+      AppendLength(*key, z - i);
+      AppendLength(*key, l - z);
+      key->append(reinterpret_cast<const char*>(p + z), l - z);
+    }
+    if (adler) {
+      if (z > i) {
+        const size_t zeros = z - i;
+        *adler = adler32_combine(*adler, ((zeros % 65521) << 16) | 1, static_cast<z_off_t>(zeros));
+      }
+      if (l > z) *adler = adler32(*adler, p + z, static_cast<uInt>(l - z));
+    }
+    i = l;
+  }
 }
 }  // namespace
 
@@ -74,6 +115,7 @@ ParallelDeflate::ParallelDeflate(Sink sink, unsigned threads, size_t segment, co
       adler_(adler32(0L, Z_NULL, 0)) {
   if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
   maxInFlight_ = 2 * threads;
+  pending_ = TakeBuffer();
   for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
 }
 
@@ -86,16 +128,37 @@ ParallelDeflate::~ParallelDeflate() {
   for (auto& t : workers_) t.join();
 }
 
+ParallelDeflate::Buffer ParallelDeflate::TakeBuffer() {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (!free_.empty()) {
+      Buffer b = std::move(free_.back());
+      free_.pop_back();
+      return b;
+    }
+  }
+  return std::make_unique_for_overwrite<unsigned char[]>(kWindow + segment_);
+}
+
 void ParallelDeflate::Write(const void* data, size_t size) {
-  const char* p = static_cast<const char*>(data);
-  adler_ = adler32(adler_, reinterpret_cast<const Bytef*>(p), static_cast<uInt>(size));
+  const unsigned char* p = static_cast<const unsigned char*>(data);
   while (size > 0) {
-    const size_t n = std::min(size, segment_ - (pending_.size() - pendingDict_));
-    pending_.append(p, n);
+    const size_t n = ReadInto([&](void* buffer, size_t max) {
+      const size_t k = std::min(size, max);
+      std::memcpy(buffer, p, k);
+      return k;
+    });
     p += n;
     size -= n;
-    if (pending_.size() - pendingDict_ == segment_) Submit(false);
   }
+}
+
+size_t ParallelDeflate::ReadInto(const std::function<size_t(void* buffer, size_t max)>& read) {
+  const size_t room = segment_ - (pendingSize_ - pendingDict_);
+  const size_t n = read(pending_.get() + pendingSize_, room);
+  pendingSize_ += n;
+  if (pendingSize_ - pendingDict_ == segment_) Submit(false);
+  return n;
 }
 
 void ParallelDeflate::Finish() {
@@ -112,14 +175,13 @@ void ParallelDeflate::Submit(bool last) {
   auto job = std::make_shared<Job>();
   job->last = last;
   job->dictSize = pendingDict_;
+  job->size = pendingSize_;
+  job->data = std::move(pending_);
   // The next segment's window: the last 32 KB of the content so far.
-  const size_t keep = std::min(pending_.size(), kWindow);
-  std::string next;
-  next.reserve(keep + segment_);
-  next.assign(pending_, pending_.size() - keep, keep);
-  job->data.swap(pending_);
-  pending_.swap(next);
-  pendingDict_ = keep;
+  const size_t keep = std::min(pendingSize_, kWindow);
+  pending_ = TakeBuffer();
+  std::memcpy(pending_.get(), job->data.get() + pendingSize_ - keep, keep);
+  pendingSize_ = pendingDict_ = keep;
   {
     std::unique_lock<std::mutex> lock(mu_);
     jobs_.push_back(job);
@@ -150,6 +212,7 @@ void ParallelDeflate::WriteDone(bool all) {
     }
     cv_.notify_all();
     if (!front->error.empty()) throw IoError(front->error);
+    adler_ = adler32_combine(adler_, front->adler, static_cast<z_off_t>(front->size - front->dictSize));
     sink_(front->out.data(), front->out.size());
     if (next_) next_->entries[front->key] = std::move(front->out);
   }
@@ -177,6 +240,7 @@ void ParallelDeflate::Work() {
     Compress(*job);
     {
       std::lock_guard<std::mutex> lock(mu_);
+      free_.push_back(std::move(job->data));
       job->done = true;
     }
     cv_.notify_all();
@@ -184,28 +248,38 @@ void ParallelDeflate::Work() {
 }
 
 void ParallelDeflate::Compress(Job& job) const {
+  const unsigned char* data = job.data.get();
+  uLong adler = adler32(0L, Z_NULL, 0);
   if (previous_ || next_) {
     // The key covers everything the output depends on: the window before, the bytes, the end mark.
-    job.key = Blake({job.data, job.last ? "L" : "-"});
+    std::string description;
+    description.reserve(job.size / 4 + 64);
+    description += job.last ? 'L' : '-';
+    AppendLength(description, job.dictSize);
+    AppendLength(description, job.size);
+    Describe(data, job.dictSize, &description, nullptr);
+    Describe(data + job.dictSize, job.size - job.dictSize, &description, &adler);
+    job.adler = adler;
+    job.key = Blake({description});
     if (previous_) {
       const auto it = previous_->entries.find(job.key);
       if (it != previous_->entries.end()) {
         job.out = it->second;
-        std::string().swap(job.data);
         return;
       }
     }
+  } else {
+    Describe(data + job.dictSize, job.size - job.dictSize, nullptr, &adler);
+    job.adler = adler;
   }
   try {
-    job.out.reserve((job.data.size() - job.dictSize) / 64 + 64);
-    DeflateSegment(reinterpret_cast<const unsigned char*>(job.data.data()), job.dictSize, job.data.size(), job.last,
-                   job.out);
+    job.out.reserve((job.size - job.dictSize) / 64 + 64);
+    DeflateSegment(data, job.dictSize, job.size, job.last, job.out);
   } catch (const std::bad_alloc&) {
     job.error = "Sıkıştırma için bellek yetmedi";
   } catch (const std::exception&) {
     job.error = "Sıkıştırma hatası";
   }
-  std::string().swap(job.data);
 }
 
 }  // namespace dersova
