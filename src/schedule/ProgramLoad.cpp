@@ -38,14 +38,14 @@ std::vector<std::string> AppliedPrograms(const TIOObj& io) {
   return names;
 }
 
-void LoadProgramArchive(Engine& e, const fs::path& archive, int f, int t) {
+void LoadProgramArchive(Engine& e, const fs::path& archive, int f, int t, bool saveTerm) {
   TIOObj& io = e.io;
   std::error_code ec;
   if (!fs::is_regular_file(archive, ec)) throw IoError("Program dosyası bulunamadı: " + archive.string());
   TBackObj set;
   set.SetCompanionFiles(io.TermFolder);
   set.Unpack(archive);
-  io.SaveAll();
+  if (saveTerm) io.SaveAll();
 
   TTransObj trans(e);
   trans.Folder = io.TermFolder;

@@ -17,7 +17,10 @@ std::vector<std::string> AppliedPrograms(const TIOObj& io);
 // throws and changes nothing), saves the term, loads week of first day f for
 // teacher t (0 = all) and carries the chosen parts of the previous week over.
 // The caller recalculates and saves, as the workspace does after the form closes.
-void LoadProgramArchive(Engine& e, const fs::path& archive, int f, int t);
+// saveTerm false: the term in memory is the one just read from disk and the caller saves
+// it after the load in any case (the command line), so a first save would only write
+// the same bytes again.
+void LoadProgramArchive(Engine& e, const fs::path& archive, int f, int t, bool saveTerm = true);
 
 // The pay definitions offered for copying from the previous week: 7..30, not
 // calculated, lesson fields, with hours of the selected teachers in that week.
