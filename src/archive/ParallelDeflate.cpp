@@ -18,8 +18,9 @@ constexpr size_t kWindow = 32768;
 }
 
 namespace {
-// Version 3: keys of the zero-run description (version 2 hashed every byte, version 1 held
-// zlib's segments); another version is not read, which costs one slower backup.
+// Version 3: keys of the zero-word description, entries with their segment's Adler-32
+// (version 2 hashed every byte, version 1 held zlib's segments); another version is not
+// read, which costs one slower backup.
 constexpr const char* kCacheMagic = "DERSOVA-PACK-CACHE 3\n";
 constexpr size_t kKey = crypto_generichash_BYTES;  // 32
 
@@ -39,38 +40,35 @@ uint64_t Word(const unsigned char* p) {
 }
 
 void AppendLength(std::string& out, size_t n) {
-  do {
-    const unsigned char b = static_cast<unsigned char>(n & 0x7F);
-    n >>= 7;
-    out += static_cast<char>(n != 0 ? (b | 0x80) : b);
-  } while (n != 0);
+  const uint64_t v = n;
+  out.append(reinterpret_cast<const char*>(&v), sizeof v);
 }
 
-// Walks p[0..n) as runs of zero 8-byte words and runs of the other bytes. key (when
-// given) receives each pair as the two lengths and the other bytes, a description from
-// which the bytes follow again; adler (when given) is carried over the bytes, a zero run
-// by its length alone.
-void Describe(const unsigned char* p, size_t n, std::string* key, uLong* adler) {
+// Appends a description of p[0..n) from which the bytes follow again: for every 64 words
+// of 8 bytes a mask of those that are not zero, then only those; the rest as it is. The
+// records are mostly zero words, so the description is a fraction of the bytes, and
+// making it has no branch on the data.
+void Describe(const unsigned char* p, size_t n, std::string& out) {
+  static thread_local std::vector<unsigned char> scratch;
+  if (scratch.size() < n + n / 64 + 8) scratch.resize(n + n / 64 + 8);
+  unsigned char* o = scratch.data();
   size_t i = 0;
-  while (i < n) {
-    size_t z = i;
-    while (z + 8 <= n && Word(p + z) == 0) z += 8;
-    size_t l = z;
-    while (l < n && !(l + 8 <= n && Word(p + l) == 0)) l = l + 8 <= n ? l + 8 : n;
-    if (key) {
-      AppendLength(*key, z - i);
-      AppendLength(*key, l - z);
-      key->append(reinterpret_cast<const char*>(p + z), l - z);
+  for (; i + 512 <= n; i += 512) {
+    unsigned char* maskAt = o;
+    o += 8;
+    uint64_t mask = 0;
+    for (unsigned k = 0; k < 64; ++k) {
+      const uint64_t w = Word(p + i + 8 * k);
+      std::memcpy(o, &w, 8);
+      const uint64_t used = w != 0 ? 1 : 0;
+      mask |= used << k;
+      o += used * 8;
     }
-    if (adler) {
-      if (z > i) {
-        const size_t zeros = z - i;
-        *adler = adler32_combine(*adler, ((zeros % 65521) << 16) | 1, static_cast<z_off_t>(zeros));
-      }
-      if (l > z) *adler = adler32(*adler, p + z, static_cast<uInt>(l - z));
-    }
-    i = l;
+    std::memcpy(maskAt, &mask, 8);
   }
+  std::memcpy(o, p + i, n - i);
+  o += n - i;
+  out.append(reinterpret_cast<const char*>(scratch.data()), static_cast<size_t>(o - scratch.data()));
 }
 }  // namespace
 
@@ -214,7 +212,14 @@ void ParallelDeflate::WriteDone(bool all) {
     if (!front->error.empty()) throw IoError(front->error);
     adler_ = adler32_combine(adler_, front->adler, static_cast<z_off_t>(front->size - front->dictSize));
     sink_(front->out.data(), front->out.size());
-    if (next_) next_->entries[front->key] = std::move(front->out);
+    if (next_) {
+      const unsigned char a[4] = {static_cast<unsigned char>(front->adler >> 24),
+                                  static_cast<unsigned char>(front->adler >> 16),
+                                  static_cast<unsigned char>(front->adler >> 8), static_cast<unsigned char>(front->adler)};
+      std::string entry(reinterpret_cast<const char*>(a), 4);
+      entry += front->out;
+      next_->entries[front->key] = std::move(entry);
+    }
   }
 }
 
@@ -249,29 +254,28 @@ void ParallelDeflate::Work() {
 
 void ParallelDeflate::Compress(Job& job) const {
   const unsigned char* data = job.data.get();
-  uLong adler = adler32(0L, Z_NULL, 0);
   if (previous_ || next_) {
     // The key covers everything the output depends on: the window before, the bytes, the end mark.
     std::string description;
-    description.reserve(job.size / 4 + 64);
+    description.reserve(job.size / 2 + 64);
     description += job.last ? 'L' : '-';
     AppendLength(description, job.dictSize);
     AppendLength(description, job.size);
-    Describe(data, job.dictSize, &description, nullptr);
-    Describe(data + job.dictSize, job.size - job.dictSize, &description, &adler);
-    job.adler = adler;
+    Describe(data, job.size, description);
     job.key = Blake({description});
     if (previous_) {
       const auto it = previous_->entries.find(job.key);
-      if (it != previous_->entries.end()) {
-        job.out = it->second;
+      if (it != previous_->entries.end() && it->second.size() >= 4) {
+        // An entry is the segment's Adler-32, then its compressed bytes.
+        const auto* a = reinterpret_cast<const unsigned char*>(it->second.data());
+        job.adler = (static_cast<unsigned long>(a[0]) << 24) | (static_cast<unsigned long>(a[1]) << 16) |
+                    (static_cast<unsigned long>(a[2]) << 8) | a[3];
+        job.out.assign(it->second, 4);
         return;
       }
     }
-  } else {
-    Describe(data + job.dictSize, job.size - job.dictSize, nullptr, &adler);
-    job.adler = adler;
   }
+  job.adler = adler32(adler32(0L, Z_NULL, 0), data + job.dictSize, static_cast<uInt>(job.size - job.dictSize));
   try {
     job.out.reserve((job.size - job.dictSize) / 64 + 64);
     DeflateSegment(data, job.dictSize, job.size, job.last, job.out);
