@@ -40,14 +40,15 @@ void TCalculator::CalculateWeek(int t, int d) {
 }
 
 void TCalculator::ResetCalculatedHours() {
-  const int cleared[8] = {PaidDef, ClubDef, PlanningDef, GuidanceDef, 4, 5, 6, 8};
+  std::array<int, 17> cleared{PaidDef, ClubDef, PlanningDef, GuidanceDef, 4, 5, 6, 8};
+  size_t n = 8;
+  for (int f = 21; f <= 29; ++f)
+    if (c_.IsCalculated(f)) cleared[n++] = f;
   for (int wd = 1; wd <= 7; ++wd) {
     const int d = Day(wd);
     if (Locked(d)) continue;
     for (HourEntry& e : t_->Day(d).Hours) {
-      for (int f : cleared) e.Counts[f - 1] = 0;
-      for (int f = 21; f <= 29; ++f)
-        if (c_.IsCalculated(f)) e.Counts[f - 1] = 0;
+      for (size_t i = 0; i < n; ++i) e.Counts[cleared[i] - 1] = 0;
       // Every lesson is salary-paid again before the week is shared out.
       e.Counts[2] = e.Counts[0] != 0 ? 1 : 0;
     }
@@ -302,13 +303,18 @@ void TCalculator::CalculateWeek(TeacherType& t, int d) {
   Divisor = we.PlanningDivisor;
   WeekLessons = 0;
   Base = 0;
+  // The definitions with a weight in the planning base, looked up once for the week.
+  std::array<std::pair<int, int>, kPayDefs> weighted;
+  size_t nWeighted = 0;
+  for (int f = 1; f <= kPayDefs; ++f)
+    if (const int w = o.PayDefs[f - 1].Matrah; w != 0) weighted[nWeighted++] = {f, w};
   for (int wd = 1; wd <= 7; ++wd) {
     const int day = Day(wd);
     dayBase_[wd] = 0;
     for (int h = 1; h <= kDayHours; ++h) {
       WeekLessons += val_.HourValue(kPaidHours, t, day, h, 1);
-      for (int f = 1; f <= kPayDefs; ++f)
-        if (const int w = o.PayDefs[f - 1].Matrah; w != 0) dayBase_[wd] += val_.HourValue(kPaidHours, t, day, h, f) * w;
+      for (size_t i = 0; i < nWeighted; ++i)
+        dayBase_[wd] += val_.HourValue(kPaidHours, t, day, h, weighted[i].first) * weighted[i].second;
     }
     Base += dayBase_[wd];
   }
