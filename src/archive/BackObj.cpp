@@ -317,7 +317,6 @@ void TBackObj::PackMeasured(const fs::path& archive, bool allowMissing) {
 
 void TBackObj::PackFiles(const fs::path& archive, const dersova::SizeTable& table, const std::vector<int>& files) {
   SizeTable = table;
-  std::vector<char> in(kCopyBuffer);
   // The cache is only speed: unreadable or damaged, it is as if empty.
   SegmentCache previous, next;
   const bool cached = !PackCache.empty();
@@ -337,15 +336,18 @@ void TBackObj::PackFiles(const fs::path& archive, const dersova::SizeTable& tabl
                             cached ? &previous : nullptr, cached ? &next : nullptr);
         out.Write(&table, sizeof table);
         packed.Add(&table, sizeof table);
+        // Each file is read once, straight into the segments being compressed.
         for (int k = 2; k <= FileCount; ++k) {
           long long left = table.sizes[k - 1];
           while (left > 0) {
-            const size_t want = left < static_cast<long long>(in.size()) ? static_cast<size_t>(left) : in.size();
-            const size_t got = ReadSome(files[k - 1], in.data(), want, FileNames[k - 1]);
+            const size_t got = out.ReadInto([&](void* buffer, size_t max) {
+              const size_t want = left < static_cast<long long>(max) ? static_cast<size_t>(left) : max;
+              const size_t n = ReadSome(files[k - 1], buffer, want, FileNames[k - 1]);
+              packed.Add(buffer, n);
+              return n;
+            });
             if (got == 0)
               throw IoError("Dosya yedekleme sırasında kısaldı, yedek alınmadı: " + FileNames[k - 1].string());
-            out.Write(in.data(), got);
-            packed.Add(in.data(), got);
             left -= static_cast<long long>(got);
           }
         }

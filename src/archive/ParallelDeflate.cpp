@@ -18,8 +18,10 @@ constexpr size_t kWindow = 32768;
 }
 
 namespace {
-// Version 2: segments of DeflateSegment (version 1 held zlib's); another version is not read.
-constexpr const char* kCacheMagic = "DERSOVA-PACK-CACHE 2\n";
+// Version 3: keys of the zero-word description, entries with their segment's Adler-32
+// (version 2 hashed every byte, version 1 held zlib's segments); another version is not
+// read, which costs one slower backup.
+constexpr const char* kCacheMagic = "DERSOVA-PACK-CACHE 3\n";
 constexpr size_t kKey = crypto_generichash_BYTES;  // 32
 
 std::string Blake(const std::initializer_list<std::string_view> parts) {
@@ -30,6 +32,43 @@ std::string Blake(const std::initializer_list<std::string_view> parts) {
   std::string out(kKey, '\0');
   crypto_generichash_final(&st, reinterpret_cast<unsigned char*>(out.data()), kKey);
   return out;
+}
+uint64_t Word(const unsigned char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+void AppendLength(std::string& out, size_t n) {
+  const uint64_t v = n;
+  out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+// Appends a description of p[0..n) from which the bytes follow again: for every 64 words
+// of 8 bytes a mask of those that are not zero, then only those; the rest as it is. The
+// records are mostly zero words, so the description is a fraction of the bytes, and
+// making it has no branch on the data.
+void Describe(const unsigned char* p, size_t n, std::string& out) {
+  static thread_local std::vector<unsigned char> scratch;
+  if (scratch.size() < n + n / 64 + 8) scratch.resize(n + n / 64 + 8);
+  unsigned char* o = scratch.data();
+  size_t i = 0;
+  for (; i + 512 <= n; i += 512) {
+    unsigned char* maskAt = o;
+    o += 8;
+    uint64_t mask = 0;
+    for (unsigned k = 0; k < 64; ++k) {
+      const uint64_t w = Word(p + i + 8 * k);
+      std::memcpy(o, &w, 8);
+      const uint64_t used = w != 0 ? 1 : 0;
+      mask |= used << k;
+      o += used * 8;
+    }
+    std::memcpy(maskAt, &mask, 8);
+  }
+  std::memcpy(o, p + i, n - i);
+  o += n - i;
+  out.append(reinterpret_cast<const char*>(scratch.data()), static_cast<size_t>(o - scratch.data()));
 }
 }  // namespace
 
@@ -74,6 +113,7 @@ ParallelDeflate::ParallelDeflate(Sink sink, unsigned threads, size_t segment, co
       adler_(adler32(0L, Z_NULL, 0)) {
   if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
   maxInFlight_ = 2 * threads;
+  pending_ = TakeBuffer();
   for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
 }
 
@@ -86,16 +126,37 @@ ParallelDeflate::~ParallelDeflate() {
   for (auto& t : workers_) t.join();
 }
 
+ParallelDeflate::Buffer ParallelDeflate::TakeBuffer() {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (!free_.empty()) {
+      Buffer b = std::move(free_.back());
+      free_.pop_back();
+      return b;
+    }
+  }
+  return std::make_unique_for_overwrite<unsigned char[]>(kWindow + segment_);
+}
+
 void ParallelDeflate::Write(const void* data, size_t size) {
-  const char* p = static_cast<const char*>(data);
-  adler_ = adler32(adler_, reinterpret_cast<const Bytef*>(p), static_cast<uInt>(size));
+  const unsigned char* p = static_cast<const unsigned char*>(data);
   while (size > 0) {
-    const size_t n = std::min(size, segment_ - (pending_.size() - pendingDict_));
-    pending_.append(p, n);
+    const size_t n = ReadInto([&](void* buffer, size_t max) {
+      const size_t k = std::min(size, max);
+      std::memcpy(buffer, p, k);
+      return k;
+    });
     p += n;
     size -= n;
-    if (pending_.size() - pendingDict_ == segment_) Submit(false);
   }
+}
+
+size_t ParallelDeflate::ReadInto(const std::function<size_t(void* buffer, size_t max)>& read) {
+  const size_t room = segment_ - (pendingSize_ - pendingDict_);
+  const size_t n = read(pending_.get() + pendingSize_, room);
+  pendingSize_ += n;
+  if (pendingSize_ - pendingDict_ == segment_) Submit(false);
+  return n;
 }
 
 void ParallelDeflate::Finish() {
@@ -112,14 +173,13 @@ void ParallelDeflate::Submit(bool last) {
   auto job = std::make_shared<Job>();
   job->last = last;
   job->dictSize = pendingDict_;
+  job->size = pendingSize_;
+  job->data = std::move(pending_);
   // The next segment's window: the last 32 KB of the content so far.
-  const size_t keep = std::min(pending_.size(), kWindow);
-  std::string next;
-  next.reserve(keep + segment_);
-  next.assign(pending_, pending_.size() - keep, keep);
-  job->data.swap(pending_);
-  pending_.swap(next);
-  pendingDict_ = keep;
+  const size_t keep = std::min(pendingSize_, kWindow);
+  pending_ = TakeBuffer();
+  std::memcpy(pending_.get(), job->data.get() + pendingSize_ - keep, keep);
+  pendingSize_ = pendingDict_ = keep;
   {
     std::unique_lock<std::mutex> lock(mu_);
     jobs_.push_back(job);
@@ -150,8 +210,16 @@ void ParallelDeflate::WriteDone(bool all) {
     }
     cv_.notify_all();
     if (!front->error.empty()) throw IoError(front->error);
+    adler_ = adler32_combine(adler_, front->adler, static_cast<z_off_t>(front->size - front->dictSize));
     sink_(front->out.data(), front->out.size());
-    if (next_) next_->entries[front->key] = std::move(front->out);
+    if (next_) {
+      const unsigned char a[4] = {static_cast<unsigned char>(front->adler >> 24),
+                                  static_cast<unsigned char>(front->adler >> 16),
+                                  static_cast<unsigned char>(front->adler >> 8), static_cast<unsigned char>(front->adler)};
+      std::string entry(reinterpret_cast<const char*>(a), 4);
+      entry += front->out;
+      next_->entries[front->key] = std::move(entry);
+    }
   }
 }
 
@@ -177,6 +245,7 @@ void ParallelDeflate::Work() {
     Compress(*job);
     {
       std::lock_guard<std::mutex> lock(mu_);
+      free_.push_back(std::move(job->data));
       job->done = true;
     }
     cv_.notify_all();
@@ -184,28 +253,37 @@ void ParallelDeflate::Work() {
 }
 
 void ParallelDeflate::Compress(Job& job) const {
+  const unsigned char* data = job.data.get();
   if (previous_ || next_) {
     // The key covers everything the output depends on: the window before, the bytes, the end mark.
-    job.key = Blake({job.data, job.last ? "L" : "-"});
+    std::string description;
+    description.reserve(job.size / 2 + 64);
+    description += job.last ? 'L' : '-';
+    AppendLength(description, job.dictSize);
+    AppendLength(description, job.size);
+    Describe(data, job.size, description);
+    job.key = Blake({description});
     if (previous_) {
       const auto it = previous_->entries.find(job.key);
-      if (it != previous_->entries.end()) {
-        job.out = it->second;
-        std::string().swap(job.data);
+      if (it != previous_->entries.end() && it->second.size() >= 4) {
+        // An entry is the segment's Adler-32, then its compressed bytes.
+        const auto* a = reinterpret_cast<const unsigned char*>(it->second.data());
+        job.adler = (static_cast<unsigned long>(a[0]) << 24) | (static_cast<unsigned long>(a[1]) << 16) |
+                    (static_cast<unsigned long>(a[2]) << 8) | a[3];
+        job.out.assign(it->second, 4);
         return;
       }
     }
   }
+  job.adler = adler32(adler32(0L, Z_NULL, 0), data + job.dictSize, static_cast<uInt>(job.size - job.dictSize));
   try {
-    job.out.reserve((job.data.size() - job.dictSize) / 64 + 64);
-    DeflateSegment(reinterpret_cast<const unsigned char*>(job.data.data()), job.dictSize, job.data.size(), job.last,
-                   job.out);
+    job.out.reserve((job.size - job.dictSize) / 64 + 64);
+    DeflateSegment(data, job.dictSize, job.size, job.last, job.out);
   } catch (const std::bad_alloc&) {
     job.error = "Sıkıştırma için bellek yetmedi";
   } catch (const std::exception&) {
     job.error = "Sıkıştırma hatası";
   }
-  std::string().swap(job.data);
 }
 
 }  // namespace dersova

@@ -18,9 +18,11 @@
 namespace dersova {
 
 // Compressed segments of an earlier run, by a BLAKE2b-256 key of their input and the
-// 32 KB before it: a segment whose bytes did not change is not compressed again.
+// 32 KB before it: a segment whose bytes did not change is not compressed again. The key
+// hashes a description of the bytes that leaves out their zero words, so the mostly zero
+// records cost little to recognise.
 struct SegmentCache {
-  std::map<std::string, std::string> entries;  // key (32 bytes) -> compressed segment
+  std::map<std::string, std::string> entries;  // key (32 bytes) -> Adler-32 of the segment (4 bytes), compressed segment
   // The file form; a file that is not whole and sound reads as empty (the cache is only speed).
   std::string Serialize() const;
   static SegmentCache Parse(const std::string& bytes);
@@ -38,13 +40,19 @@ class ParallelDeflate {
   ParallelDeflate& operator=(const ParallelDeflate&) = delete;
 
   void Write(const void* data, size_t size);
+  // Lets read(buffer, max) put the next bytes of the content straight into the segment
+  // being filled (no copy in between); returns what read returned, 0 at its end.
+  size_t ReadInto(const std::function<size_t(void* buffer, size_t max)>& read);
   // Ends the stream; throws the first error a thread met.
   void Finish();
 
  private:
+  using Buffer = std::unique_ptr<unsigned char[]>;
   struct Job {
-    std::string data, out, key;  // data: the window before the segment, then the segment
-    size_t dictSize = 0;
+    Buffer data;  // the window before the segment, then the segment
+    size_t size = 0, dictSize = 0;
+    std::string out, key;
+    unsigned long adler = 1;  // of the segment alone
     bool last = false, taken = false, done = false;
     std::string error;
   };
@@ -52,6 +60,9 @@ class ParallelDeflate {
   void WriteDone(bool all);
   void Work();
   void Compress(Job& job) const;
+  // A segment buffer: one a finished job gave back, else a new one. Memory stays bounded
+  // by the segments in flight, and is not touched twice for every segment.
+  Buffer TakeBuffer();
 
   Sink sink_;
   const SegmentCache* previous_;
@@ -59,8 +70,9 @@ class ParallelDeflate {
   size_t segment_;
   size_t maxInFlight_;
   // The next segment as it fills, after the 32 KB before it (pendingDict_ bytes).
-  std::string pending_;
-  size_t pendingDict_ = 0;
+  Buffer pending_;
+  size_t pendingSize_ = 0, pendingDict_ = 0;
+  std::vector<Buffer> free_;  // under mu_
   unsigned long adler_;
   bool headerWritten_ = false, finished_ = false, stopping_ = false;
   std::mutex mu_;

@@ -86,7 +86,7 @@ int LoadProgram(TIOObj& io, const Args& args, std::ostream& out) {
     }
   }
   const int monday = (week - 1) * 7 + 1;
-  const LoadReport report = LoadProgramArchive(engine, a.positional[0], monday, teacher);
+  const LoadReport report = LoadProgramArchive(engine, a.positional[0], monday, teacher, /*saveTerm=*/false);
   if (recalc) {
     engine.RecalcWeeks = period.WC;
     engine.Calc.RecalculateAll(period.p_x1);

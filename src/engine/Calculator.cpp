@@ -40,14 +40,15 @@ void TCalculator::CalculateWeek(int t, int d) {
 }
 
 void TCalculator::ResetCalculatedHours() {
-  const int cleared[8] = {PaidDef, ClubDef, PlanningDef, GuidanceDef, 4, 5, 6, 8};
+  std::array<int, 17> cleared{PaidDef, ClubDef, PlanningDef, GuidanceDef, 4, 5, 6, 8};
+  size_t n = 8;
+  for (int f = 21; f <= 29; ++f)
+    if (c_.IsCalculated(f)) cleared[n++] = f;
   for (int wd = 1; wd <= 7; ++wd) {
     const int d = Day(wd);
     if (Locked(d)) continue;
     for (HourEntry& e : t_->Day(d).Hours) {
-      for (int f : cleared) e.Counts[f - 1] = 0;
-      for (int f = 21; f <= 29; ++f)
-        if (c_.IsCalculated(f)) e.Counts[f - 1] = 0;
+      for (size_t i = 0; i < n; ++i) e.Counts[cleared[i] - 1] = 0;
       // Every lesson is salary-paid again before the week is shared out.
       e.Counts[2] = e.Counts[0] != 0 ? 1 : 0;
     }
@@ -82,15 +83,25 @@ int TCalculator::ReaderDay(int d, int def) const {
   return sum;
 }
 
-int TCalculator::PlacedHours(int d) const {
-  return ReaderDay(d, PaidDef) + ReaderDay(d, PlanningDef) + ReaderDay(d, GuidanceDef) + ReaderDay(d, ClubDef);
+int TCalculator::PlacedHour(int d, int h) const {
+  return ReaderHour(d, h, PaidDef) + ReaderHour(d, h, PlanningDef) + ReaderHour(d, h, GuidanceDef) +
+         ReaderHour(d, h, ClubDef);
+}
+
+// An unlocked day's placed hours are the sum of its hours' shares, so the change of one
+// hour changes the day by that hour's difference (a locked day is never changed).
+template <class Change>
+void TCalculator::ChangeHour(int d, int h, Change change) {
+  const int before = PlacedHour(d, h);
+  change(t_->Hour(d, h));
+  placed_[d - Monday + 1] += PlacedHour(d, h) - before;
 }
 
 // Days with fewer placed hours move to the front, by exchanges of entries i < j.
 template <size_t N>
 void TCalculator::SortDays(std::array<int, N>& order) const {
   std::array<int, N> placed;
-  for (size_t i = 0; i < N; ++i) placed[i] = PlacedHours(Day(order[i]));
+  for (size_t i = 0; i < N; ++i) placed[i] = placed_[order[i]];
   for (size_t i = 0; i + 1 < N; ++i)
     for (size_t j = i + 1; j < N; ++j)
       if (placed[j] < placed[i]) {
@@ -135,9 +146,11 @@ int TCalculator::FillDay(int d, int want, Usable usable, int def) {
   int placed = 0;
   for (int h = kDayHours; h >= 1 && placed < want; --h)
     if ((this->*usable)(d, h)) {
-      HourEntry& e = t_->Hour(d, h);
-      if (usable == &TCalculator::PaidUsable) e.Counts[2] = 0;  // no longer salary-paid
-      e.Counts[def - 1] = 1;
+      const bool paid = usable == &TCalculator::PaidUsable;
+      ChangeHour(d, h, [&](HourEntry& e) {
+        if (paid) e.Counts[2] = 0;  // no longer salary-paid
+        e.Counts[def - 1] = 1;
+      });
       ++placed;
     }
   return placed;
@@ -222,7 +235,7 @@ int TCalculator::GuidancePlacer(int n) {
     if (Locked(d)) continue;
     for (int h = 1; h <= kDayHours && placed < n; ++h)
       if (GuidanceUsable(d, h)) {
-        t_->Hour(d, h).Counts[GuidanceDef - 1] = 1;
+        ChangeHour(d, h, [&](HourEntry& e) { e.Counts[GuidanceDef - 1] = 1; });
         ++placed;
       }
   }
@@ -256,10 +269,12 @@ bool TCalculator::RemoveOne(int def) {
   for (int wd = 1; wd <= 7; ++wd) {
     const int d = Day(wd);
     if (Locked(d)) continue;
-    for (HourEntry& e : t_->Day(d).Hours)
-      if (e.Counts[def - 1] != 0) {
-        e.Counts[def - 1] = 0;
-        if (def == PaidDef) e.Counts[2] = 0;
+    for (int h = 1; h <= kDayHours; ++h)
+      if (t_->Hour(d, h).Counts[def - 1] != 0) {
+        ChangeHour(d, h, [&](HourEntry& e) {
+          e.Counts[def - 1] = 0;
+          if (def == PaidDef) e.Counts[2] = 0;
+        });
         return true;
       }
   }
@@ -288,23 +303,31 @@ void TCalculator::CalculateWeek(TeacherType& t, int d) {
   Divisor = we.PlanningDivisor;
   WeekLessons = 0;
   Base = 0;
+  // The definitions with a weight in the planning base, looked up once for the week.
+  std::array<std::pair<int, int>, kPayDefs> weighted;
+  size_t nWeighted = 0;
+  for (int f = 1; f <= kPayDefs; ++f)
+    if (const int w = o.PayDefs[f - 1].Matrah; w != 0) weighted[nWeighted++] = {f, w};
   for (int wd = 1; wd <= 7; ++wd) {
     const int day = Day(wd);
     dayBase_[wd] = 0;
     for (int h = 1; h <= kDayHours; ++h) {
       WeekLessons += val_.HourValue(kPaidHours, t, day, h, 1);
-      for (int f = 1; f <= kPayDefs; ++f)
-        if (const int w = o.PayDefs[f - 1].Matrah; w != 0) dayBase_[wd] += val_.HourValue(kPaidHours, t, day, h, f) * w;
+      for (size_t i = 0; i < nWeighted; ++i)
+        dayBase_[wd] += val_.HourValue(kPaidHours, t, day, h, weighted[i].first) * weighted[i].second;
     }
     Base += dayBase_[wd];
   }
 
   CurPaid = CurPlanning = CurGuidance = CurClub = 0;
   for (int wd = 1; wd <= 7; ++wd) {
-    CurPaid += ReaderDay(Day(wd), PaidDef);
-    CurPlanning += ReaderDay(Day(wd), PlanningDef);
-    CurGuidance += ReaderDay(Day(wd), GuidanceDef);
-    CurClub += ReaderDay(Day(wd), ClubDef);
+    const int paid = ReaderDay(Day(wd), PaidDef), planning = ReaderDay(Day(wd), PlanningDef),
+              guidance = ReaderDay(Day(wd), GuidanceDef), club = ReaderDay(Day(wd), ClubDef);
+    CurPaid += paid;
+    CurPlanning += planning;
+    CurGuidance += guidance;
+    CurClub += club;
+    placed_[wd] = paid + planning + guidance + club;
   }
 
   // Guidance: the first guidance lesson of each day is examined; the last day decides.

@@ -44,9 +44,13 @@ class TCalculator {
   void ResetCalculatedHours();
   int ReaderHour(int d, int h, int def) const;
   int ReaderDay(int d, int def) const;
-  int PlacedHours(int d) const;
+  // Hour h of day d's share of the day's placed hours (the four receiving definitions).
+  int PlacedHour(int d, int h) const;
   template <size_t N>
   void SortDays(std::array<int, N>& order) const;
+  // Changes hour h of unlocked day d and keeps the day's placed hours up to date.
+  template <class Change>
+  void ChangeHour(int d, int h, Change change);
 
   int Day(int weekday) const { return Monday + weekday - 1; }
   bool Locked(int d) const { return t_->Lk[d - 1] != 0; }
@@ -69,6 +73,9 @@ class TCalculator {
   TValObj& val_;
   TeacherType* t_ = nullptr;
   std::array<int, 8> dayBase_{};  // planning base per weekday 1..7
+  // Placed hours per weekday 1..7, kept as hours are placed and taken away: SortDays
+  // runs for every hour placed, and counting the days again each time was most of the week.
+  std::array<int, 8> placed_{};
 };
 
 }  // namespace dersova

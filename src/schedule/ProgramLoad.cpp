@@ -39,7 +39,7 @@ std::vector<std::string> AppliedPrograms(const TIOObj& io) {
   return names;
 }
 
-LoadReport LoadProgramArchive(Engine& e, const fs::path& archive, int f, int t) {
+LoadReport LoadProgramArchive(Engine& e, const fs::path& archive, int f, int t, bool saveTerm) {
   TIOObj& io = e.io;
   std::error_code ec;
   if (!fs::is_regular_file(archive, ec)) throw IoError("Program dosyası bulunamadı: " + archive.string());
@@ -47,7 +47,7 @@ LoadReport LoadProgramArchive(Engine& e, const fs::path& archive, int f, int t) 
   TBackObj set;
   set.SetCompanionFiles(io.TermFolder);
   set.Unpack(archive);
-  io.SaveAll();
+  if (saveTerm) io.SaveAll();
 
   TTransObj trans(e);
   trans.Folder = io.TermFolder;

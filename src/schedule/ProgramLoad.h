@@ -19,7 +19,10 @@ std::vector<std::string> AppliedPrograms(const TIOObj& io);
 // week of first day f for teacher t (0 = all) and carries the chosen parts of the
 // previous week over. The caller recalculates and saves, as the workspace does after
 // the form closes. Returns which teachers got lessons and which did not.
-LoadReport LoadProgramArchive(Engine& e, const fs::path& archive, int f, int t);
+// saveTerm false: the term in memory is the one just read from disk and the caller saves
+// it after the load in any case (the command line), so a first save would only write
+// the same bytes again.
+LoadReport LoadProgramArchive(Engine& e, const fs::path& archive, int f, int t, bool saveTerm = true);
 
 // What the window tells after a load: the teachers without a companion record and those
 // left out because their key is shared; empty when both lists are empty.

@@ -493,6 +493,24 @@ TEST_F(BackObjTest, PackCacheGivesTheSameArchive) {
   EXPECT_TRUE(pack("again.zip", true) == cold);
   EXPECT_EQ(SegmentCache::Parse(c).entries.size(), 0u);
   EXPECT_GT(SegmentCache::Parse(ReadFile(cache)).entries.size(), 2u);
+
+  // Mostly zero records whose few values only moved, or became a zero word of another
+  // value: the cache's key must still tell them apart.
+  std::string sparse(sizeof(TeacherType) * 12, '\0');
+  for (size_t i = 8; i < sparse.size(); i += 4096) sparse[i] = static_cast<char>(1 + i % 200);
+  const std::vector<std::string> variants = [&] {
+    std::string moved = sparse, grown = sparse, other = sparse;
+    for (size_t i = 8; i < moved.size(); i += 4096) std::swap(moved[i], moved[i + 8]);
+    grown[sizeof(TeacherType) * 3 + 16] = 1;
+    for (size_t i = 8; i < other.size(); i += 4096) other[i] = static_cast<char>(other[i] + 1);
+    return std::vector<std::string>{sparse, moved, grown, other};
+  }();
+  for (const std::string& v : variants) {
+    WriteFile(dir / "teacher.fr2", v);
+    const std::string w = pack("sparse.zip", true);
+    EXPECT_TRUE(w == pack("sparse-cold.zip", false));
+    EXPECT_EQ(Inflate(w, 80 + sizeof(OptionRecord) + v.size()).substr(80 + sizeof(OptionRecord)), v);
+  }
   if (oldCacheHome)
     ::setenv("XDG_CACHE_HOME", saved.c_str(), 1);
   else
