@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -77,9 +78,17 @@ bool UnderSanitizer() {
 
 [[noreturn]] void RunChild(int fd, WorkbookRange range, const std::function<void(Workbook&)>& read,
                            long long maxMemory) {
-  // A sanitizer reserves terabytes of address space up front: no limit there.
-  if (!UnderSanitizer()) {
-    const rlimit lim{static_cast<rlim_t>(maxMemory), static_cast<rlim_t>(maxMemory)};
+  // The limit is on top of what the child already maps as a copy of the program (a
+  // window maps far more than a command). A sanitizer reserves terabytes of address
+  // space up front: no limit there.
+  unsigned long long pages = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%llu", &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
+  if (!UnderSanitizer() && pages > 0) {
+    const rlim_t cap = static_cast<rlim_t>(pages * static_cast<unsigned long long>(::sysconf(_SC_PAGESIZE)) + maxMemory);
+    const rlimit lim{cap, cap};
     ::setrlimit(RLIMIT_AS, &lim);
   }
   std::string out;

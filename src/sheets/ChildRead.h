@@ -11,9 +11,9 @@
 namespace dersova {
 
 struct ChildLimits {
-  long long maxBytes = kMaxWorkbookBytes;            // what the child may send back
-  std::chrono::milliseconds maxTime{30000};          // a staff list reads in well under a second
-  long long maxMemory = 2ll << 30;                   // the child's address space
+  long long maxBytes = kMaxWorkbookBytes;    // what the child may send back
+  std::chrono::milliseconds maxTime{30000};  // a staff list reads in well under a second
+  long long maxMemory = 1ll << 30;           // address space the child may add
 };
 
 // Runs read on a Workbook of wb's range in a forked child and copies the cells it set
