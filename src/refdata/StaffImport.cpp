@@ -9,7 +9,8 @@
 namespace dersova {
 
 StaffImportResult ImportTeachersFromWorkbook(TIOObj& io, const fs::path& path) {
-  const Workbook wb = OpenWorkbook(path);
+  // Rows after the last one read are looked at only to count the names left out.
+  const Workbook wb = OpenWorkbook(path, WorkbookRange{65536, kStaffBranchColumn});
   struct Row {
     std::string name, branch;
   };
@@ -24,6 +25,11 @@ StaffImportResult ImportTeachersFromWorkbook(TIOObj& io, const fs::path& path) {
     }
     rows.push_back({std::move(name), wb.ReadCell(row, kStaffBranchColumn)});
   }
+  for (int row = kStaffLastRow + 1; row <= wb.LastRow(); ++row) {
+    const std::string name = wb.ReadCell(row, kStaffNameColumn);
+    if (!name.empty() && name.rfind("Toplam", 0) != 0) ++r.leftOut;
+  }
+  r.leftOut += wb.RowsBeyond();
   if (io.Teachers.Count() + static_cast<int>(rows.size()) > kMaxRecords)
     throw ListFullError("Öğretmen listesi dolu: listede " + std::to_string(io.Teachers.Count()) +
                         " öğretmen var, dosyadaki " + std::to_string(rows.size()) +
@@ -46,6 +52,9 @@ std::string StaffImportReport(const StaffImportResult& r) {
   std::string s = std::to_string(r.added) + " öğretmen eklendi.";
   if (r.alreadyInList)
     s += "\n" + std::to_string(r.alreadyInList) + " ad listede zaten vardı; bunlar ikinci kez eklendi.";
+  if (r.leftOut)
+    s += "\n" + std::to_string(kStaffLastRow) + ". satırdan sonraki " + std::to_string(r.leftOut) +
+         " satır alınmadı: listeden yalnız 2. ile " + std::to_string(kStaffLastRow) + ". satırlar arası okunur.";
   return s;
 }
 

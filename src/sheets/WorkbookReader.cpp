@@ -1,9 +1,13 @@
 #include "sheets/WorkbookReader.h"
 
+#include "sheets/ChildRead.h"
+
 #include <freexl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -22,9 +26,17 @@ std::string Workbook::ReadCell(int row, int column) const {
 }
 
 void Workbook::SetCell(int row, int column, std::string text) {
-  if (row < 1 || column < 1) return;
+  constexpr int kSheetRows = 1048576;  // no workbook sheet has more
+  if (row < 1 || column < 1 || column > range_.lastColumn || row > kSheetRows) return;
   if (text.empty()) {
     cells_.erase({row, column});
+    return;
+  }
+  if (row > range_.lastRow) {
+    const size_t i = static_cast<size_t>(row - range_.lastRow);
+    if (seenBeyond_.size() <= i) seenBeyond_.resize(i + 1);
+    if (!seenBeyond_[i]) ++rowsBeyond_;
+    seenBeyond_[i] = true;
     return;
   }
   cells_[{row, column}] = std::move(text);
@@ -42,16 +54,20 @@ std::string NumberText(double v) {
 }
 
 namespace {
-
 std::string Quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
+}  // namespace
+
+WorkbookError UnreadableWorkbook(const fs::path& p, const std::string& why) {
+  return WorkbookError(Quoted(p) + " Excel dosyası okunamadı" + (why.empty() ? "." : ": " + why));
+}
+
+namespace {
 
 WorkbookError NotAWorkbook(const fs::path& p) {
   return WorkbookError(Quoted(p) + " bir Excel dosyası değil (.xls ya da .xlsx çalışma kitabı bekleniyor).");
 }
 
-WorkbookError Unreadable(const fs::path& p, const std::string& why) {
-  return WorkbookError(Quoted(p) + " Excel dosyası okunamadı" + (why.empty() ? "." : ": " + why));
-}
+WorkbookError Unreadable(const fs::path& p, const std::string& why) { return UnreadableWorkbook(p, why); }
 
 // ---- .xls through libfreexl ----
 
@@ -72,8 +88,9 @@ void ReadXls(const fs::path& path, Workbook& wb) {
   unsigned int rows = 0;
   unsigned short cols = 0;
   if (freexl_worksheet_dimensions(h, &rows, &cols) != FREEXL_OK) throw Unreadable(path, "ilk sayfa okunamadı");
+  const unsigned short lastCol = static_cast<unsigned short>(std::min<int>(cols, wb.Range().lastColumn));
   for (unsigned int r = 0; r < rows; ++r)
-    for (unsigned short c = 0; c < cols; ++c) {
+    for (unsigned short c = 0; c < lastCol; ++c) {
       FreeXL_CellValue v;
       if (freexl_get_cell_value(h, r, c, &v) != FREEXL_OK) continue;
       std::string text;
@@ -199,8 +216,51 @@ bool ParseCellRef(std::string_view ref, int& row, int& col) {
   return row > 0 && col > 0;
 }
 
+uint32_t Le(const unsigned char* p, int n) {
+  uint32_t v = 0;
+  for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+
+// The sizes the package's central directory gives its entries when inflated: the zip
+// reader sizes its buffers by them, so a package that would inflate past the limit is
+// refused before anything is inflated. A zip64 size (FF FF FF FF) is past it too.
+void CheckInflatedSize(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(0, std::ios::end);
+  const long long size = in.tellg();
+  const long long tail = std::min<long long>(size, 22 + 65535);
+  std::vector<unsigned char> end(static_cast<size_t>(tail));
+  in.seekg(size - tail);
+  in.read(reinterpret_cast<char*>(end.data()), tail);
+  if (!in) throw std::runtime_error("dosya okunamadı");
+  long long eocd = -1;
+  for (long long i = tail - 22; i >= 0; --i)
+    if (Le(&end[i], 4) == 0x06054b50) {
+      eocd = i;
+      break;
+    }
+  if (eocd < 0) return;  // not a zip: the zip reader says so
+  const uint32_t dirSize = Le(&end[eocd + 12], 4), dirOffset = Le(&end[eocd + 16], 4);
+  if (static_cast<long long>(dirOffset) + dirSize > size) throw std::runtime_error("zip dizini bozuk");
+  std::vector<unsigned char> dir(dirSize);
+  in.seekg(dirOffset);
+  in.read(reinterpret_cast<char*>(dir.data()), dirSize);
+  if (!in) throw std::runtime_error("zip dizini okunamadı");
+  unsigned long long total = 0;
+  for (size_t at = 0; at + 46 <= dir.size() && Le(&dir[at], 4) == 0x02014b50;
+       at += 46 + Le(&dir[at + 28], 2) + Le(&dir[at + 30], 2) + Le(&dir[at + 32], 2)) {
+    const uint32_t inflated = Le(&dir[at + 24], 4);
+    total += inflated == 0xFFFFFFFFu ? (1ull << 40) : inflated;
+  }
+  if (total > static_cast<unsigned long long>(kMaxWorkbookBytes))
+    throw std::runtime_error("açıldığında " + std::to_string(total >> 20) + " MB tutuyor (en fazla " +
+                             std::to_string(kMaxWorkbookBytes >> 20) + " MB); bu kadar büyük bir çalışma kitabı okunmaz");
+}
+
 void ReadXlsx(const fs::path& path, Workbook& wb) {
   try {
+    CheckInflatedSize(path);
     XlsxPackage pkg(path);
     std::string workbookEntry = "xl/workbook.xml";
     {
@@ -276,7 +336,7 @@ void ReadXlsx(const fs::path& path, Workbook& wb) {
 
 }  // namespace
 
-Workbook OpenWorkbook(const fs::path& path) {
+Workbook OpenWorkbook(const fs::path& path, WorkbookRange range) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw WorkbookError(Quoted(path) + " açılamadı: " + std::strerror(errno));
   unsigned char magic[8] = {};
@@ -284,10 +344,15 @@ Workbook OpenWorkbook(const fs::path& path) {
   const std::streamsize got = in.gcount();
   in.close();
   static const unsigned char kOle[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-  Workbook wb;
-  if (got == 8 && std::memcmp(magic, kOle, 8) == 0)
-    ReadXls(path, wb);
-  else if (got >= 4 && magic[0] == 'P' && magic[1] == 'K' && magic[2] == 3 && magic[3] == 4)
+  Workbook wb(range);
+  if (got == 8 && std::memcmp(magic, kOle, 8) == 0) {
+    std::error_code ec;
+    const auto bytes = fs::file_size(path, ec);
+    if (!ec && bytes > static_cast<uintmax_t>(kMaxWorkbookBytes))
+      throw Unreadable(path, "dosya " + std::to_string(bytes >> 20) + " MB (en fazla " +
+                                 std::to_string(kMaxWorkbookBytes >> 20) + " MB); bu kadar büyük bir çalışma kitabı okunmaz");
+    ReadInChild(path, wb, [&path](Workbook& child) { ReadXls(path, child); });
+  } else if (got >= 4 && magic[0] == 'P' && magic[1] == 'K' && magic[2] == 3 && magic[3] == 4)
     ReadXlsx(path, wb);
   else
     throw NotAWorkbook(path);

@@ -22,6 +22,7 @@ TEST_P(StaffImport, AppendsNamedRowsSkipsTotalsAndAddsAgainOnSecondImport) {
   EXPECT_EQ(r.added, 6);
   EXPECT_EQ(r.alreadyInList, 1);  // MEHMET ÖZTÜRK was there
   EXPECT_EQ(r.skippedTotals, 2);
+  EXPECT_EQ(r.leftOut, 1);  // the name in row 1200
   ASSERT_EQ(io().Teachers.Count(), 7);
   const TeacherType& ayse = io().Teachers[1];
   EXPECT_EQ(ayse.Name.Get(), "AYŞE YILMAZ");
@@ -54,4 +55,20 @@ TEST_F(TermFixture, StaffImportOfBadFileAddsNothing) {
   for (int i = 1; i <= kMaxRecords - 2; ++i) ASSERT_NE(AddTeacher(io().Teachers, "T" + std::to_string(i), ""), 0);
   EXPECT_THROW(ImportTeachersFromWorkbook(io(), kStaff / "staff_openpyxl.xlsx"), ListFullError);
   EXPECT_EQ(io().Teachers.Count(), kMaxRecords - 2);
+}
+
+TEST_F(TermFixture, StaffImportSaysHowManyNamesItLeftOut) {
+  const StaffImportResult r = ImportTeachersFromWorkbook(io(), kStaff / "staff_2500.xlsx");
+  EXPECT_EQ(r.added, 999);  // rows 2 to 1000
+  EXPECT_EQ(r.leftOut, 1501);
+  EXPECT_EQ(io().Teachers.Count(), 999);
+  EXPECT_NE(StaffImportReport(r).find("1000. satırdan sonraki 1501 satır alınmadı"), std::string::npos)
+      << StaffImportReport(r);
+}
+
+TEST_F(TermFixture, StaffImportOfDamagedOrInflatingFileAddsNothing) {
+  for (const char* name : {"staff_damaged_sst.xls", "staff_bomb.xlsx"}) {
+    EXPECT_THROW(ImportTeachersFromWorkbook(io(), kStaff / name), WorkbookError) << name;
+    EXPECT_EQ(io().Teachers.Count(), 0);
+  }
 }

@@ -4,10 +4,14 @@
 
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
+#include "sheets/ChildRead.h"
 #include "sheets/WorkbookReader.h"
 
 using namespace dersova;
@@ -66,4 +70,59 @@ TEST(WorkbookReader, NumberText) {
   EXPECT_EQ(NumberText(-3), "-3");
   EXPECT_EQ(NumberText(1.5), "1.5");
   EXPECT_EQ(NumberText(12345678901.0), "12345678901");
+}
+
+// The .xls reader runs in a child: whatever the child does, this process goes on and the
+// user gets a message naming the file.
+TEST(WorkbookReader, ChildThatFailsIsRefusedAndTheProgramGoesOn) {
+  const fs::path file = "/tmp/liste.xls";
+  ChildLimits tight;
+  tight.maxTime = std::chrono::milliseconds(500);
+  tight.maxBytes = 1 << 16;
+  const struct {
+    const char* what;
+    std::function<void(Workbook&)> read;
+    const char* says;
+  } cases[] = {
+      {"crash", [](Workbook&) { std::raise(SIGSEGV); }, "çöktü"},
+      {"abort", [](Workbook&) { std::abort(); }, "çöktü"},
+      {"hang", [](Workbook&) { ::pause(); }, "saniyede bitmedi"},
+      {"too much", [](Workbook& wb) { for (int r = 1; r <= 5000; ++r) wb.SetCell(r, 1, std::string(100, 'x')); },
+       "çok büyük"},
+      {"exits midway", [](Workbook&) { _exit(0); }, "yarıda kaldı"},
+      {"refuses", [&file](Workbook&) { throw UnreadableWorkbook(file, "içinde sayfa yok"); }, "içinde sayfa yok"},
+  };
+  for (const auto& c : cases) {
+    Workbook wb;
+    try {
+      ReadInChild(file, wb, c.read, tight);
+      ADD_FAILURE() << c.what << " was read";
+    } catch (const WorkbookError& e) {
+      EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << c.what << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.what << ": " << e.what();
+    }
+  }
+  // And a child that reads brings its cells back, with the rows beyond the range counted.
+  Workbook wb(WorkbookRange{10, 3});
+  ReadInChild(file, wb, [](Workbook& w) {
+    w.SetCell(2, 1, "AYŞE");
+    w.SetCell(2, 5, "out of the columns");
+    for (int r = 11; r <= 20; ++r) w.SetCell(r, 1, "x");
+  });
+  EXPECT_EQ(wb.ReadCell(2, 1), "AYŞE");
+  EXPECT_EQ(wb.ReadCell(2, 5), "");
+  EXPECT_EQ(wb.ReadCell(11, 1), "");
+  EXPECT_EQ(wb.RowsBeyond(), 10);
+}
+
+TEST(WorkbookReader, RefusesDamagedAndInflatingFiles) {
+  // A shared string FF FF characters long, and a package whose sheet inflates to 64 MB.
+  for (const char* name : {"staff_damaged_sst.xls", "staff_bomb.xlsx"}) {
+    try {
+      OpenWorkbook(kStaff / name);
+      ADD_FAILURE() << name << " was read";
+    } catch (const WorkbookError& e) {
+      EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+    }
+  }
 }

@@ -48,6 +48,12 @@ TEST(TermCommands, NewSchoolYearFromTheCommandLine) {
   }
   EXPECT_EQ(RunCli(dir.path(), "import-teachers '" + kStaff + "staff_libreoffice.xls'").rc, 0);
   EXPECT_EQ(RunCli(dir.path(), "import-teachers '" + kStaff + "not_a_workbook.xls'").rc, 1);
+  {
+    // A damaged .xls: refused with a message, not a crash of the command.
+    const CliResult damaged = RunCli(dir.path(), "import-teachers '" + kStaff + "staff_damaged_sst.xls'", true);
+    EXPECT_EQ(damaged.rc, 1);
+    EXPECT_NE(damaged.out.find("staff_damaged_sst.xls\" Excel dosyası okunamadı"), std::string::npos) << damaged.out;
+  }
   EXPECT_EQ(RunCli(dir.path(), "term-add 2025").rc, 0);
   EXPECT_EQ(RunCli(dir.path(), "term-add 2025").rc, 1);  // the year exists
   EXPECT_EQ(RunCli(dir.path(), "term-add yirmi").rc, 2);
