@@ -72,6 +72,14 @@ TEST(WorkbookReader, NumberText) {
   EXPECT_EQ(NumberText(12345678901.0), "12345678901");
 }
 
+// AddressSanitizer catches a segmentation fault itself and ends the child with exit 1:
+// the child then stops halfway instead of dying by the signal. Refused either way.
+#ifdef __SANITIZE_ADDRESS__
+constexpr const char* kSegvSays = "yarıda kaldı";
+#else
+constexpr const char* kSegvSays = "çöktü";
+#endif
+
 // The .xls reader runs in a child: whatever the child does, this process goes on and the
 // user gets a message naming the file.
 TEST(WorkbookReader, ChildThatFailsIsRefusedAndTheProgramGoesOn) {
@@ -84,7 +92,7 @@ TEST(WorkbookReader, ChildThatFailsIsRefusedAndTheProgramGoesOn) {
     std::function<void(Workbook&)> read;
     const char* says;
   } cases[] = {
-      {"crash", [](Workbook&) { std::raise(SIGSEGV); }, "çöktü"},
+      {"crash", [](Workbook&) { std::raise(SIGSEGV); }, kSegvSays},
       {"abort", [](Workbook&) { std::abort(); }, "çöktü"},
       {"hang", [](Workbook&) { ::pause(); }, "saniyede bitmedi"},
       {"too much", [](Workbook& wb) { for (int r = 1; r <= 5000; ++r) wb.SetCell(r, 1, std::string(100, 'x')); },
