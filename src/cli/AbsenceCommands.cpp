@@ -14,12 +14,10 @@ namespace {
 
 // "MM.YYYY" of a month of the open school year; 0 for anything else.
 int MonthDate(const TIOObj& io, const std::string& text) {
-  if (text.size() != 7 || text[2] != '.') return 0;
-  for (size_t i : {0u, 1u, 3u, 4u, 5u, 6u})
-    if (text[i] < '0' || text[i] > '9') return 0;
-  const int month = std::stoi(text.substr(0, 2)), year = std::stoi(text.substr(3));
-  if (month < 1 || month > 12 || year != MonthYear(io.EduYear(), month)) return 0;
-  return MakeDate(year, static_cast<unsigned>(month), 1);
+  unsigned month;
+  int year;
+  if (!ParseMonthText(text, month, year) || year != MonthYear(io.EduYear(), static_cast<int>(month))) return 0;
+  return MakeDate(year, month, 1);
 }
 
 // Every status ticked, as the command line has no boxes to untick.

@@ -150,6 +150,23 @@ std::string IsoTime(std::chrono::system_clock::time_point t) {
   return s;
 }
 
+bool ParseNumber(const std::string& s, int& out, size_t maxDigits) {
+  if (s.empty() || s.size() > maxDigits) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  out = std::stoi(s);
+  return true;
+}
+
+bool ParseMonthText(const std::string& text, unsigned& month, int& year) {
+  if (text.size() != 7 || text[2] != '.') return false;
+  for (size_t i : {0u, 1u, 3u, 4u, 5u, 6u})
+    if (text[i] < '0' || text[i] > '9') return false;
+  month = static_cast<unsigned>(std::stoi(text.substr(0, 2)));
+  year = std::stoi(text.substr(3));
+  return month >= 1 && month <= 12;
+}
+
 std::string JsonDate(int date) {
   if (date <= 0) return "null";
   const std::string t = DayToDate(date);  // dd.mm.yyyy

@@ -72,6 +72,11 @@ struct ParsedArgs {
 ParsedArgs ParseArgs(const Args& args, size_t minPositional, size_t maxPositional,
                      const std::set<std::string>& valued, const std::set<std::string>& flags);
 
+// A whole number of at most maxDigits decimal digits, nothing else (no sign, no blanks).
+bool ParseNumber(const std::string& s, int& out, size_t maxDigits = 9);
+// "MM.YYYY": two digits, a dot, four digits, the month 1..12.
+bool ParseMonthText(const std::string& text, unsigned& month, int& year);
+
 std::string JsonString(const std::string& utf8);
 // A date number as ISO 8601 ("2025-09-29"), quoted for JSON; null for no date.
 std::string JsonDate(int date);

@@ -22,14 +22,6 @@ const char* kWeekHelp =
     "--teacher NO yalnızca o öğretmeni (No, dersova-cli teachers) alır; --no-recalc geçerli ayın\n"
     "haftalık hesabını yapmaz.";
 
-bool ParseNumber(const std::string& s, int& out) {
-  if (s.empty() || s.size() > 9) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  out = std::stoi(s);
-  return true;
-}
-
 // [{"No": n, "Name": "…"}] of the given teachers.
 std::string TeacherListJson(const TIOObj& io, const std::vector<int>& nos) {
   std::string s = "[";

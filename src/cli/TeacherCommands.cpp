@@ -14,16 +14,6 @@ namespace dersova::cli {
 
 namespace {
 
-bool ParseTeacherNo(const std::string& s, int& no) {
-  if (s.empty() || s.size() > 6) return false;
-  no = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    no = no * 10 + (c - '0');
-  }
-  return true;
-}
-
 int Teachers(TIOObj& io, const Args& args, std::ostream& out) {
   if (!ParseArgs(args, 0, 0, {}, {}).ok) return UsageOf(args[0]);
   io.OpenTerm();
@@ -42,12 +32,9 @@ int Teachers(TIOObj& io, const Args& args, std::ostream& out) {
 
 // The pay month whose first definition's period starts in the calendar month "MM.YYYY"; 0 for none.
 int PayMonthOf(const TIOObj& io, const std::string& text) {
-  if (text.size() != 7 || text[2] != '.') return -1;
-  for (size_t i : {0u, 1u, 3u, 4u, 5u, 6u})
-    if (text[i] < '0' || text[i] > '9') return -1;
-  const unsigned month = static_cast<unsigned>(std::stoi(text.substr(0, 2)));
-  const int year = std::stoi(text.substr(3));
-  if (month < 1 || month > 12) return -1;
+  unsigned month;
+  int year;
+  if (!ParseMonthText(text, month, year)) return -1;
   for (const auto& m : io.Months) {
     if (m->pl_d1[0] <= 0 || m->pl_d1[0] >= 110000) continue;  // no date a damaged record could make
     int y;
@@ -61,7 +48,7 @@ int PayMonthOf(const TIOObj& io, const std::string& text) {
 int Timesheet(TIOObj& io, const Args& args, std::ostream& out) {
   const ParsedArgs p = ParseArgs(args, 0, 0, {"--teacher", "--month"}, {});
   int no = 0;
-  if (!p.ok || !p.Value("--teacher") || !ParseTeacherNo(*p.Value("--teacher"), no)) return UsageOf(args[0]);
+  if (!p.ok || !p.Value("--teacher") || !ParseNumber(*p.Value("--teacher"), no, 6)) return UsageOf(args[0]);
   io.OpenTerm();
   if (!io.Teachers.Find(no)) {
     std::fprintf(stderr, "%d numaralı öğretmen yok.\n", no);
