@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <sodium.h>
+#include <xxhash.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -439,20 +440,30 @@ void ReadMember(InflateReader& reader, long long s, std::vector<char>& piece,
 
 }  // namespace
 
-ContentHash::ContentHash() {
-  if (sodium_init() < 0) throw IoError("Özet kitaplığı başlatılamadı");
-  static_assert(sizeof(state_) >= sizeof(crypto_generichash_state));
-  crypto_generichash_init(reinterpret_cast<crypto_generichash_state*>(state_), nullptr, 0, 32);
+struct ContentHash::State {
+  XXH3_state_t* xxh;
+};
+
+ContentHash::ContentHash() : state_(new State{XXH3_createState()}) {
+  if (!state_->xxh || XXH3_128bits_reset(state_->xxh) != XXH_OK) {
+    XXH3_freeState(state_->xxh);
+    delete state_;
+    throw std::bad_alloc();
+  }
 }
 
-void ContentHash::Add(const void* data, size_t size) {
-  crypto_generichash_update(reinterpret_cast<crypto_generichash_state*>(state_),
-                            static_cast<const unsigned char*>(data), size);
+ContentHash::~ContentHash() {
+  XXH3_freeState(state_->xxh);
+  delete state_;
 }
 
-std::array<unsigned char, 32> ContentHash::Final() {
-  std::array<unsigned char, 32> out{};
-  crypto_generichash_final(reinterpret_cast<crypto_generichash_state*>(state_), out.data(), out.size());
+void ContentHash::Add(const void* data, size_t size) { XXH3_128bits_update(state_->xxh, data, size); }
+
+std::array<unsigned char, 16> ContentHash::Final() {
+  XXH128_canonical_t c;
+  XXH128_canonicalFromHash(&c, XXH3_128bits_digest(state_->xxh));
+  std::array<unsigned char, 16> out{};
+  std::memcpy(out.data(), c.digest, out.size());
   return out;
 }
 

@@ -1,11 +1,12 @@
 #include "archive/ParallelDeflate.h"
 
-#include <sodium.h>
+#include <xxhash.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "archive/DeflateSegment.h"
@@ -18,57 +19,23 @@ constexpr size_t kWindow = 32768;
 }
 
 namespace {
-// Version 3: keys of the zero-word description, entries with their segment's Adler-32
-// (version 2 hashed every byte, version 1 held zlib's segments); another version is not
-// read, which costs one slower backup.
-constexpr const char* kCacheMagic = "DERSOVA-PACK-CACHE 3\n";
-constexpr size_t kKey = crypto_generichash_BYTES;  // 32
+// Version 4: XXH3-128 keys of the segment's bytes themselves (version 3 hashed a
+// description without the zero words with BLAKE2b, which cost more than it saved);
+// another version is not read, which costs one slower backup.
+constexpr const char* kCacheMagic = "DERSOVA-PACK-CACHE 4\n";
+constexpr size_t kKey = sizeof(XXH128_canonical_t);  // 16
 
-std::string Blake(const std::initializer_list<std::string_view> parts) {
-  crypto_generichash_state st;
-  crypto_generichash_init(&st, nullptr, 0, kKey);
-  for (std::string_view p : parts)
-    crypto_generichash_update(&st, reinterpret_cast<const unsigned char*>(p.data()), p.size());
-  std::string out(kKey, '\0');
-  crypto_generichash_final(&st, reinterpret_cast<unsigned char*>(out.data()), kKey);
-  return out;
-}
-uint64_t Word(const unsigned char* p) {
-  uint64_t w;
-  std::memcpy(&w, p, sizeof w);
-  return w;
-}
-
-void AppendLength(std::string& out, size_t n) {
-  const uint64_t v = n;
-  out.append(reinterpret_cast<const char*>(&v), sizeof v);
-}
-
-// Appends a description of p[0..n) from which the bytes follow again: for every 64 words
-// of 8 bytes a mask of those that are not zero, then only those; the rest as it is. The
-// records are mostly zero words, so the description is a fraction of the bytes, and
-// making it has no branch on the data.
-void Describe(const unsigned char* p, size_t n, std::string& out) {
-  static thread_local std::vector<unsigned char> scratch;
-  if (scratch.size() < n + n / 64 + 8) scratch.resize(n + n / 64 + 8);
-  unsigned char* o = scratch.data();
-  size_t i = 0;
-  for (; i + 512 <= n; i += 512) {
-    unsigned char* maskAt = o;
-    o += 8;
-    uint64_t mask = 0;
-    for (unsigned k = 0; k < 64; ++k) {
-      const uint64_t w = Word(p + i + 8 * k);
-      std::memcpy(o, &w, 8);
-      const uint64_t used = w != 0 ? 1 : 0;
-      mask |= used << k;
-      o += used * 8;
-    }
-    std::memcpy(maskAt, &mask, 8);
+std::string Hash128(const std::initializer_list<std::string_view> parts) {
+  XXH3_state_t* st = XXH3_createState();
+  if (!st || XXH3_128bits_reset(st) != XXH_OK) {
+    XXH3_freeState(st);
+    throw std::bad_alloc();
   }
-  std::memcpy(o, p + i, n - i);
-  o += n - i;
-  out.append(reinterpret_cast<const char*>(scratch.data()), static_cast<size_t>(o - scratch.data()));
+  for (std::string_view p : parts) XXH3_128bits_update(st, p.data(), p.size());
+  XXH128_canonical_t c;
+  XXH128_canonicalFromHash(&c, XXH3_128bits_digest(st));
+  XXH3_freeState(st);
+  return std::string(reinterpret_cast<const char*>(c.digest), kKey);
 }
 }  // namespace
 
@@ -77,7 +44,7 @@ std::string SegmentCache::Serialize() const {
   for (const auto& [key, data] : entries) {
     const uint32_t n = static_cast<uint32_t>(data.size());
     out += key;
-    out += Blake({data});
+    out += Hash128({data});
     out.append(reinterpret_cast<const char*>(&n), 4);
     out += data;
   }
@@ -98,7 +65,7 @@ SegmentCache SegmentCache::Parse(const std::string& bytes) {
     if (bytes.size() - at < n) return {};
     std::string data = bytes.substr(at, n);
     at += n;
-    if (Blake({data}) != sum) return {};  // a damaged entry: nothing of the file is trusted
+    if (Hash128({data}) != sum) return {};  // a damaged entry: nothing of the file is trusted
     c.entries.emplace(key, std::move(data));
   }
   return c;
@@ -255,14 +222,10 @@ void ParallelDeflate::Work() {
 void ParallelDeflate::Compress(Job& job) const {
   const unsigned char* data = job.data.get();
   if (previous_ || next_) {
-    // The key covers everything the output depends on: the window before, the bytes, the end mark.
-    std::string description;
-    description.reserve(job.size / 2 + 64);
-    description += job.last ? 'L' : '-';
-    AppendLength(description, job.dictSize);
-    AppendLength(description, job.size);
-    Describe(data, job.size, description);
-    job.key = Blake({description});
+    // The key covers everything the output depends on: the end mark, the window before and the bytes.
+    const uint64_t head[3] = {job.last ? 1u : 0u, job.dictSize, job.size};
+    job.key = Hash128({std::string_view(reinterpret_cast<const char*>(head), sizeof head),
+                       std::string_view(reinterpret_cast<const char*>(data), job.size)});
     if (previous_) {
       const auto it = previous_->entries.find(job.key);
       if (it != previous_->entries.end() && it->second.size() >= 4) {

@@ -17,12 +17,12 @@
 
 namespace dersova {
 
-// Compressed segments of an earlier run, by a BLAKE2b-256 key of their input and the
-// 32 KB before it: a segment whose bytes did not change is not compressed again. The key
-// hashes a description of the bytes that leaves out their zero words, so the mostly zero
-// records cost little to recognise.
+// Compressed segments of an earlier run, by an XXH3-128 key of their input and the 32 KB
+// before it: a segment whose bytes did not change is not compressed again. The cache is
+// the user's own and only speed (every archive is read back against what was packed), so
+// the key needs to be fast and unlikely to collide, not to resist a forger.
 struct SegmentCache {
-  std::map<std::string, std::string> entries;  // key (32 bytes) -> Adler-32 of the segment (4 bytes), compressed segment
+  std::map<std::string, std::string> entries;  // key (16 bytes) -> Adler-32 of the segment (4 bytes), compressed segment
   // The file form; a file that is not whole and sound reads as empty (the cache is only speed).
   std::string Serialize() const;
   static SegmentCache Parse(const std::string& bytes);
