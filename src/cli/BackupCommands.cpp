@@ -13,6 +13,8 @@ int BackupCommand(TIOObj& io, const Args& args, std::ostream&) {
   const ParsedArgs p = ParseArgs(args, 1, 1, {}, restore ? std::set<std::string>{"--other-year"} : std::set<std::string>{});
   if (!p.ok || p.positional[0].empty()) return UsageOf(args[0]);
   const fs::path archive = p.positional[0];
+  // The backup copies the files as they are: checked whole, not read into records.
+  io.TeacherRecordsWanted = restore;
   io.OpenTerm();
   if (!restore) {
     BackupTermTo(io, archive);

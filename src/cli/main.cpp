@@ -1,4 +1,7 @@
 // dersova-cli: the term's data from a script, without a window.
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -19,6 +22,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The lists are read in the data files' own pages (MapRecords). When someone else cuts a
+// file short under a run, the lost pages raise SIGBUS: say so and stop as a killed run
+// would; a save in progress is finished or undone at the next start.
+extern "C" void OnBusError(int) {
+  static const char kMessage[] =
+      "HATA: Bir veri dosyası komut onu okurken başka bir yerden kısaltıldı; komut durduruldu. Yarım kalan bir "
+      "kayıt, programın ya da bir komutun bir sonraki açılışında tamamlanır ya da geri alınır.\n";
+  [[maybe_unused]] const ssize_t n = ::write(2, kMessage, sizeof kMessage - 1);
+  ::_exit(1);
+}
+
 int Usage() {
   dersova::cli::PrintUsage(stderr);
   return 2;
@@ -27,6 +41,9 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  struct sigaction bus {};
+  bus.sa_handler = OnBusError;
+  ::sigaction(SIGBUS, &bus, nullptr);
   if (const int rc = dersova::cli::HelpOrVersion(argc, argv); rc >= 0) return rc;
   std::optional<std::string> drive;
   std::vector<std::string> args;

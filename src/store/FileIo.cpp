@@ -1,6 +1,7 @@
 #include "store/FileIo.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -225,6 +226,25 @@ bool ReadRecords(const fs::path& path, size_t recordSize, const std::function<vo
     if (got < recordSize) break;  // end of file, or a trailing partial record
     take();
   }
+  return true;
+}
+
+bool MapRecords(const fs::path& path, size_t recordSize, std::shared_ptr<void>& mapping,
+                const std::function<void(void*)>& take) {
+  Fd fd(OpenRegularForReading(path));
+  if (fd.get() < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    throw MakeIoError("Dosya açılamadı", path.string(), errno);
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) throw MakeIoError("Dosya okunamadı", path.string(), errno);
+  const size_t count = static_cast<size_t>(st.st_size) / recordSize;
+  if (count == 0) return true;
+  const size_t length = count * recordSize;
+  void* base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd.get(), 0);
+  if (base == MAP_FAILED) throw MakeIoError("Dosya okunamadı", path.string(), errno);
+  mapping = std::shared_ptr<void>(base, [length](void* p) { ::munmap(p, length); });
+  for (size_t i = 0; i < count; ++i) take(static_cast<char*>(base) + i * recordSize);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,16 @@ int OpenRegularForReading(const fs::path& path);
 // final place without a copy).
 bool ReadRecords(const fs::path& path, size_t recordSize, const std::function<void*()>& alloc,
                  const std::function<void()>& take);
+
+// The whole records of a file mapped copy-on-write, for a process that reads most records
+// only in part: their pages come from the page cache when first touched, instead of fresh
+// memory cleared and then overwritten by a read, and a change stays in this process. The
+// program only ever replaces data files by renaming, so a mapped file never shrinks under
+// it; a file cut short by someone else ends the process (dersova-cli reports it).
+// Calls take(record) for every complete record; mapping holds the memory. Returns false
+// when the file could not be opened (ENOENT and friends).
+bool MapRecords(const fs::path& path, size_t recordSize, std::shared_ptr<void>& mapping,
+                const std::function<void(void*)>& take);
 
 // Creates one folder level; failures are ignored, as the following file operations report them.
 void CreateFolderQuietly(const fs::path& dir);

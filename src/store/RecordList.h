@@ -29,10 +29,22 @@ inline Integer& PosOf(MonthType& r) { return r.RecNo; }
 inline Integer& PosOf(TeacherType& r) { return r.RecNo; }
 inline Integer& PosOf(HolType& r) { return r.rec_no; }
 
+// Records the list owns are deleted with it; records in a mapped file are not.
+template <typename T>
+struct RecordDeleter {
+  bool owned = true;
+  RecordDeleter() = default;
+  RecordDeleter(std::default_delete<T>) {}  // so a std::unique_ptr<T> becomes a list's record
+  explicit RecordDeleter(bool owns) : owned(owns) {}
+  void operator()(T* p) const {
+    if (owned) delete p;
+  }
+};
+
 template <typename T>
 class RecordList {
  public:
-  using Ptr = std::unique_ptr<T>;
+  using Ptr = std::unique_ptr<T, RecordDeleter<T>>;
 
   int Count() const { return static_cast<int>(items_.size()); }
   bool Empty() const { return items_.empty(); }
@@ -46,9 +58,11 @@ class RecordList {
   // Empties the list. The records' memory is kept as spares for the next load, since
   // the term is reloaded on every activation and 2000 teachers are 564 MB to fault in again.
   void Clear() {
-    for (auto& p : items_) spare_.push_back(std::move(p));
+    for (auto& p : items_)
+      if (p.get_deleter().owned) spare_.push_back(std::move(p));
     items_.clear();
     index_.fill(nullptr);
+    mappings_.clear();
   }
   // Memory for the next record to be read (contents undefined).
   Ptr TakeSpare() {
@@ -96,6 +110,14 @@ class RecordList {
     return *items_.back();
   }
 
+  // Appends a record that lives in a mapped file (MapRecords); mapping stays with the list
+  // until it is cleared or gone.
+  T& AppendMapped(T* p) {
+    items_.emplace_back(p, RecordDeleter<T>(false));
+    return *items_.back();
+  }
+  void KeepMapping(std::shared_ptr<void> mapping) { mappings_.push_back(std::move(mapping)); }
+
   // Appends a copy, then rebuilds the index. Refuses a full list or a key in use,
   // so that a number is never given twice.
   T& AddRecord(const T& r) {
@@ -139,6 +161,7 @@ class RecordList {
   std::vector<Ptr>& Items() { return items_; }
 
  private:
+  std::vector<std::shared_ptr<void>> mappings_;  // first: it outlives the records in it
   std::vector<Ptr> items_;
   std::vector<Ptr> spare_;
   std::array<T*, kMaxRecords> index_{};

@@ -137,23 +137,32 @@ std::vector<int> YearFoldersWithData(const fs::path& dataRoot) {
 // Reads a list file. A missing one is created empty (ReadOnly: an empty list); one with
 // more records than a list holds is refused before it is read; a trailing partial record
 // is damage: the whole file is kept aside and written back with its complete records
-// (ReadOnly: reported, the file left as it is).
+// (ReadOnly: reported, the file left as it is). Without records (ReadOnly only) the file is
+// checked as above and the list left empty.
 template <typename T>
-void TIOObj::LoadListFile(RecordList<T>& list, const fs::path& path) {
+void TIOObj::LoadListFile(RecordList<T>& list, const fs::path& path, bool records) {
   list.Clear();
   const long long size = FileSize(path);
   if (size > static_cast<long long>(kMaxRecords) * static_cast<long long>(sizeof(T)))
     throw IoError("Dosyada " + std::to_string(kMaxRecords) + " kayıttan fazlası var, okunmadı: " + path.string() +
                   " (" + std::to_string(size / static_cast<long long>(sizeof(T))) + " kayıt)");
-  std::unique_ptr<T> pending;
-  const bool opened = ReadRecords(
-      path, sizeof(T),
-      [&]() -> void* {
-        if (!pending) pending = list.TakeSpare();
-        return pending.get();
-      },
-      [&]() { list.AppendLoaded(std::move(pending)); });
-  pending.reset();
+  bool opened;
+  if (!records) {
+    opened = size >= 0;
+  } else if (MapsRecords()) {
+    std::shared_ptr<void> mapping;
+    opened = MapRecords(path, sizeof(T), mapping, [&](void* r) { list.AppendMapped(static_cast<T*>(r)); });
+    if (mapping) list.KeepMapping(std::move(mapping));
+  } else {
+    typename RecordList<T>::Ptr pending;
+    opened = ReadRecords(
+        path, sizeof(T),
+        [&]() -> void* {
+          if (!pending) pending = list.TakeSpare();
+          return pending.get();
+        },
+        [&]() { list.AppendLoaded(std::move(pending)); });
+  }
   list.DropSpares();
   list.RebuildIndex();
   if (!opened) {
@@ -162,7 +171,8 @@ void TIOObj::LoadListFile(RecordList<T>& list, const fs::path& path) {
   }
   if (size >= 0 && size % static_cast<long long>(sizeof(T)) != 0) {
     if (!Writes()) {
-      NoteDamage(path, ReportedDamage(path, "sonunda yarım kayıt var, yalnızca " + std::to_string(list.Count()) +
+      NoteDamage(path, ReportedDamage(path, "sonunda yarım kayıt var, yalnızca " +
+                                                std::to_string(size / static_cast<long long>(sizeof(T))) +
                                                 " tam kayıt okundu"));
       return;
     }
@@ -291,7 +301,7 @@ void TIOObj::OpenTerm(int today) {
     reading = "macro.fr2";
     LoadListFile(Macros, TermFile("macro.fr2"));
     reading = "teacher.fr2";
-    LoadListFile(Teachers, TermFile("teacher.fr2"));
+    LoadListFile(Teachers, TermFile("teacher.fr2"), Writes() || TeacherRecordsWanted);
     reading = "holiday.fr2";
     LoadListFile(Holidays, TermFile("holiday.fr2"));
     TermBaseDate = TermBaseDateOf(EduYear());

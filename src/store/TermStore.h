@@ -28,6 +28,9 @@ class TIOObj {
   explicit TIOObj(fs::path driveRoot);
 
   OpenMode Mode = OpenMode::Create;
+  // false: a ReadOnly OpenTerm checks teacher.fr2 as ever (its size, whole records) but
+  // leaves Teachers empty, for a command that copies the files as they are (backup).
+  bool TeacherRecordsWanted = true;
   // The term list of the data root: its absence means "no Dersova data here".
   fs::path TermListFile() const { return DataRoot / "prog.fr2"; }
   // The data root holds a term list or a school year's folder with data.
@@ -103,11 +106,14 @@ class TIOObj {
   void SaveFirstRecord(const fs::path& path, const void* record, size_t size);
   void LoadTermList(int today);
   template <typename T>
-  void LoadListFile(RecordList<T>& list, const fs::path& path);
+  void LoadListFile(RecordList<T>& list, const fs::path& path, bool records = true);
   long long LoadSingleRecord(const fs::path& path, void* record, size_t size, const char* whatIsLost);
   void RebuildTermList(const fs::path& progFile, int today);
   void NoteDamage(const fs::path& path, const std::string& note);
   bool Writes() const { return Mode != OpenMode::ReadOnly; }
+  // A command's run reads the lists once and touches few of their pages, so they stay in the
+  // files' pages (copy-on-write); the window reloads on every activation and keeps its memory.
+  bool MapsRecords() const { return Mode != OpenMode::Create; }
   std::vector<std::string> damaged_;
   bool loadFailed_ = false;
   int loadDay_ = 0;

@@ -265,6 +265,45 @@ TEST(TermStore, TermThatFailedToLoadIsNeverSaved) {
   }
 }
 
+// Commands keep the lists in the files' own pages, copy-on-write: they read what the window
+// reads, a change stays in memory until it is saved, and the save (a new file put in place)
+// leaves the records of the run whole.
+TEST(TermStore, CommandsReadListsInTheFilesPages) {
+  TempDir dir;
+  fs::path path;
+  {
+    TIOObj io(dir.path());
+    io.OpenTerm(MakeDate(2024, 10, 1));
+    path = io.TermFile("teacher.fr2");
+  }
+  const std::string teachers = RandomRecords(sizeof(TeacherType), 3, 7);
+  const size_t at = sizeof(TeacherType) + 200000;  // deep in the second record
+  std::string changed = teachers;
+  changed[at] = static_cast<char>(changed[at] ^ 0x5A);
+  auto same = [](const TIOObj& io, const std::string& bytes) {
+    if (io.Teachers.Count() * sizeof(TeacherType) != bytes.size()) return false;
+    for (int i = 0; i < io.Teachers.Count(); ++i)
+      if (std::memcmp(&io.Teachers[i], bytes.data() + i * sizeof(TeacherType), sizeof(TeacherType)) != 0) return false;
+    return true;
+  };
+  for (OpenMode mode : {OpenMode::Create, OpenMode::ReadOnly, OpenMode::Existing}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    WriteBytes(path, teachers);
+    TIOObj io(dir.path());
+    io.Mode = mode;
+    io.OpenTerm();
+    ASSERT_TRUE(same(io, teachers));
+    reinterpret_cast<char*>(&io.Teachers[1])[at - sizeof(TeacherType)] ^= 0x5A;
+    EXPECT_EQ(Slurp(path), teachers);
+    if (mode == OpenMode::ReadOnly) continue;
+    io.SaveTeachers();
+    EXPECT_EQ(Slurp(path), changed);
+    EXPECT_TRUE(same(io, changed));
+    io.OpenTerm();  // again, over the saved file
+    EXPECT_TRUE(same(io, changed));
+  }
+}
+
 // A damaged file the store recovers from is first kept aside under a name of its own,
 // never overwritten, and the user is told.
 TEST(TermStore, DamagedFilesAreKeptAsideAndReported) {
