@@ -3,7 +3,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <libdeflate.h>
 #include <xxhash.h>
+#if defined(__x86_64__)
+#include <xxh_x86dispatch.h>  // the library's AVX2/AVX-512 paths, chosen at run time
+#endif
 #include <zlib.h>
 
 #include <cerrno>
@@ -87,6 +91,9 @@ class InflateReader {
  public:
   InflateReader(int fd, fs::path archive) : fd_(fd), archive_(std::move(archive)), in_(kCopyBuffer) {
     if (inflateInit(&zs_) != Z_OK) throw ArchiveError("Sıkıştırma kitaplığı başlatılamadı");
+    // zlib still reads the header and the stored Adler-32; the sum itself is computed here
+    // (libdeflate's is several times faster), since every backup reads its archive back.
+    inflateValidate(&zs_, 0);
   }
   ~InflateReader() { inflateEnd(&zs_); }
   InflateReader(const InflateReader&) = delete;
@@ -129,9 +136,20 @@ class InflateReader {
       zs_.next_in = in_.data();
       zs_.avail_in = static_cast<uInt>(n);
     }
+    const Bytef* inBefore = zs_.next_in;
+    Bytef* outBefore = zs_.next_out;
     const int rc = inflate(&zs_, Z_NO_FLUSH);
+    adler_ = libdeflate_adler32(adler_, outBefore, static_cast<size_t>(zs_.next_out - outBefore));
+    KeepLastBytes(inBefore, static_cast<size_t>(zs_.next_in - inBefore));
     if (rc == Z_STREAM_END) {
-      ended_ = true;  // zlib has checked the Adler-32 of the whole content
+      // The stream's last four bytes are its Adler-32, most significant first.
+      const uint32_t stored = (uint32_t{last_[0]} << 24) | (uint32_t{last_[1]} << 16) | (uint32_t{last_[2]} << 8) |
+                              last_[3];
+      if (stored != adler_) {
+        WriteLog("TBackObj", "Unpack", archive_.string() + ": Adler-32 does not match the content");
+        Fail("sıkıştırılmış veri hatalı");
+      }
+      ended_ = true;
     } else if (rc == Z_DATA_ERROR) {
       // The library's own words are English: they go to the log, the user reads Turkish.
       WriteLog("TBackObj", "Unpack", archive_.string() + ": zlib: " + (zs_.msg ? zs_.msg : "?"));
@@ -143,6 +161,16 @@ class InflateReader {
     }
   }
 
+  // The last four bytes zlib consumed, across refills of the input buffer.
+  void KeepLastBytes(const Bytef* p, size_t n) {
+    for (size_t i = n > 4 ? n - 4 : 0; i < n; ++i) {
+      std::memmove(last_, last_ + 1, 3);
+      last_[3] = p[i];
+    }
+  }
+
+  uint32_t adler_ = 1;
+  unsigned char last_[4] = {};
   int fd_;
   fs::path archive_;
   std::vector<Bytef> in_;

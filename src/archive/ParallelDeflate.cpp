@@ -1,6 +1,10 @@
 #include "archive/ParallelDeflate.h"
 
+#include <libdeflate.h>
 #include <xxhash.h>
+#if defined(__x86_64__)
+#include <xxh_x86dispatch.h>  // the library's AVX2/AVX-512 paths, chosen at run time
+#endif
 #include <zlib.h>
 
 #include <algorithm>
@@ -238,7 +242,7 @@ void ParallelDeflate::Compress(Job& job) const {
       }
     }
   }
-  job.adler = adler32(adler32(0L, Z_NULL, 0), data + job.dictSize, static_cast<uInt>(job.size - job.dictSize));
+  job.adler = libdeflate_adler32(1, data + job.dictSize, job.size - job.dictSize);
   try {
     job.out.reserve((job.size - job.dictSize) / 64 + 64);
     DeflateSegment(data, job.dictSize, job.size, job.last, job.out);

@@ -220,6 +220,8 @@ TEST_F(BackObjTest, DamagedArchivesChangeNothing) {
   flipped[good.size() / 2] ^= 0x10;
   std::string badAdler = good;
   badAdler[good.size() - 1] ^= 0x01;
+  std::string badAdlerHigh = good;  // the sum's most significant byte
+  badAdlerHigh[good.size() - 4] ^= 0x80;
   std::string badHeader = good;
   badHeader[0] = 0x1f;
 
@@ -231,6 +233,7 @@ TEST_F(BackObjTest, DamagedArchivesChangeNothing) {
       {"last byte missing", good.substr(0, good.size() - 1)},
       {"flipped bit in the data", flipped},
       {"wrong Adler-32", badAdler},
+      {"wrong Adler-32, first byte", badAdlerHigh},
       {"not a zlib stream", badHeader},
       {"trailing byte", good + "x"},
       {"second stream appended", good + good},
