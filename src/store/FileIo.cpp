@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <new>
 #include <cerrno>
 #include <cstring>
 #include <random>
@@ -245,6 +246,51 @@ bool MapRecords(const fs::path& path, size_t recordSize, std::shared_ptr<void>& 
   if (base == MAP_FAILED) throw MakeIoError("Dosya okunamadı", path.string(), errno);
   mapping = std::shared_ptr<void>(base, [length](void* p) { ::munmap(p, length); });
   for (size_t i = 0; i < count; ++i) take(static_cast<char*>(base) + i * recordSize);
+  return true;
+}
+
+namespace {
+// Up to size bytes at offset; fewer only at end of file.
+size_t ReadAt(int fd, char* buf, size_t size, off_t offset, const fs::path& path) {
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::pread(fd, buf + got, size - got, offset + static_cast<off_t>(got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw MakeIoError("Dosya okunamadı", path.string(), errno);
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got;
+}
+}  // namespace
+
+bool ReadRecordsLeavingOut(const fs::path& path, size_t recordSize, size_t skipFrom, size_t skipTo,
+                           std::shared_ptr<void>& region, const std::function<void(void*)>& take) {
+  Fd fd(OpenRegularForReading(path));
+  if (fd.get() < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    throw MakeIoError("Dosya açılamadı", path.string(), errno);
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) throw MakeIoError("Dosya okunamadı", path.string(), errno);
+  const size_t count = static_cast<size_t>(st.st_size) / recordSize;
+  if (count == 0) return true;
+  const size_t length = count * recordSize;
+  // Anonymous pages are zero until written: the left-out part is never faulted in.
+  void* base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (base == MAP_FAILED) throw std::bad_alloc();
+  region = std::shared_ptr<void>(base, [length](void* p) { ::munmap(p, length); });
+  const size_t tail = recordSize - skipTo;
+  for (size_t i = 0; i < count; ++i) {
+    char* r = static_cast<char*>(base) + i * recordSize;
+    const off_t at = static_cast<off_t>(i * recordSize);
+    if (ReadAt(fd.get(), r, skipFrom, at, path) < skipFrom ||
+        ReadAt(fd.get(), r + skipTo, tail, at + static_cast<off_t>(skipTo), path) < tail)
+      break;
+    take(r);
+  }
   return true;
 }
 

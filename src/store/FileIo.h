@@ -50,6 +50,14 @@ bool ReadRecords(const fs::path& path, size_t recordSize, const std::function<vo
 bool MapRecords(const fs::path& path, size_t recordSize, std::shared_ptr<void>& mapping,
                 const std::function<void(void*)>& take);
 
+// Reads the whole records of a file into fresh memory, leaving out bytes [skipFrom, skipTo)
+// of each, which stay zero and are never touched: a part the caller would clear costs
+// neither the read nor the memory. Calls take(record) for every record; region holds the
+// memory. A file cut short meanwhile ends at its last whole record. Returns false when the
+// file could not be opened (ENOENT and friends).
+bool ReadRecordsLeavingOut(const fs::path& path, size_t recordSize, size_t skipFrom, size_t skipTo,
+                           std::shared_ptr<void>& region, const std::function<void(void*)>& take);
+
 // Creates one folder level; failures are ignored, as the following file operations report them.
 void CreateFolderQuietly(const fs::path& dir);
 

@@ -1,6 +1,7 @@
 #include "store/Prog.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "store/FileIo.h"
 
@@ -116,8 +117,11 @@ TermButtons TermButtonState(const TIOObj& io, int selectedNo, std::string_view y
 
 CopyTermResult CopyTerm(TIOObj& io, const fs::path& sourceFolder) {
   CopyTermResult r;
-  r.teachers = ImportTeachers(io, sourceFolder);
-  ClearAllTimesheets(io);
+  // Every timesheet ends empty: the copied teachers' are not even read, and then the open
+  // term's own (the list's first ones, before those appended) are cleared.
+  const int before = io.Teachers.Count();
+  r.teachers = ImportTeachers(io, sourceFolder, false);
+  for (int i = 0; i < before; ++i) std::memset(io.Teachers[i].Dy, 0, sizeof io.Teachers[i].Dy);
   r.options = ImportOptions(io, sourceFolder);
   io.SaveAll();
   return r;

@@ -1,5 +1,7 @@
 #include "store/ProgCopy.h"
 
+#include <cstddef>
+
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -20,7 +22,7 @@ namespace {
 // it (both filled) is another person, and records of one name within the file are
 // different people. A record with the same identity number is paired first, so a
 // record without one cannot take its place.
-std::vector<bool> SamePeople(const TeacherList& list, const std::vector<std::unique_ptr<TeacherType>>& read) {
+std::vector<bool> SamePeople(const TeacherList& list, const std::vector<TeacherList::Ptr>& read) {
   std::unordered_map<std::string, std::vector<const TeacherType*>> byName;
   for (const auto& t : list) byName[std::string(t->Name.Raw())].push_back(t.get());
   std::vector<bool> same(read.size(), false);
@@ -57,23 +59,32 @@ std::string TeacherListFullText(int inList, int toAdd) {
          " öğretmen daha eklenemez (en fazla " + std::to_string(kMaxRecords) + "). Hiçbir öğretmen eklenmedi.";
 }
 
-ImportTeachersResult ImportTeachers(TIOObj& io, const fs::path& folder) {
+ImportTeachersResult ImportTeachers(TIOObj& io, const fs::path& folder, bool timesheets) {
   ImportTeachersResult r;
   // The whole file is read before the list changes, so a read error or a full list
   // leaves the open term as it was.
-  std::vector<std::unique_ptr<TeacherType>> read;
-  std::unique_ptr<TeacherType> pending;
-  r.opened = ReadRecords(
-      folder / "teacher.fr2", sizeof(TeacherType),
-      [&]() -> void* {
-        if (!pending) pending = std::make_unique_for_overwrite<TeacherType>();
-        return pending.get();
-      },
-      [&]() { read.push_back(std::move(pending)); });
+  std::vector<TeacherList::Ptr> read;
+  std::shared_ptr<void> region;
+  if (timesheets) {
+    TeacherList::Ptr pending;
+    r.opened = ReadRecords(
+        folder / "teacher.fr2", sizeof(TeacherType),
+        [&]() -> void* {
+          if (!pending) pending = std::make_unique_for_overwrite<TeacherType>();
+          return pending.get();
+        },
+        [&]() { read.push_back(std::move(pending)); });
+  } else {
+    // The timesheets (Dy) stay zero in fresh memory: their 265 KB a record are neither read nor cleared.
+    r.opened = ReadRecordsLeavingOut(folder / "teacher.fr2", sizeof(TeacherType), offsetof(TeacherType, Dy),
+                                     offsetof(TeacherType, Dy) + sizeof(TeacherType::Dy), region, [&](void* t) {
+                                       read.emplace_back(static_cast<TeacherType*>(t), RecordDeleter<TeacherType>(false));
+                                     });
+  }
   if (!r.opened) return r;
 
   const std::vector<bool> skip = SamePeople(io.Teachers, read);
-  std::vector<std::unique_ptr<TeacherType>> take;
+  std::vector<TeacherList::Ptr> take;
   for (size_t i = 0; i < read.size(); ++i) {
     if (skip[i]) {
       ++r.sameName;
@@ -109,6 +120,7 @@ ImportTeachersResult ImportTeachers(TIOObj& io, const fs::path& folder) {
     io.Teachers.AppendLoaded(std::move(t));
     ++r.added;
   }
+  if (region && r.added > 0) io.Teachers.KeepMapping(std::move(region));
   // Positions follow the list order: a source file whose positions repeat or leave
   // gaps would otherwise give two teachers one place in the order.
   io.Teachers.Renumber();

@@ -29,7 +29,8 @@ struct ImportTeachersResult {
 // people and all come. A number already in use is replaced by the lowest free one;
 // positions (RecNo) are 1..n in list order afterwards. When the list cannot take them
 // all, throws ListFullError and changes nothing; a missing teacher file changes nothing.
-ImportTeachersResult ImportTeachers(TIOObj& io, const fs::path& folder);
+// Without timesheets the records come with an empty timesheet (Dy all zero).
+ImportTeachersResult ImportTeachers(TIOObj& io, const fs::path& folder, bool timesheets = true);
 // The message of a list that cannot take toAdd more teachers (nobody was added).
 std::string TeacherListFullText(int inList, int toAdd);
 

@@ -119,7 +119,10 @@ TEST_F(TermsTest, CopyKeepsSameNamedTeacherEmptiesEveryTimesheetAndCanBeUndone) 
   TeacherType& oldAyse = Add("AYŞE");
   oldAyse.Branch.Set("ESKİ");
   oldAyse.Hour(3, 2).Counts[0] = 1;
-  Add("BURAK").Hour(10, 1).Counts[3] = 2;
+  TeacherType& burak = Add("BURAK");
+  burak.Hour(10, 1).Counts[3] = 2;
+  burak.Week(3).SalaryHours = 7;  // around the timesheet: the copy keeps what is before and after it
+  burak.hide = 1;
   io->Options.Heading2.Set("ESKİ OKUL");
   io->SaveAll();
   const int newNo = AddTerm(*io, 2025);
@@ -162,6 +165,9 @@ TEST_F(TermsTest, CopyKeepsSameNamedTeacherEmptiesEveryTimesheetAndCanBeUndone) 
   EXPECT_EQ(kept.Lk[4], 1);
   EXPECT_EQ(kept.Locked(8, 2), 1);
   EXPECT_EQ(kept.Week(2).SalaryHours, 11);
+  const TeacherType& copied = *io->Teachers.Find(FindTeacherByName(io->Teachers, "BURAK"));
+  EXPECT_EQ(copied.Week(3).SalaryHours, 7);
+  EXPECT_EQ(copied.hide, 1);
   EXPECT_EQ(TeachersWithEntries(*io), 0);
   for (const auto& t : io->Teachers)
     for (const DayEntry& d : t->Dy)
