@@ -22,13 +22,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The lists are read in the data files' own pages (MapRecords). When someone else cuts a
-// file short under a run, the lost pages raise SIGBUS: say so and stop as a killed run
-// would; a save in progress is finished or undone at the next start.
+// The lists are read in the data files' own pages (MapRecords). When such a page cannot be
+// read any more (the file was cut short by someone else, or the disk or network share
+// failed), the kernel raises SIGBUS: say so and stop as a killed run would; a save in
+// progress is finished or undone at the next start.
 extern "C" void OnBusError(int) {
   static const char kMessage[] =
-      "HATA: Bir veri dosyası komut onu okurken başka bir yerden kısaltıldı; komut durduruldu. Yarım kalan bir "
-      "kayıt, programın ya da bir komutun bir sonraki açılışında tamamlanır ya da geri alınır.\n";
+      "HATA: Bir veri dosyası komut onu okurken okunamaz oldu (başka bir yerden kısaltıldı ya da disk veya ağ "
+      "bağlantısı hata verdi); komut durduruldu. Yarım kalan bir kayıt, programın ya da bir komutun bir sonraki "
+      "açılışında tamamlanır ya da geri alınır.\n";
   [[maybe_unused]] const ssize_t n = ::write(2, kMessage, sizeof kMessage - 1);
   ::_exit(1);
 }

@@ -44,7 +44,8 @@ bool ReadRecords(const fs::path& path, size_t recordSize, const std::function<vo
 // only in part: their pages come from the page cache when first touched, instead of fresh
 // memory cleared and then overwritten by a read, and a change stays in this process. The
 // program only ever replaces data files by renaming, so a mapped file never shrinks under
-// it; a file cut short by someone else ends the process (dersova-cli reports it).
+// it; a file cut short by someone else, or a page the disk or share cannot give any more,
+// ends the process with SIGBUS (dersova-cli reports it).
 // Calls take(record) for every complete record; mapping holds the memory. Returns false
 // when the file could not be opened (ENOENT and friends).
 bool MapRecords(const fs::path& path, size_t recordSize, std::shared_ptr<void>& mapping,
