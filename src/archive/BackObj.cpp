@@ -4,10 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <libdeflate.h>
-#include <xxhash.h>
-#if defined(__x86_64__)
-#include <xxh_x86dispatch.h>  // the library's AVX2/AVX-512 paths, chosen at run time
-#endif
 #include <zlib.h>
 
 #include <cerrno>
@@ -361,19 +357,18 @@ void TBackObj::PackFiles(const fs::path& archive, const dersova::SizeTable& tabl
       archive,
       [&](const BlockSink& sink) {
         // Every core: the daily backup runs at each close, while the user waits.
-        ParallelDeflate out([&](const void* data, size_t size) { sink(data, size); }, 0, 1 << 20,
-                            cached ? &previous : nullptr, cached ? &next : nullptr);
+        // The segments are the content hash's pieces: the threads that compress them hash them too.
+        ParallelDeflate out([&](const void* data, size_t size) { sink(data, size); }, 0, ContentHash::kPiece,
+                            cached ? &previous : nullptr, cached ? &next : nullptr,
+                            [&](const Digest& digest, size_t size) { packed.AddPiece(digest, size); });
         out.Write(&table, sizeof table);
-        packed.Add(&table, sizeof table);
         // Each file is read once, straight into the segments being compressed.
         for (int k = 2; k <= FileCount; ++k) {
           long long left = table.sizes[k - 1];
           while (left > 0) {
             const size_t got = out.ReadInto([&](void* buffer, size_t max) {
               const size_t want = left < static_cast<long long>(max) ? static_cast<size_t>(left) : max;
-              const size_t n = ReadSome(files[k - 1], buffer, want, FileNames[k - 1]);
-              packed.Add(buffer, n);
-              return n;
+              return ReadSome(files[k - 1], buffer, want, FileNames[k - 1]);
             });
             if (got == 0)
               throw IoError("Dosya yedekleme sırasında kısaldı, yedek alınmadı: " + FileNames[k - 1].string());
@@ -467,33 +462,6 @@ void ReadMember(InflateReader& reader, long long s, std::vector<char>& piece,
 }
 
 }  // namespace
-
-struct ContentHash::State {
-  XXH3_state_t* xxh;
-};
-
-ContentHash::ContentHash() : state_(new State{XXH3_createState()}) {
-  if (!state_->xxh || XXH3_128bits_reset(state_->xxh) != XXH_OK) {
-    XXH3_freeState(state_->xxh);
-    delete state_;
-    throw std::bad_alloc();
-  }
-}
-
-ContentHash::~ContentHash() {
-  XXH3_freeState(state_->xxh);
-  delete state_;
-}
-
-void ContentHash::Add(const void* data, size_t size) { XXH3_128bits_update(state_->xxh, data, size); }
-
-std::array<unsigned char, 16> ContentHash::Final() {
-  XXH128_canonical_t c;
-  XXH128_canonicalFromHash(&c, XXH3_128bits_digest(state_->xxh));
-  std::array<unsigned char, 16> out{};
-  std::memcpy(out.data(), c.digest, out.size());
-  return out;
-}
 
 ArchiveCheck VerifyArchive(const TBackObj& set, const fs::path& archive, const MemberObserver& observe) {
   OpenedArchive a = OpenArchive(set, archive);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/Digest.h"
 #include "store/IoError.h"
 #include "store/Records.h"
 
@@ -86,27 +87,10 @@ class TBackObj {
   void PackFiles(const fs::path& archive, const dersova::SizeTable& table, const std::vector<int>& files);
 };
 
-// A hash of an archive's uncompressed content (XXH3, 128 bits). It tells the program's own
-// writing faults from a faithful archive, which no one chooses, so it need not resist a
-// forger; it must keep up with the disk, since every backup hashes its content twice.
-class ContentHash {
- public:
-  ContentHash();
-  ~ContentHash();
-  ContentHash(const ContentHash&) = delete;
-  ContentHash& operator=(const ContentHash&) = delete;
-  void Add(const void* data, size_t size);
-  std::array<unsigned char, 16> Final();
-
- private:
-  struct State;
-  State* state_;
-};
-
 // What VerifyArchive read.
 struct ArchiveCheck {
   dersova::SizeTable Table{};
-  std::array<unsigned char, 16> Hash{};  // of the whole uncompressed content, table first
+  Digest Hash{};  // ContentHash of the whole uncompressed content, table first
   long long Bytes = 0;                   // its length
 };
 // Sees file k's content (k = 1 the size table) piece by piece, in order.

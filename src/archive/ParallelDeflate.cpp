@@ -1,10 +1,6 @@
 #include "archive/ParallelDeflate.h"
 
 #include <libdeflate.h>
-#include <xxhash.h>
-#if defined(__x86_64__)
-#include <xxh_x86dispatch.h>  // the library's AVX2/AVX-512 paths, chosen at run time
-#endif
 #include <zlib.h>
 
 #include <algorithm>
@@ -23,24 +19,12 @@ constexpr size_t kWindow = 32768;
 }
 
 namespace {
-// Version 4: XXH3-128 keys of the segment's bytes themselves (version 3 hashed a
+// Version 4: XXH3-128 keys of the window and of the segment's own digest (version 3 hashed a
 // description without the zero words with BLAKE2b, which cost more than it saved);
 // another version is not read, which costs one slower backup.
 constexpr const char* kCacheMagic = "DERSOVA-PACK-CACHE 4\n";
-constexpr size_t kKey = sizeof(XXH128_canonical_t);  // 16
+constexpr size_t kKey = sizeof(Digest);  // 16
 
-std::string Hash128(const std::initializer_list<std::string_view> parts) {
-  XXH3_state_t* st = XXH3_createState();
-  if (!st || XXH3_128bits_reset(st) != XXH_OK) {
-    XXH3_freeState(st);
-    throw std::bad_alloc();
-  }
-  for (std::string_view p : parts) XXH3_128bits_update(st, p.data(), p.size());
-  XXH128_canonical_t c;
-  XXH128_canonicalFromHash(&c, XXH3_128bits_digest(st));
-  XXH3_freeState(st);
-  return std::string(reinterpret_cast<const char*>(c.digest), kKey);
-}
 }  // namespace
 
 std::string SegmentCache::Serialize() const {
@@ -48,7 +32,7 @@ std::string SegmentCache::Serialize() const {
   for (const auto& [key, data] : entries) {
     const uint32_t n = static_cast<uint32_t>(data.size());
     out += key;
-    out += Hash128({data});
+    out += Digest128({data});
     out.append(reinterpret_cast<const char*>(&n), 4);
     out += data;
   }
@@ -69,15 +53,16 @@ SegmentCache SegmentCache::Parse(const std::string& bytes) {
     if (bytes.size() - at < n) return {};
     std::string data = bytes.substr(at, n);
     at += n;
-    if (Hash128({data}) != sum) return {};  // a damaged entry: nothing of the file is trusted
+    if (Digest128({data}) != sum) return {};  // a damaged entry: nothing of the file is trusted
     c.entries.emplace(key, std::move(data));
   }
   return c;
 }
 
 ParallelDeflate::ParallelDeflate(Sink sink, unsigned threads, size_t segment, const SegmentCache* previous,
-                                 SegmentCache* next)
+                                 SegmentCache* next, SegmentObserver observe)
     : sink_(std::move(sink)),
+      observe_(std::move(observe)),
       previous_(previous),
       next_(next),
       segment_(segment),
@@ -182,6 +167,7 @@ void ParallelDeflate::WriteDone(bool all) {
     cv_.notify_all();
     if (!front->error.empty()) throw IoError(front->error);
     adler_ = adler32_combine(adler_, front->adler, static_cast<z_off_t>(front->size - front->dictSize));
+    if (observe_) observe_(front->digest, front->size - front->dictSize);
     sink_(front->out.data(), front->out.size());
     if (next_) {
       const unsigned char a[4] = {static_cast<unsigned char>(front->adler >> 24),
@@ -225,11 +211,13 @@ void ParallelDeflate::Work() {
 
 void ParallelDeflate::Compress(Job& job) const {
   const unsigned char* data = job.data.get();
+  job.digest = Digest128(data + job.dictSize, job.size - job.dictSize);
   if (previous_ || next_) {
     // The key covers everything the output depends on: the end mark, the window before and the bytes.
     const uint64_t head[3] = {job.last ? 1u : 0u, job.dictSize, job.size};
-    job.key = Hash128({std::string_view(reinterpret_cast<const char*>(head), sizeof head),
-                       std::string_view(reinterpret_cast<const char*>(data), job.size)});
+    job.key = Digest128({std::string_view(reinterpret_cast<const char*>(head), sizeof head),
+                         std::string_view(reinterpret_cast<const char*>(data), job.dictSize),
+                         std::string_view(reinterpret_cast<const char*>(job.digest.data()), job.digest.size())});
     if (previous_) {
       const auto it = previous_->entries.find(job.key);
       if (it != previous_->entries.end() && it->second.size() >= 4) {

@@ -15,10 +15,12 @@
 #include <thread>
 #include <vector>
 
+#include "archive/Digest.h"
+
 namespace dersova {
 
 // Compressed segments of an earlier run, by an XXH3-128 key of their input and the 32 KB
-// before it: a segment whose bytes did not change is not compressed again. The cache is
+// before it (of the window's bytes and the segment's Digest128): a segment whose bytes did not change is not compressed again. The cache is
 // the user's own and only speed (every archive is read back against what was packed), so
 // the key needs to be fast and unlikely to collide, not to resist a forger.
 struct SegmentCache {
@@ -31,10 +33,14 @@ struct SegmentCache {
 class ParallelDeflate {
  public:
   using Sink = std::function<void(const void* data, size_t size)>;
+  // Gets the Digest128 of each segment's content (without the window before it) and its
+  // size, in order.
+  using SegmentObserver = std::function<void(const Digest& digest, size_t size)>;
   // threads 0: as many as the machine has, at most 4. With caches, segments found in
   // previous are taken from it, and next receives every segment of this stream.
   explicit ParallelDeflate(Sink sink, unsigned threads = 0, size_t segment = 1 << 20,
-                           const SegmentCache* previous = nullptr, SegmentCache* next = nullptr);
+                           const SegmentCache* previous = nullptr, SegmentCache* next = nullptr,
+                           SegmentObserver observe = {});
   ~ParallelDeflate();
   ParallelDeflate(const ParallelDeflate&) = delete;
   ParallelDeflate& operator=(const ParallelDeflate&) = delete;
@@ -52,6 +58,7 @@ class ParallelDeflate {
     Buffer data;  // the window before the segment, then the segment
     size_t size = 0, dictSize = 0;
     std::string out, key;
+    Digest digest{};  // of the segment alone
     unsigned long adler = 1;  // of the segment alone
     bool last = false, taken = false, done = false;
     std::string error;
@@ -65,6 +72,7 @@ class ParallelDeflate {
   Buffer TakeBuffer();
 
   Sink sink_;
+  SegmentObserver observe_;
   const SegmentCache* previous_;
   SegmentCache* next_;
   size_t segment_;

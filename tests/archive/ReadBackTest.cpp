@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <random>
@@ -59,6 +60,33 @@ struct ReadBack : ::testing::Test {
   TempFolder dir;
   TBackObj set;
 };
+
+// The pack hashes its segments on its threads (AddPiece), the read-back streams the content
+// in its own cuts (Add): both must give one hash, at a piece's edge too, and other content another.
+TEST(ContentHashTest, PiecesAndAnyCutsGiveOneHash) {
+  constexpr size_t P = ContentHash::kPiece;
+  std::mt19937 rng(5);
+  for (const size_t size : {size_t{0}, size_t{1}, P - 1, P, P + 1, 2 * P, 2 * P + 77}) {
+    SCOPED_TRACE(size);
+    std::string content(size, '\0');
+    for (auto& c : content) c = static_cast<char>(rng() % 3 == 0 ? rng() : 0);
+    ContentHash whole, cut, pieces;
+    whole.Add(content.data(), content.size());
+    for (size_t at = 0, step = 1; at < size; at += step, step = step * 7 + 13)
+      cut.Add(content.data() + at, std::min(step, size - at));
+    for (size_t at = 0; at < size; at += P) {
+      const size_t n = std::min(P, size - at);
+      pieces.AddPiece(Digest128(content.data() + at, n), n);
+    }
+    const Digest h = whole.Final();
+    EXPECT_EQ(cut.Final(), h);
+    EXPECT_EQ(pieces.Final(), h);
+    ContentHash longer;  // a zero byte more is other content
+    longer.Add(content.data(), content.size());
+    longer.Add("", 1);
+    EXPECT_NE(longer.Final(), h);
+  }
+}
 
 TEST_F(ReadBack, VerifyArchiveReadsWhatPackWrote) {
   set.PackMeasured(dir / "a.zip");
