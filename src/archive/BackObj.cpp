@@ -67,20 +67,6 @@ long long SizeOf(int fd, const fs::path& path) {
   return st.st_size;
 }
 
-// Reads up to size bytes; fewer only at end of file.
-size_t ReadSome(int fd, void* buf, size_t size, const fs::path& path) {
-  size_t got = 0;
-  while (got < size) {
-    const ssize_t n = ::read(fd, static_cast<char*>(buf) + got, size - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw MakeIoError("Dosya okunamadı", path.string(), errno);
-    }
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
-  return got;
-}
 
 // Reads the uncompressed content of an archive in exact amounts.
 class InflateReader {

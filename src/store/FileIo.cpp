@@ -230,16 +230,26 @@ bool ReadRecords(const fs::path& path, size_t recordSize, const std::function<vo
   return true;
 }
 
-bool MapRecords(const fs::path& path, size_t recordSize, std::shared_ptr<void>& mapping,
-                const std::function<void(void*)>& take) {
+namespace {
+// Opens a record file and counts its whole records; -1 when it is missing (ENOENT and friends).
+int OpenRecordFile(const fs::path& path, size_t recordSize, size_t& count) {
   Fd fd(OpenRegularForReading(path));
   if (fd.get() < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return false;
+    if (errno == ENOENT || errno == ENOTDIR) return -1;
     throw MakeIoError("Dosya açılamadı", path.string(), errno);
   }
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) throw MakeIoError("Dosya okunamadı", path.string(), errno);
-  const size_t count = static_cast<size_t>(st.st_size) / recordSize;
+  count = static_cast<size_t>(st.st_size) / recordSize;
+  return fd.release();
+}
+}  // namespace
+
+bool MapRecords(const fs::path& path, size_t recordSize, std::shared_ptr<void>& mapping,
+                const std::function<void(void*)>& take) {
+  size_t count = 0;
+  const Fd fd(OpenRecordFile(path, recordSize, count));
+  if (fd.get() < 0) return false;
   if (count == 0) return true;
   const size_t length = count * recordSize;
   void* base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd.get(), 0);
@@ -249,12 +259,12 @@ bool MapRecords(const fs::path& path, size_t recordSize, std::shared_ptr<void>& 
   return true;
 }
 
-namespace {
-// Up to size bytes at offset; fewer only at end of file.
-size_t ReadAt(int fd, char* buf, size_t size, off_t offset, const fs::path& path) {
+size_t ReadSome(int fd, void* buf, size_t size, const fs::path& path, long long offset) {
   size_t got = 0;
   while (got < size) {
-    const ssize_t n = ::pread(fd, buf + got, size - got, offset + static_cast<off_t>(got));
+    char* at = static_cast<char*>(buf) + got;
+    const ssize_t n = offset < 0 ? ::read(fd, at, size - got)
+                                 : ::pread(fd, at, size - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
     if (n < 0) {
       if (errno == EINTR) continue;
       throw MakeIoError("Dosya okunamadı", path.string(), errno);
@@ -264,18 +274,12 @@ size_t ReadAt(int fd, char* buf, size_t size, off_t offset, const fs::path& path
   }
   return got;
 }
-}  // namespace
 
 bool ReadRecordsLeavingOut(const fs::path& path, size_t recordSize, size_t skipFrom, size_t skipTo,
                            std::shared_ptr<void>& region, const std::function<void(void*)>& take) {
-  Fd fd(OpenRegularForReading(path));
-  if (fd.get() < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return false;
-    throw MakeIoError("Dosya açılamadı", path.string(), errno);
-  }
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) throw MakeIoError("Dosya okunamadı", path.string(), errno);
-  const size_t count = static_cast<size_t>(st.st_size) / recordSize;
+  size_t count = 0;
+  const Fd fd(OpenRecordFile(path, recordSize, count));
+  if (fd.get() < 0) return false;
   if (count == 0) return true;
   const size_t length = count * recordSize;
   // Anonymous pages are zero until written: the left-out part is never faulted in.
@@ -285,9 +289,9 @@ bool ReadRecordsLeavingOut(const fs::path& path, size_t recordSize, size_t skipF
   const size_t tail = recordSize - skipTo;
   for (size_t i = 0; i < count; ++i) {
     char* r = static_cast<char*>(base) + i * recordSize;
-    const off_t at = static_cast<off_t>(i * recordSize);
-    if (ReadAt(fd.get(), r, skipFrom, at, path) < skipFrom ||
-        ReadAt(fd.get(), r + skipTo, tail, at + static_cast<off_t>(skipTo), path) < tail)
+    const long long at = static_cast<long long>(i * recordSize);
+    if (ReadSome(fd.get(), r, skipFrom, path, at) < skipFrom ||
+        ReadSome(fd.get(), r + skipTo, tail, path, at + static_cast<long long>(skipTo)) < tail)
       break;
     take(r);
   }

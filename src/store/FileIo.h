@@ -51,6 +51,10 @@ bool ReadRecords(const fs::path& path, size_t recordSize, const std::function<vo
 bool MapRecords(const fs::path& path, size_t recordSize, std::shared_ptr<void>& mapping,
                 const std::function<void(void*)>& take);
 
+// Reads up to size bytes from fd (at offset, or where it stands when offset < 0); fewer only
+// at end of file. Throws IoError naming path on a read error.
+size_t ReadSome(int fd, void* buf, size_t size, const fs::path& path, long long offset = -1);
+
 // Reads the whole records of a file into fresh memory, leaving out bytes [skipFrom, skipTo)
 // of each, which stay zero and are never touched: a part the caller would clear costs
 // neither the read nor the memory. Calls take(record) for every record; region holds the
