@@ -257,51 +257,58 @@ uint32_t Mix(uint32_t h, uint32_t v) { return (h ^ v) * 0x9E3779B1u; }
 
 // The per-thread working arrays, kept between segments.
 struct Scratch {
-  std::vector<uint32_t> nextNonZero, tokens;
+  std::vector<uint32_t> nonZero, tokens;
   std::vector<int32_t> runHead, runPrev, byteHead, bytePrev;
 };
 
 class Matcher {
  public:
   Matcher(const unsigned char* b, size_t n, Scratch& s)
-      : b_(b),
-        n_(n),
-        nz_(s.nextNonZero),
-        tokens_(s.tokens),
-        runHead_(s.runHead),
-        runPrev_(s.runPrev),
-        byteHead_(s.byteHead),
-        bytePrev_(s.bytePrev) {
-    nz_.resize(n + 1);
-    nz_[n] = static_cast<uint32_t>(n);
-    for (size_t i = n; i-- > 0;) nz_[i] = b[i] ? static_cast<uint32_t>(i) : nz_[i + 1];
+      : b_(b), n_(n), nonZero_(s.nonZero), tokens_(s.tokens) {
+    // The non-zero bytes' positions, eight bytes a step through the zeros; n ends the list.
+    nonZero_.clear();
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, b + i, 8);
+      if (w == 0) continue;
+      for (size_t j = i; j < i + 8; ++j)
+        if (b[j]) nonZero_.push_back(static_cast<uint32_t>(j));
+    }
+    for (; i < n; ++i)
+      if (b[i]) nonZero_.push_back(static_cast<uint32_t>(i));
+    count_ = nonZero_.size();
+    nonZero_.push_back(static_cast<uint32_t>(n));
     // At each non-zero byte, the hash of it and the next three with their gaps: every
     // position of the zero run before it shares this part of its key.
-    tokens_.resize(n);
-    for (size_t at = nz_[0]; at < n; at = nz_[at + 1]) {
+    tokens_.resize(count_);
+    const uint32_t* nz = nonZero_.data();
+    for (size_t k = 0; k < count_; ++k) {
       uint32_t h = 0x5bd1e995u;
-      size_t t = at;
       int token = 0;
-      for (; token < 4 && t < n; ++token) {
-        const size_t next = nz_[t + 1];
+      for (; token < 4 && k + token < count_; ++token) {
+        const size_t t = nz[k + token], next = nz[k + token + 1];
         h = Mix(h, b[t] | static_cast<uint32_t>(std::min<size_t>(next - t - 1, 259)) << 8);
-        t = next;
       }
-      tokens_[at] = token == 4 ? h : kNone;
+      tokens_[k] = token == 4 ? h : kNone;
     }
-    runHead_.assign(size_t{1} << kHashBits, -1);
-    byteHead_.assign(size_t{1} << kHashBits, -1);
-    runPrev_.resize(n);
-    bytePrev_.resize(n);
+    s.runHead.assign(size_t{1} << kHashBits, -1);
+    s.byteHead.assign(size_t{1} << kHashBits, -1);
+    s.runPrev.resize(n);
+    s.bytePrev.resize(n);
+    runHead_ = s.runHead.data();
+    runPrev_ = s.runPrev.data();
+    byteHead_ = s.byteHead.data();
+    bytePrev_ = s.bytePrev.data();
   }
 
   // Hash of the zero run at p (its length) and the four non-zero bytes after it with the
   // gaps between them; kNone inside a long run (distance 1 serves it) or near the end.
-  uint32_t RunKey(size_t p) const {
-    const size_t at = nz_[p];
+  uint32_t RunKey(size_t p) {
+    const size_t k = NextNonZero(p), at = nonZero_[k];
     const size_t run = at - p;
-    if (run >= kMaxMatch || at >= n_ || tokens_[at] == kNone) return kNone;
-    return Mix(tokens_[at], static_cast<uint32_t>(run)) >> (32 - kHashBits);
+    if (run >= kMaxMatch || at >= n_ || tokens_[k] == kNone) return kNone;
+    return Mix(tokens_[k], static_cast<uint32_t>(run)) >> (32 - kHashBits);
   }
   uint32_t ByteKey(size_t p) const {
     if (p + 3 > n_) return kNone;
@@ -315,22 +322,42 @@ class Matcher {
       runPrev_[p] = runHead_[k];
       runHead_[k] = static_cast<int32_t>(p);
     }
-    if (const uint32_t k = ByteKey(p); k != kNone) {
-      bytePrev_[p] = byteHead_[k];
-      byteHead_[k] = static_cast<int32_t>(p);
-    }
+    InsertByte(p);
   }
 
-  // Inserts [from, to), passing over the inside of long zero runs, which no key holds.
+  // Inserts [from, to) as Insert one position after the other would, a zero run at a
+  // time: its positions share the run key's token, the part of a run 258 or more bytes
+  // before its end has no run key, and only its last two bytes see a non-zero one.
   void InsertRange(size_t from, size_t to) {
-    for (size_t q = from; q < to; ++q) {
-      if (b_[q] == 0 && nz_[q] - q >= kMaxMatch + 2) q = nz_[q] - kMaxMatch - 1;
-      Insert(q);
+    size_t q = from;
+    size_t k = NextNonZero(q);
+    while (q < to) {
+      const size_t at = nonZero_[k], end = std::min(at, to);
+      if (at < n_ && tokens_[k] != kNone) {
+        const uint32_t token = tokens_[k];
+        for (size_t r = std::max(q, at - std::min<size_t>(at, kMaxMatch - 1)); r < end; ++r) {
+          const uint32_t key = Mix(token, static_cast<uint32_t>(at - r)) >> (32 - kHashBits);
+          runPrev_[r] = runHead_[key];
+          runHead_[key] = static_cast<int32_t>(r);
+        }
+      }
+      for (size_t r = std::max(q, at - std::min<size_t>(at, 2)); r < end; ++r) InsertByte(r);
+      if (at >= to) break;
+      // The non-zero byte itself: a run of length 0.
+      if (tokens_[k] != kNone) {
+        const uint32_t key = Mix(tokens_[k], 0) >> (32 - kHashBits);
+        runPrev_[at] = runHead_[key];
+        runHead_[key] = static_cast<int32_t>(at);
+      }
+      InsertByte(at);
+      q = at + 1;
+      ++k;
     }
+    cursor_ = k;
   }
 
   // The longest match at p (0 when none of at least three bytes is worth it).
-  int Longest(size_t p, size_t lastDist, size_t& dist) const {
+  int Longest(size_t p, size_t lastDist, size_t& dist) {
     const size_t limit = std::min<size_t>(kMaxMatch, n_ - p);
     if (limit < kMinMatch) return 0;
     size_t best = 0, bestDist = 0;
@@ -372,6 +399,23 @@ class Matcher {
   }
 
  private:
+  void InsertByte(size_t p) {
+    if (const uint32_t k = ByteKey(p); k != kNone) {
+      bytePrev_[p] = byteHead_[k];
+      byteHead_[k] = static_cast<int32_t>(p);
+    }
+  }
+
+  // The index in nonZero_ of the first non-zero byte at or after p. The encoder asks in
+  // rising order, so the cursor rarely moves far.
+  size_t NextNonZero(size_t p) {
+    size_t k = cursor_;
+    while (k > 0 && nonZero_[k - 1] >= p) --k;
+    while (nonZero_[k] < p) ++k;
+    cursor_ = k;
+    return k;
+  }
+
   size_t Length(size_t p, size_t c, size_t limit) const {
     size_t l = 0;
     while (l + 8 <= limit) {
@@ -387,9 +431,10 @@ class Matcher {
 
   const unsigned char* b_;
   size_t n_;
-  std::vector<uint32_t>& nz_;
-  std::vector<uint32_t>& tokens_;
-  std::vector<int32_t>&runHead_, &runPrev_, &byteHead_, &bytePrev_;
+  std::vector<uint32_t>& nonZero_;  // ascending, then n
+  std::vector<uint32_t>& tokens_;   // by index in nonZero_
+  size_t count_ = 0, cursor_ = 0;
+  int32_t *runHead_, *runPrev_, *byteHead_, *bytePrev_;
 };
 
 }  // namespace
@@ -403,7 +448,7 @@ void DeflateSegment(const unsigned char* data, size_t dictSize, size_t size, boo
   const size_t n = size - from, start = dictSize - from;
   if (n > 0x7FFFFFFF) throw std::length_error("DeflateSegment: segment over 2 GB");
   Matcher m(b, n, scratch);
-  for (size_t p = 0; p < start; ++p) m.Insert(p);
+  m.InsertRange(0, start);
 
   std::vector<Symbol> syms;
   syms.reserve(kBlockSymbols + 1);
