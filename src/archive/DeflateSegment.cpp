@@ -265,33 +265,31 @@ class Matcher {
  public:
   Matcher(const unsigned char* b, size_t n, Scratch& s)
       : b_(b), n_(n), nonZero_(s.nonZero), tokens_(s.tokens) {
-    // The non-zero bytes' positions, eight bytes a step through the zeros; n ends the list.
-    nonZero_.clear();
-    size_t i = 0;
+    // The non-zero bytes' positions, eight bytes a step; n ends the list.
+    nonZero_.resize(n + 1);
+    uint32_t* nz = nonZero_.data();
+    size_t count = 0, i = 0;
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
     for (; i + 8 <= n; i += 8) {
       uint64_t w;
       std::memcpy(&w, b + i, 8);
       if (w == 0) continue;
-      for (size_t j = i; j < i + 8; ++j)
-        if (b[j]) nonZero_.push_back(static_cast<uint32_t>(j));
+      // The high bit of each non-zero byte (the word read little-endian: byte j is bits 8j..8j+7).
+      for (uint64_t mask = (((w & kLow7) + kLow7) | w) & ~kLow7; mask != 0; mask &= mask - 1)
+        nz[count++] = static_cast<uint32_t>(i + (__builtin_ctzll(mask) >> 3));
     }
     for (; i < n; ++i)
-      if (b[i]) nonZero_.push_back(static_cast<uint32_t>(i));
-    count_ = nonZero_.size();
-    nonZero_.push_back(static_cast<uint32_t>(n));
+      if (b[i]) nz[count++] = static_cast<uint32_t>(i);
+    count_ = count;
+    nz[count] = static_cast<uint32_t>(n);
     // At each non-zero byte, the hash of it and the next three with their gaps: every
     // position of the zero run before it shares this part of its key.
-    tokens_.resize(count_);
-    const uint32_t* nz = nonZero_.data();
-    for (size_t k = 0; k < count_; ++k) {
-      uint32_t h = 0x5bd1e995u;
-      int token = 0;
-      for (; token < 4 && k + token < count_; ++token) {
-        const size_t t = nz[k + token], next = nz[k + token + 1];
-        h = Mix(h, b[t] | static_cast<uint32_t>(std::min<size_t>(next - t - 1, 259)) << 8);
-      }
-      tokens_[k] = token == 4 ? h : kNone;
-    }
+    tokens_.resize(count);
+    uint32_t* tk = tokens_.data();
+    for (size_t k = 0; k < count; ++k)
+      tk[k] = b[nz[k]] | static_cast<uint32_t>(std::min<size_t>(nz[k + 1] - nz[k] - 1, 259)) << 8;
+    for (size_t k = 0; k < count; ++k)
+      tk[k] = k + 4 <= count ? Mix(Mix(Mix(Mix(0x5bd1e995u, tk[k]), tk[k + 1]), tk[k + 2]), tk[k + 3]) : kNone;
     s.runHead.assign(size_t{1} << kHashBits, -1);
     s.byteHead.assign(size_t{1} << kHashBits, -1);
     s.runPrev.resize(n);
@@ -418,6 +416,14 @@ class Matcher {
 
   size_t Length(size_t p, size_t c, size_t limit) const {
     size_t l = 0;
+    while (l + 16 <= limit) {  // two words a step: the matches here are mostly the longest
+      uint64_t x[2], y[2];
+      std::memcpy(x, b_ + p + l, 16);
+      std::memcpy(y, b_ + c + l, 16);
+      if (x[0] != y[0]) return l + static_cast<size_t>(__builtin_ctzll(x[0] ^ y[0]) >> 3);
+      if (x[1] != y[1]) return l + 8 + static_cast<size_t>(__builtin_ctzll(x[1] ^ y[1]) >> 3);
+      l += 16;
+    }
     while (l + 8 <= limit) {
       uint64_t x, y;
       std::memcpy(&x, b_ + p + l, 8);
