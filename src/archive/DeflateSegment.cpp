@@ -330,7 +330,8 @@ class Matcher {
     size_t q = from;
     size_t k = NextNonZero(q);
     while (q < to) {
-      const size_t at = nonZero_[k], end = std::min(at, to);
+      // Positions q.. up to and with the non-zero byte at (a run of length 0), within [from, to).
+      const size_t at = nonZero_[k], end = std::min(at + 1, to);
       if (at < n_ && tokens_[k] != kNone) {
         const uint32_t token = tokens_[k];
         for (size_t r = std::max(q, at - std::min<size_t>(at, kMaxMatch - 1)); r < end; ++r) {
@@ -341,13 +342,6 @@ class Matcher {
       }
       for (size_t r = std::max(q, at - std::min<size_t>(at, 2)); r < end; ++r) InsertByte(r);
       if (at >= to) break;
-      // The non-zero byte itself: a run of length 0.
-      if (tokens_[k] != kNone) {
-        const uint32_t key = Mix(tokens_[k], 0) >> (32 - kHashBits);
-        runPrev_[at] = runHead_[key];
-        runHead_[key] = static_cast<int32_t>(at);
-      }
-      InsertByte(at);
       q = at + 1;
       ++k;
     }
