@@ -257,14 +257,21 @@ uint32_t Mix(uint32_t h, uint32_t v) { return (h ^ v) * 0x9E3779B1u; }
 
 // The per-thread working arrays, kept between segments.
 struct Scratch {
-  std::vector<uint32_t> nonZero, tokens;
-  std::vector<int32_t> runHead, runPrev, byteHead, bytePrev;
+  std::vector<uint32_t> nonZero, tokens, groupToken;
+  std::vector<uint16_t> span;
+  std::vector<int32_t> memberPrev, memberUp, groupHead, groupSpan, slots, pairHead, byteHead, bytePrev;
+  struct Pair {
+    uint32_t group, run;
+    int32_t next;
+  };
+  std::vector<Pair> pairs;
+  std::vector<std::pair<int32_t, uint32_t>> streams;
 };
 
 class Matcher {
  public:
   Matcher(const unsigned char* b, size_t n, Scratch& s)
-      : b_(b), n_(n), nonZero_(s.nonZero), tokens_(s.tokens) {
+      : b_(b), n_(n), s_(s), nonZero_(s.nonZero), tokens_(s.tokens) {
     // The non-zero bytes' positions, eight bytes a step; n ends the list.
     nonZero_.resize(n + 1);
     uint32_t* nz = nonZero_.data();
@@ -290,12 +297,24 @@ class Matcher {
       tk[k] = b[nz[k]] | static_cast<uint32_t>(std::min<size_t>(nz[k + 1] - nz[k] - 1, 259)) << 8;
     for (size_t k = 0; k < count; ++k)
       tk[k] = k + 4 <= count ? Mix(Mix(Mix(Mix(0x5bd1e995u, tk[k]), tk[k + 1]), tk[k + 2]), tk[k + 3]) : kNone;
-    s.runHead.assign(size_t{1} << kHashBits, -1);
+    // How many positions before each non-zero byte have its run key: the zeros since the
+    // previous one, at most 257.
+    s.span.resize(count);
+    for (size_t k = 0; k < count; ++k)
+      s.span[k] = static_cast<uint16_t>(std::min<size_t>(nz[k] - (k ? nz[k - 1] + 1 : 0), kMaxMatch - 1));
+    s.memberPrev.resize(count);
+    s.memberUp.resize(count);
+    s.groupToken.resize(count);
+    s.groupHead.resize(count);
+    s.groupSpan.resize(count);
+    size_t slots = 16;
+    while (slots < 2 * count) slots *= 2;
+    s.slots.assign(slots, -1);
+    slotMask_ = slots - 1;
+    s.pairHead.assign(size_t{1} << kHashBits, -1);
+    s.pairs.clear();
     s.byteHead.assign(size_t{1} << kHashBits, -1);
-    s.runPrev.resize(n);
     s.bytePrev.resize(n);
-    runHead_ = s.runHead.data();
-    runPrev_ = s.runPrev.data();
     byteHead_ = s.byteHead.data();
     bytePrev_ = s.bytePrev.data();
   }
@@ -315,31 +334,17 @@ class Matcher {
            (32 - kHashBits);
   }
 
-  void Insert(size_t p) {
-    if (const uint32_t k = RunKey(p); k != kNone) {
-      runPrev_[p] = runHead_[k];
-      runHead_[k] = static_cast<int32_t>(p);
-    }
-    InsertByte(p);
-  }
+  // Every position before p is in the run chains (see RunChain); only the byte chains are
+  // kept as positions are passed.
+  void Insert(size_t p) { InsertByte(p); }
 
-  // Inserts [from, to) as Insert one position after the other would, a zero run at a
-  // time: its positions share the run key's token, the part of a run 258 or more bytes
-  // before its end has no run key, and only its last two bytes see a non-zero one.
+  // Inserts [from, to) as Insert one position after the other would: in a zero run only
+  // the last two bytes see a non-zero one.
   void InsertRange(size_t from, size_t to) {
     size_t q = from;
     size_t k = NextNonZero(q);
     while (q < to) {
-      // Positions q.. up to and with the non-zero byte at (a run of length 0), within [from, to).
       const size_t at = nonZero_[k], end = std::min(at + 1, to);
-      if (at < n_ && tokens_[k] != kNone) {
-        const uint32_t token = tokens_[k];
-        for (size_t r = std::max(q, at - std::min<size_t>(at, kMaxMatch - 1)); r < end; ++r) {
-          const uint32_t key = Mix(token, static_cast<uint32_t>(at - r)) >> (32 - kHashBits);
-          runPrev_[r] = runHead_[key];
-          runHead_[key] = static_cast<int32_t>(r);
-        }
-      }
       for (size_t r = std::max(q, at - std::min<size_t>(at, 2)); r < end; ++r) InsertByte(r);
       if (at >= to) break;
       q = at + 1;
@@ -366,10 +371,11 @@ class Matcher {
     if (p >= 1 && b_[p] == 0 && b_[p - 1] == 0) tryAt(p - 1);
     if (best < limit) {
       if (const uint32_t k = RunKey(p); k != kNone) {
-        int32_t c = runHead_[k];
-        for (int i = 0; i < kRunChain && c >= 0 && p - static_cast<size_t>(c) <= kWindow && best < limit; ++i) {
-          tryAt(static_cast<size_t>(c));
-          c = runPrev_[c];
+        RunChain(p, k);
+        for (int i = 0; i < kRunChain && best < limit; ++i) {
+          const size_t c = NextInChain(p);
+          if (c == kEnd || p - c > kWindow) break;
+          tryAt(c);
         }
       }
     }
@@ -396,6 +402,94 @@ class Matcher {
       bytePrev_[p] = byteHead_[k];
       byteHead_[k] = static_cast<int32_t>(p);
     }
+  }
+
+  // The run chains. A position's run key is its non-zero byte's token and the length of the
+  // run up to it, so the positions with one key are, for each non-zero byte with that token
+  // (a member of the token's group) whose run is that long, that far before it. The chain
+  // of a key, all positions before p with it newest first, is walked from the groups: no
+  // work per position, only per non-zero byte. A key's bucket may hold several pairs of
+  // group and run length (a hash collision); their positions are merged newest first.
+  static constexpr size_t kEnd = ~size_t{0};
+
+  // Members join once the encoder has passed the first position of their run.
+  void AddMembers(size_t p) {
+    const uint32_t* nz = nonZero_.data();
+    const uint16_t* span = s_.span.data();
+    for (; added_ < count_ && nz[added_] - span[added_] < p; ++added_) {
+      const size_t k = added_;
+      const uint32_t t = tokens_[k];
+      if (t == kNone) continue;
+      size_t slot = (t ^ (t >> 15)) & slotMask_;
+      int32_t g;
+      for (;; slot = (slot + 1) & slotMask_) {
+        g = s_.slots[slot];
+        if (g < 0) {
+          g = static_cast<int32_t>(groups_++);
+          s_.slots[slot] = g;
+          s_.groupToken[g] = t;
+          s_.groupHead[g] = -1;
+          s_.groupSpan[g] = -1;
+          break;
+        }
+        if (s_.groupToken[g] == t) break;
+      }
+      // The nearest earlier member with a longer run: a walk for a run longer than a
+      // member's jumps over every member between.
+      int32_t up = s_.groupHead[g];
+      while (up >= 0 && span[up] <= span[k]) up = s_.memberUp[up];
+      s_.memberUp[k] = up;
+      s_.memberPrev[k] = s_.groupHead[g];
+      s_.groupHead[g] = static_cast<int32_t>(k);
+      for (int32_t run = s_.groupSpan[g] + 1; run <= span[k]; ++run) {
+        const uint32_t bucket = Mix(t, static_cast<uint32_t>(run)) >> (32 - kHashBits);
+        s_.pairs.push_back({static_cast<uint32_t>(g), static_cast<uint32_t>(run), s_.pairHead[bucket]});
+        s_.pairHead[bucket] = static_cast<int32_t>(s_.pairs.size() - 1);
+      }
+      s_.groupSpan[g] = std::max<int32_t>(s_.groupSpan[g], span[k]);
+    }
+  }
+
+  // From member j back, the first whose run is at least run long and whose position for it
+  // is before p; -1 when none.
+  int32_t Seek(int32_t j, uint32_t run, size_t p) const {
+    while (j >= 0) {
+      if (s_.span[j] < run)
+        j = s_.memberUp[j];
+      else if (nonZero_[j] - run >= p)
+        j = s_.memberPrev[j];
+      else
+        break;
+    }
+    return j;
+  }
+
+  // Starts the walk of bucket's chain for a query at p.
+  void RunChain(size_t p, uint32_t bucket) {
+    AddMembers(p);
+    s_.streams.clear();
+    for (int32_t i = s_.pairHead[bucket]; i >= 0; i = s_.pairs[i].next) {
+      const auto& pair = s_.pairs[i];
+      const int32_t j = Seek(s_.groupHead[pair.group], pair.run, p);
+      if (j >= 0) s_.streams.emplace_back(j, pair.run);
+    }
+  }
+
+  // The chain's next position, kEnd at its end.
+  size_t NextInChain(size_t p) {
+    auto& streams = s_.streams;
+    if (streams.empty()) return kEnd;
+    size_t at = 0;
+    for (size_t i = 1; i < streams.size(); ++i)
+      if (nonZero_[streams[i].first] - streams[i].second > nonZero_[streams[at].first] - streams[at].second) at = i;
+    auto& [j, run] = streams[at];
+    const size_t c = nonZero_[j] - run;
+    j = Seek(s_.memberPrev[j], run, p);
+    if (j < 0) {
+      streams[at] = streams.back();
+      streams.pop_back();
+    }
+    return c;
   }
 
   // The index in nonZero_ of the first non-zero byte at or after p. The encoder asks in
@@ -431,10 +525,11 @@ class Matcher {
 
   const unsigned char* b_;
   size_t n_;
+  Scratch& s_;
   std::vector<uint32_t>& nonZero_;  // ascending, then n
   std::vector<uint32_t>& tokens_;   // by index in nonZero_
-  size_t count_ = 0, cursor_ = 0;
-  int32_t *runHead_, *runPrev_, *byteHead_, *bytePrev_;
+  size_t count_ = 0, cursor_ = 0, added_ = 0, groups_ = 0, slotMask_ = 0;
+  int32_t *byteHead_, *bytePrev_;
 };
 
 }  // namespace
