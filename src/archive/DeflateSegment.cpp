@@ -260,6 +260,7 @@ struct Scratch {
   std::vector<uint32_t> nonZero, tokens, groupToken;
   std::vector<uint16_t> span;
   std::vector<int32_t> memberPrev, memberUp, groupHead, groupSpan, slots, pairHead, byteHead, bytePrev;
+  std::vector<int32_t> runHead, runPrev;
   struct Pair {
     uint32_t group, run;
     int32_t next;
@@ -297,6 +298,14 @@ class Matcher {
       tk[k] = b[nz[k]] | static_cast<uint32_t>(std::min<size_t>(nz[k + 1] - nz[k] - 1, 259)) << 8;
     for (size_t k = 0; k < count; ++k)
       tk[k] = k + 4 <= count ? Mix(Mix(Mix(Mix(0x5bd1e995u, tk[k]), tk[k + 1]), tk[k + 2]), tk[k + 3]) : kNone;
+    s.byteHead.assign(size_t{1} << kHashBits, -1);
+    s.bytePrev.resize(n);
+    byteHead_ = s.byteHead.data();
+    bytePrev_ = s.bytePrev.data();
+    if (count > n / 8) {  // text or binary: hardly a zero run to share
+      PerPosition(0);
+      return;
+    }
     // How many positions before each non-zero byte have its run key: the zeros since the
     // previous one, at most 257.
     s.span.resize(count);
@@ -313,10 +322,6 @@ class Matcher {
     slotMask_ = slots - 1;
     s.pairHead.assign(size_t{1} << kHashBits, -1);
     s.pairs.clear();
-    s.byteHead.assign(size_t{1} << kHashBits, -1);
-    s.bytePrev.resize(n);
-    byteHead_ = s.byteHead.data();
-    bytePrev_ = s.bytePrev.data();
   }
 
   // Hash of the zero run at p (its length) and the four non-zero bytes after it with the
@@ -334,17 +339,26 @@ class Matcher {
            (32 - kHashBits);
   }
 
-  // Every position before p is in the run chains (see RunChain); only the byte chains are
-  // kept as positions are passed.
-  void Insert(size_t p) { InsertByte(p); }
+  // Where the run chains come from the groups (see RunChain), every position before p is
+  // in them already; only the byte chains are kept as positions are passed.
+  void Insert(size_t p) {
+    if (const uint32_t k = perPosition_ ? RunKey(p) : kNone; k != kNone) {
+      runPrev_[p] = runHead_[k];
+      runHead_[k] = static_cast<int32_t>(p);
+    }
+    InsertByte(p);
+  }
 
-  // Inserts [from, to) as Insert one position after the other would: in a zero run only
-  // the last two bytes see a non-zero one.
+  // Inserts [from, to) as Insert one position after the other would, a zero run at a
+  // time: its positions share the run key's token, the part of a run 258 or more bytes
+  // before its end has no run key, and only its last two bytes see a non-zero one.
   void InsertRange(size_t from, size_t to) {
     size_t q = from;
     size_t k = NextNonZero(q);
     while (q < to) {
+      // Positions q.. up to and with the non-zero byte at (a run of length 0), within [from, to).
       const size_t at = nonZero_[k], end = std::min(at + 1, to);
+      if (perPosition_) InsertRuns(k, q, end);
       for (size_t r = std::max(q, at - std::min<size_t>(at, 2)); r < end; ++r) InsertByte(r);
       if (at >= to) break;
       q = at + 1;
@@ -369,13 +383,15 @@ class Matcher {
       }
     };
     if (p >= 1 && b_[p] == 0 && b_[p - 1] == 0) tryAt(p - 1);
+    size_t c0 = 0;  // the run chain's last position, when it is kept per position
     if (best < limit) {
       if (const uint32_t k = RunKey(p); k != kNone) {
-        RunChain(p, k);
+        if (!perPosition_) RunChain(p, k);
         for (int i = 0; i < kRunChain && best < limit; ++i) {
-          const size_t c = NextInChain(p);
+          const size_t c = perPosition_ ? (i == 0 ? Valid(runHead_[k]) : Valid(runPrev_[c0])) : NextInChain(p);
           if (c == kEnd || p - c > kWindow) break;
           tryAt(c);
+          c0 = c;
         }
       }
     }
@@ -467,6 +483,11 @@ class Matcher {
   // Starts the walk of bucket's chain for a query at p.
   void RunChain(size_t p, uint32_t bucket) {
     AddMembers(p);
+    if (s_.pairs.size() > kMaxPairs) {
+      // Many tokens with zero runs of many lengths: the buckets' lists would grow long.
+      PerPosition(p);
+      return;
+    }
     s_.streams.clear();
     for (int32_t i = s_.pairHead[bucket]; i >= 0; i = s_.pairs[i].next) {
       const auto& pair = s_.pairs[i];
@@ -491,6 +512,35 @@ class Matcher {
     }
     return c;
   }
+
+  static constexpr size_t kMaxPairs = size_t{1} << (kHashBits - 1);
+
+  // From here on the run chains keep a link per position, as the byte chains do; the
+  // positions before p are inserted now.
+  void PerPosition(size_t p) {
+    perPosition_ = true;
+    s_.runHead.assign(size_t{1} << kHashBits, -1);
+    s_.runPrev.resize(n_);
+    runHead_ = s_.runHead.data();
+    runPrev_ = s_.runPrev.data();
+    for (size_t q = 0, k = 0; q < p; ++k) {
+      InsertRuns(k, q, std::min<size_t>(nonZero_[k] + 1, p));
+      q = nonZero_[k] + 1;
+    }
+  }
+
+  // The run keys of [from, end), positions before non-zero byte k (or it) and after the one before.
+  void InsertRuns(size_t k, size_t from, size_t end) {
+    const size_t at = nonZero_[k];
+    if (at >= n_ || tokens_[k] == kNone) return;
+    const uint32_t token = tokens_[k];
+    for (size_t r = std::max(from, at - std::min<size_t>(at, kMaxMatch - 1)); r < end; ++r) {
+      const uint32_t key = Mix(token, static_cast<uint32_t>(at - r)) >> (32 - kHashBits);
+      runPrev_[r] = runHead_[key];
+      runHead_[key] = static_cast<int32_t>(r);
+    }
+  }
+  static size_t Valid(int32_t c) { return c < 0 ? kEnd : static_cast<size_t>(c); }
 
   // The index in nonZero_ of the first non-zero byte at or after p. The encoder asks in
   // rising order, so the cursor rarely moves far.
@@ -529,7 +579,8 @@ class Matcher {
   std::vector<uint32_t>& nonZero_;  // ascending, then n
   std::vector<uint32_t>& tokens_;   // by index in nonZero_
   size_t count_ = 0, cursor_ = 0, added_ = 0, groups_ = 0, slotMask_ = 0;
-  int32_t *byteHead_, *bytePrev_;
+  bool perPosition_ = false;
+  int32_t *byteHead_, *bytePrev_, *runHead_ = nullptr, *runPrev_ = nullptr;
 };
 
 }  // namespace
