@@ -107,6 +107,11 @@ TEST(DeflateSegment, OutputBytesStayAsRecorded) {
     for (unsigned i = 0; t.size() < 200000; ++i) t += "ek ders " + std::to_string(i % 97) + " saat; ";
     return t;
   }();
+  std::string sparse;  // random values between zero runs of random lengths: many tokens, many run lengths
+  for (std::mt19937 rng(11); sparse.size() < 1500000;) {
+    sparse.append(20 + rng() % 180, '\0');
+    sparse.push_back(static_cast<char>(1 + rng() % 255));
+  }
   const struct {
     const char* name;
     std::string bytes;
@@ -126,6 +131,7 @@ TEST(DeflateSegment, OutputBytesStayAsRecorded) {
       {"text", text, 0, true, 1312, 0x5b52793fu},
       {"random bytes", Random(100000, 6), 0, false, 100272, 0x888ffbe4u},
       {"four symbols after random", Random(50000, 7) + Random(150000, 8, 4), 50000, true, 46275, 0x57baf1c6u},
+      {"random values between zero runs", sparse, 40000, true, 43870, 0x64a815e0u},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
