@@ -154,30 +154,23 @@ void BM_DeflateSegments(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * S().bytes);
 }
 
-void BM_Zlib1(benchmark::State& state) {
+// One zlib stream at level, one thread.
+void ZlibOneStream(benchmark::State& state, int level) {
   const std::string content = ReadWholeFile(S().content);
   for (auto _ : state) {
     uLongf n = compressBound(content.size());
     std::string out(n, '\0');
     compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(content.data()), content.size(),
-              1);
+              level);
     state.counters["bytes_out"] = static_cast<double>(n);
   }
   state.SetBytesProcessed(state.iterations() * S().bytes);
 }
 
+void BM_Zlib1(benchmark::State& state) { ZlibOneStream(state, 1); }
+
 // The archive as it was written before: one zlib stream, level 9, one thread.
-void BM_PackOneStream(benchmark::State& state) {
-  const std::string content = ReadWholeFile(S().content);
-  for (auto _ : state) {
-    uLongf n = compressBound(content.size());
-    std::string out(n, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(content.data()), content.size(),
-              9);
-    state.counters["bytes_out"] = static_cast<double>(n);
-  }
-  state.SetBytesProcessed(state.iterations() * S().bytes);
-}
+void BM_PackOneStream(benchmark::State& state) { ZlibOneStream(state, 9); }
 
 void BM_Gzip9(benchmark::State& state) {
   const std::string cmd = "gzip -9 -c '" + S().content.string() + "' > '" + (S().root / "content.gz").string() + "'";

@@ -255,7 +255,9 @@ void WriteBlock(BitWriter& bw, const std::vector<Symbol>& syms, bool final) {
 
 uint32_t Mix(uint32_t h, uint32_t v) { return (h ^ v) * 0x9E3779B1u; }
 
-// The per-thread working arrays, kept between segments.
+// The per-thread working arrays, kept between segments: the non-zero bytes with their
+// tokens and runs, the token groups and their pairs of group and run length by bucket
+// (see Matcher::RunChain), and the chains kept per position.
 struct Scratch {
   std::vector<uint32_t> nonZero, tokens, groupToken;
   std::vector<uint16_t> span;
@@ -339,8 +341,8 @@ class Matcher {
            (32 - kHashBits);
   }
 
-  // Where the run chains come from the groups (see RunChain), every position before p is
-  // in them already; only the byte chains are kept as positions are passed.
+  // The run key goes in only where the run chains are kept per position (PerPosition);
+  // from the groups (RunChain) every position before p is in them already.
   void Insert(size_t p) {
     if (const uint32_t k = perPosition_ ? RunKey(p) : kNone; k != kNone) {
       runPrev_[p] = runHead_[k];
