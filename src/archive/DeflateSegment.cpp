@@ -374,7 +374,7 @@ class Matcher {
     const size_t limit = std::min<size_t>(kMaxMatch, n_ - p);
     if (limit < kMinMatch) return 0;
     size_t best = 0, bestDist = 0;
-    auto tryAt = [&](size_t c) {
+    auto tryAt = [&](size_t c) __attribute__((always_inline)) {  // called for every candidate
       const size_t d = p - c;
       if (c >= p || d > kWindow) return;
       if (best > 0 && b_[c + best] != b_[p + best]) return;
