@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <queue>
+#include <span>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -57,14 +58,19 @@ class BitWriter {
   void Put(uint32_t bits, int count) {
     acc_ |= static_cast<uint64_t>(bits) << n_;
     n_ += count;
-    while (n_ >= 8) {
-      out_.push_back(static_cast<char>(acc_ & 0xFF));
-      acc_ >>= 8;
-      n_ -= 8;
+    if (n_ >= 32) {  // four bytes at a time
+      const char bytes[4] = {static_cast<char>(acc_), static_cast<char>(acc_ >> 8), static_cast<char>(acc_ >> 16),
+                             static_cast<char>(acc_ >> 24)};
+      out_.append(bytes, 4);
+      acc_ >>= 32;
+      n_ -= 32;
     }
   }
   void Align() {
-    if (n_ > 0) out_.push_back(static_cast<char>(acc_ & 0xFF));
+    for (; n_ > 0; n_ -= 8) {
+      out_.push_back(static_cast<char>(acc_ & 0xFF));
+      acc_ >>= 8;
+    }
     acc_ = 0;
     n_ = 0;
   }
@@ -190,10 +196,10 @@ void RunLengths(const uint8_t* len, int n, std::vector<std::pair<uint8_t, uint8_
   }
 }
 
-void WriteBlock(BitWriter& bw, const std::vector<Symbol>& syms, bool final) {
+void WriteBlock(BitWriter& bw, const Symbol* begin, const Symbol* end, bool final) {
   const LengthTables& t = Tables();
   uint32_t lf[286] = {0}, df[30] = {0};
-  for (const Symbol& s : syms) {
+  for (const Symbol& s : std::span<const Symbol>(begin, end)) {
     if (s.dist == 0) {
       lf[s.litOrLength]++;
     } else {
@@ -238,7 +244,7 @@ void WriteBlock(BitWriter& bw, const std::vector<Symbol>& syms, bool final) {
     if (sym == 17) bw.Put(extra, 3);
     if (sym == 18) bw.Put(extra, 7);
   }
-  for (const Symbol& s : syms) {
+  for (const Symbol& s : std::span<const Symbol>(begin, end)) {
     if (s.dist == 0) {
       bw.Put(lc[s.litOrLength], ll[s.litOrLength]);
       continue;
@@ -269,6 +275,7 @@ struct Scratch {
   };
   std::vector<Pair> pairs;
   std::vector<std::pair<int32_t, uint32_t>> streams;
+  std::vector<Symbol> symbols;
 };
 
 class Matcher {
@@ -598,21 +605,23 @@ void DeflateSegment(const unsigned char* data, size_t dictSize, size_t size, boo
   Matcher m(b, n, scratch);
   m.InsertRange(0, start);
 
-  std::vector<Symbol> syms;
-  syms.reserve(kBlockSymbols + 1);
+  // A block's symbols: one is added between two checks of the count.
+  scratch.symbols.resize(kBlockSymbols + 1);
+  Symbol* const syms = scratch.symbols.data();
+  size_t count = 0;
   auto flush = [&](bool final) {
-    WriteBlock(bw, syms, final);
-    syms.clear();
+    WriteBlock(bw, syms, syms + count, final);
+    count = 0;
   };
   size_t p = start, lastDist = 0, dist = 0, nextDist = 0;
   int length = 0;
   bool carried = false;  // length/dist already hold the match at p (found one step back)
   while (p < n) {
-    if (syms.size() >= kBlockSymbols) flush(false);
+    if (count >= kBlockSymbols) flush(false);
     if (!carried) length = m.Longest(p, lastDist, dist);
     carried = false;
     if (length == 0) {
-      syms.push_back({b[p], 0});
+      syms[count++] = {b[p], 0};
       m.Insert(p);
       ++p;
       continue;
@@ -622,7 +631,7 @@ void DeflateSegment(const unsigned char* data, size_t dictSize, size_t size, boo
       // One step of lazy matching: a longer match at the next byte is worth a literal.
       const int next = m.Longest(p + 1, lastDist, nextDist);
       if (next > length) {
-        syms.push_back({b[p], 0});
+        syms[count++] = {b[p], 0};
         ++p;
         length = next;
         dist = nextDist;
@@ -630,12 +639,12 @@ void DeflateSegment(const unsigned char* data, size_t dictSize, size_t size, boo
         continue;
       }
     }
-    syms.push_back({static_cast<uint16_t>(length), static_cast<uint16_t>(dist)});
+    syms[count++] = {static_cast<uint16_t>(length), static_cast<uint16_t>(dist)};
     lastDist = dist;
     m.InsertRange(p + 1, p + static_cast<size_t>(length));
     p += static_cast<size_t>(length);
   }
-  if (!syms.empty()) {
+  if (count > 0) {
     flush(last);
   } else if (last) {
     bw.Put(1, 1);  // an empty final block with the fixed codes: end of block is seven 0 bits
