@@ -1,9 +1,11 @@
 // Pack and unpack of a large term beside gzip -1, gzip -9, zlib's level 9 in one stream
-// and gzip -d of the same bytes, in the same run, with the sizes. The term is written by
+// and gzip -d of the same bytes, in the same run, with the sizes; the archive's deflate
+// encoder alone beside zlib's level 1, both on one thread. The term is written by
 // gen_term (built beside this program); DERSOVA_BENCH_TEACHERS sets the teacher count
 // (default 2000, the largest list).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "archive/BackObj.h"
+#include "archive/DeflateSegment.h"
 #include "store/FileIo.h"
 #include "store/TermStore.h"
 
@@ -73,8 +76,21 @@ void Shell(benchmark::State& state, const std::string& cmd) {
   if (std::system(cmd.c_str()) != 0) state.SkipWithError(("failed: " + cmd).c_str());
 }
 
+// CPU seconds of this process (every thread) and of the children it waited for.
+double ProcessCpu() {
+  double s = 0;
+  for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    rusage u{};
+    getrusage(who, &u);
+    s += static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  }
+  return s;
+}
+
 // Without the segment cache: the first backup of a term, or one after teachers were added.
 void BM_Pack(benchmark::State& state) {
+  const double cpu0 = ProcessCpu();
   for (auto _ : state) {
     TBackObj b;
     b.SetDataFiles(S().io->TermFolder);
@@ -82,6 +98,7 @@ void BM_Pack(benchmark::State& state) {
     b.WriteSizeTable();
     b.Pack(S().root / "pack.zip");
   }
+  state.counters["cpu_s"] = (ProcessCpu() - cpu0) / static_cast<double>(state.iterations());
   state.SetBytesProcessed(state.iterations() * S().bytes);
 }
 
@@ -111,22 +128,49 @@ void BM_PackOneTeacherChanged(benchmark::State& state) {
 
 void BM_Gzip1(benchmark::State& state) {
   const std::string cmd = "gzip -1 -c '" + S().content.string() + "' > '" + (S().root / "content1.gz").string() + "'";
+  const double cpu0 = ProcessCpu();
   for (auto _ : state) Shell(state, cmd);
+  state.counters["cpu_s"] = (ProcessCpu() - cpu0) / static_cast<double>(state.iterations());
   state.SetBytesProcessed(state.iterations() * S().bytes);
 }
 
-// The archive as it was written before: one zlib stream, level 9, one thread.
-void BM_PackOneStream(benchmark::State& state) {
+// The archive's encoder alone, on one thread: the content cut as the archive cuts it, each
+// 1 MB segment with the 32 KB before it as its window.
+void BM_DeflateSegments(benchmark::State& state) {
+  const std::string content = ReadWholeFile(S().content);
+  const auto* data = reinterpret_cast<const unsigned char*>(content.data());
+  std::string out;
+  for (auto _ : state) {
+    size_t at = 0, total = 0;
+    do {
+      const size_t len = std::min<size_t>(1 << 20, content.size() - at), dict = std::min<size_t>(at, 32768);
+      out.clear();
+      DeflateSegment(data + at - dict, dict, dict + len, at + len == content.size(), out);
+      total += out.size();
+      at += len;
+    } while (at < content.size());
+    state.counters["bytes_out"] = static_cast<double>(total);
+  }
+  state.SetBytesProcessed(state.iterations() * S().bytes);
+}
+
+// One zlib stream at level, one thread.
+void ZlibOneStream(benchmark::State& state, int level) {
   const std::string content = ReadWholeFile(S().content);
   for (auto _ : state) {
     uLongf n = compressBound(content.size());
     std::string out(n, '\0');
     compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(content.data()), content.size(),
-              9);
+              level);
     state.counters["bytes_out"] = static_cast<double>(n);
   }
   state.SetBytesProcessed(state.iterations() * S().bytes);
 }
+
+void BM_Zlib1(benchmark::State& state) { ZlibOneStream(state, 1); }
+
+// The archive as it was written before: one zlib stream, level 9, one thread.
+void BM_PackOneStream(benchmark::State& state) { ZlibOneStream(state, 9); }
 
 void BM_Gzip9(benchmark::State& state) {
   const std::string cmd = "gzip -9 -c '" + S().content.string() + "' > '" + (S().root / "content.gz").string() + "'";
@@ -158,13 +202,19 @@ BENCHMARK(BM_Gzip1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)
 BENCHMARK(BM_Gzip9)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_Unpack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_GzipD)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_DeflateSegments)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Zlib1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Prints the ratios to the gzip baselines after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) seconds_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (const Run& r : runs) {
+      seconds_[r.benchmark_name()] = r.GetAdjustedRealTime();
+      cpu_[r.benchmark_name()] = r.GetAdjustedCPUTime();
+      if (const auto c = r.counters.find("cpu_s"); c != r.counters.end()) processCpu_[r.benchmark_name()] = c->second;
+    }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
@@ -177,6 +227,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ratio("BM_Pack", "BM_PackOneStream");
     ratio("BM_PackOneTeacherChanged", "BM_PackOneStream");
     ratio("BM_PackOneTeacherChanged", "BM_Gzip1");
+    // The pack's threads and gzip's process, in CPU seconds (steadier on a busy machine).
+    const auto packCpu = Find("BM_Pack", processCpu_), gzipCpu = Find("BM_Gzip1", processCpu_);
+    if (packCpu > 0 && gzipCpu > 0) std::printf("BM_Pack / BM_Gzip1, CPU = %.2f\n", packCpu / gzipCpu);
+    const auto ours = Find("BM_DeflateSegments", cpu_), zlib1 = Find("BM_Zlib1", cpu_);
+    if (ours > 0 && zlib1 > 0) std::printf("BM_DeflateSegments / BM_Zlib1, CPU = %.2f\n", ours / zlib1);
     auto size = [&](const char* what, const fs::path& p) {
       std::error_code ec;
       std::printf("%-28s %12lld bytes\n", what, static_cast<long long>(fs::file_size(p, ec)));
@@ -186,19 +241,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
     size("gzip -9", S().root / "content.gz");
     size("gzip -1", S().root / "content1.gz");
     std::error_code ec;
-    const auto ours = fs::file_size(S().root / "pack.zip", ec), nine = fs::file_size(S().root / "content.gz", ec);
+    const auto packed = fs::file_size(S().root / "pack.zip", ec), nine = fs::file_size(S().root / "content.gz", ec);
     if (!ec && nine > 0)
-      std::printf("archive size / gzip -9 size = %.3f\n", static_cast<double>(ours) / static_cast<double>(nine));
+      std::printf("archive size / gzip -9 size = %.3f\n", static_cast<double>(packed) / static_cast<double>(nine));
     ratio("BM_Unpack", "BM_GzipD");
   }
 
  private:
-  double Find(const std::string& prefix) const {
-    for (const auto& [name, t] : seconds_)
+  double Find(const std::string& prefix) const { return Find(prefix, seconds_); }
+  static double Find(const std::string& prefix, const std::map<std::string, double>& in) {
+    for (const auto& [name, t] : in)
       if (name.rfind(prefix + "/", 0) == 0 || name == prefix) return t;
     return 0;
   }
-  std::map<std::string, double> seconds_;
+  std::map<std::string, double> seconds_, cpu_, processCpu_;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <queue>
+#include <span>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -57,14 +58,19 @@ class BitWriter {
   void Put(uint32_t bits, int count) {
     acc_ |= static_cast<uint64_t>(bits) << n_;
     n_ += count;
-    while (n_ >= 8) {
-      out_.push_back(static_cast<char>(acc_ & 0xFF));
-      acc_ >>= 8;
-      n_ -= 8;
+    if (n_ >= 32) {  // four bytes at a time
+      const char bytes[4] = {static_cast<char>(acc_), static_cast<char>(acc_ >> 8), static_cast<char>(acc_ >> 16),
+                             static_cast<char>(acc_ >> 24)};
+      out_.append(bytes, 4);
+      acc_ >>= 32;
+      n_ -= 32;
     }
   }
   void Align() {
-    if (n_ > 0) out_.push_back(static_cast<char>(acc_ & 0xFF));
+    for (; n_ > 0; n_ -= 8) {
+      out_.push_back(static_cast<char>(acc_ & 0xFF));
+      acc_ >>= 8;
+    }
     acc_ = 0;
     n_ = 0;
   }
@@ -190,10 +196,10 @@ void RunLengths(const uint8_t* len, int n, std::vector<std::pair<uint8_t, uint8_
   }
 }
 
-void WriteBlock(BitWriter& bw, const std::vector<Symbol>& syms, bool final) {
+void WriteBlock(BitWriter& bw, const Symbol* begin, const Symbol* end, bool final) {
   const LengthTables& t = Tables();
   uint32_t lf[286] = {0}, df[30] = {0};
-  for (const Symbol& s : syms) {
+  for (const Symbol& s : std::span<const Symbol>(begin, end)) {
     if (s.dist == 0) {
       lf[s.litOrLength]++;
     } else {
@@ -238,7 +244,7 @@ void WriteBlock(BitWriter& bw, const std::vector<Symbol>& syms, bool final) {
     if (sym == 17) bw.Put(extra, 3);
     if (sym == 18) bw.Put(extra, 7);
   }
-  for (const Symbol& s : syms) {
+  for (const Symbol& s : std::span<const Symbol>(begin, end)) {
     if (s.dist == 0) {
       bw.Put(lc[s.litOrLength], ll[s.litOrLength]);
       continue;
@@ -255,53 +261,85 @@ void WriteBlock(BitWriter& bw, const std::vector<Symbol>& syms, bool final) {
 
 uint32_t Mix(uint32_t h, uint32_t v) { return (h ^ v) * 0x9E3779B1u; }
 
-// The per-thread working arrays, kept between segments.
+// The per-thread working arrays, kept between segments: the non-zero bytes with their
+// tokens and runs, the token groups and their pairs of group and run length by bucket
+// (see Matcher::RunChain), and the chains kept per position.
 struct Scratch {
-  std::vector<uint32_t> nextNonZero, tokens;
-  std::vector<int32_t> runHead, runPrev, byteHead, bytePrev;
+  std::vector<uint32_t> nonZero, tokens, groupToken;
+  std::vector<uint16_t> span;
+  std::vector<int32_t> memberPrev, memberUp, groupHead, groupSpan, slots, pairHead, byteHead, bytePrev;
+  std::vector<int32_t> runHead, runPrev;
+  struct Pair {
+    uint32_t group, run;
+    int32_t next;
+  };
+  std::vector<Pair> pairs;
+  std::vector<std::pair<int32_t, uint32_t>> streams;
+  std::vector<Symbol> symbols;
 };
 
 class Matcher {
  public:
   Matcher(const unsigned char* b, size_t n, Scratch& s)
-      : b_(b),
-        n_(n),
-        nz_(s.nextNonZero),
-        tokens_(s.tokens),
-        runHead_(s.runHead),
-        runPrev_(s.runPrev),
-        byteHead_(s.byteHead),
-        bytePrev_(s.bytePrev) {
-    nz_.resize(n + 1);
-    nz_[n] = static_cast<uint32_t>(n);
-    for (size_t i = n; i-- > 0;) nz_[i] = b[i] ? static_cast<uint32_t>(i) : nz_[i + 1];
+      : b_(b), n_(n), s_(s), nonZero_(s.nonZero), tokens_(s.tokens) {
+    // The non-zero bytes' positions, eight bytes a step; n ends the list.
+    nonZero_.resize(n + 1);
+    uint32_t* nz = nonZero_.data();
+    size_t count = 0, i = 0;
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, b + i, 8);
+      if (w == 0) continue;
+      // The high bit of each non-zero byte (the word read little-endian: byte j is bits 8j..8j+7).
+      for (uint64_t mask = (((w & kLow7) + kLow7) | w) & ~kLow7; mask != 0; mask &= mask - 1)
+        nz[count++] = static_cast<uint32_t>(i + (__builtin_ctzll(mask) >> 3));
+    }
+    for (; i < n; ++i)
+      if (b[i]) nz[count++] = static_cast<uint32_t>(i);
+    count_ = count;
+    nz[count] = static_cast<uint32_t>(n);
     // At each non-zero byte, the hash of it and the next three with their gaps: every
     // position of the zero run before it shares this part of its key.
-    tokens_.resize(n);
-    for (size_t at = nz_[0]; at < n; at = nz_[at + 1]) {
-      uint32_t h = 0x5bd1e995u;
-      size_t t = at;
-      int token = 0;
-      for (; token < 4 && t < n; ++token) {
-        const size_t next = nz_[t + 1];
-        h = Mix(h, b[t] | static_cast<uint32_t>(std::min<size_t>(next - t - 1, 259)) << 8);
-        t = next;
-      }
-      tokens_[at] = token == 4 ? h : kNone;
+    tokens_.resize(count);
+    uint32_t* tk = tokens_.data();
+    for (size_t k = 0; k < count; ++k)
+      tk[k] = b[nz[k]] | static_cast<uint32_t>(std::min<size_t>(nz[k + 1] - nz[k] - 1, 259)) << 8;
+    for (size_t k = 0; k < count; ++k)
+      tk[k] = k + 4 <= count ? Mix(Mix(Mix(Mix(0x5bd1e995u, tk[k]), tk[k + 1]), tk[k + 2]), tk[k + 3]) : kNone;
+    s.byteHead.assign(size_t{1} << kHashBits, -1);
+    s.bytePrev.resize(n);
+    byteHead_ = s.byteHead.data();
+    bytePrev_ = s.bytePrev.data();
+    if (count > n / 8) {  // text or binary: hardly a zero run to share
+      PerPosition(0);
+      return;
     }
-    runHead_.assign(size_t{1} << kHashBits, -1);
-    byteHead_.assign(size_t{1} << kHashBits, -1);
-    runPrev_.resize(n);
-    bytePrev_.resize(n);
+    // How many positions before each non-zero byte have its run key: the zeros since the
+    // previous one, at most 257.
+    s.span.resize(count);
+    for (size_t k = 0; k < count; ++k)
+      s.span[k] = static_cast<uint16_t>(std::min<size_t>(nz[k] - (k ? nz[k - 1] + 1 : 0), kMaxMatch - 1));
+    s.memberPrev.resize(count);
+    s.memberUp.resize(count);
+    s.groupToken.resize(count);
+    s.groupHead.resize(count);
+    s.groupSpan.resize(count);
+    size_t slots = 16;
+    while (slots < 2 * count) slots *= 2;
+    s.slots.assign(slots, -1);
+    slotMask_ = slots - 1;
+    s.pairHead.assign(size_t{1} << kHashBits, -1);
+    s.pairs.clear();
   }
 
   // Hash of the zero run at p (its length) and the four non-zero bytes after it with the
   // gaps between them; kNone inside a long run (distance 1 serves it) or near the end.
-  uint32_t RunKey(size_t p) const {
-    const size_t at = nz_[p];
+  uint32_t RunKey(size_t p) {
+    const size_t k = NextNonZero(p), at = nonZero_[k];
     const size_t run = at - p;
-    if (run >= kMaxMatch || at >= n_ || tokens_[at] == kNone) return kNone;
-    return Mix(tokens_[at], static_cast<uint32_t>(run)) >> (32 - kHashBits);
+    if (run >= kMaxMatch || at >= n_ || tokens_[k] == kNone) return kNone;
+    return Mix(tokens_[k], static_cast<uint32_t>(run)) >> (32 - kHashBits);
   }
   uint32_t ByteKey(size_t p) const {
     if (p + 3 > n_) return kNone;
@@ -310,31 +348,40 @@ class Matcher {
            (32 - kHashBits);
   }
 
+  // The run key goes in only where the run chains are kept per position (PerPosition);
+  // from the groups (RunChain) every position before p is in them already.
   void Insert(size_t p) {
-    if (const uint32_t k = RunKey(p); k != kNone) {
+    if (const uint32_t k = perPosition_ ? RunKey(p) : kNone; k != kNone) {
       runPrev_[p] = runHead_[k];
       runHead_[k] = static_cast<int32_t>(p);
     }
-    if (const uint32_t k = ByteKey(p); k != kNone) {
-      bytePrev_[p] = byteHead_[k];
-      byteHead_[k] = static_cast<int32_t>(p);
-    }
+    InsertByte(p);
   }
 
-  // Inserts [from, to), passing over the inside of long zero runs, which no key holds.
+  // Inserts [from, to) as Insert one position after the other would, a zero run at a
+  // time: its positions share the run key's token, the part of a run 258 or more bytes
+  // before its end has no run key, and only its last two bytes see a non-zero one.
   void InsertRange(size_t from, size_t to) {
-    for (size_t q = from; q < to; ++q) {
-      if (b_[q] == 0 && nz_[q] - q >= kMaxMatch + 2) q = nz_[q] - kMaxMatch - 1;
-      Insert(q);
+    size_t q = from;
+    size_t k = NextNonZero(q);
+    while (q < to) {
+      // Positions q.. up to and with the non-zero byte at (a run of length 0), within [from, to).
+      const size_t at = nonZero_[k], end = std::min(at + 1, to);
+      if (perPosition_) InsertRuns(k, q, end);
+      for (size_t r = std::max(q, at - std::min<size_t>(at, 2)); r < end; ++r) InsertByte(r);
+      if (at >= to) break;
+      q = at + 1;
+      ++k;
     }
+    cursor_ = k;
   }
 
   // The longest match at p (0 when none of at least three bytes is worth it).
-  int Longest(size_t p, size_t lastDist, size_t& dist) const {
+  int Longest(size_t p, size_t lastDist, size_t& dist) {
     const size_t limit = std::min<size_t>(kMaxMatch, n_ - p);
     if (limit < kMinMatch) return 0;
     size_t best = 0, bestDist = 0;
-    auto tryAt = [&](size_t c) {
+    auto tryAt = [&](size_t c) __attribute__((always_inline)) {  // called for every candidate
       const size_t d = p - c;
       if (c >= p || d > kWindow) return;
       if (best > 0 && b_[c + best] != b_[p + best]) return;
@@ -345,12 +392,15 @@ class Matcher {
       }
     };
     if (p >= 1 && b_[p] == 0 && b_[p - 1] == 0) tryAt(p - 1);
+    size_t c0 = 0;  // the run chain's last position, when it is kept per position
     if (best < limit) {
       if (const uint32_t k = RunKey(p); k != kNone) {
-        int32_t c = runHead_[k];
-        for (int i = 0; i < kRunChain && c >= 0 && p - static_cast<size_t>(c) <= kWindow && best < limit; ++i) {
-          tryAt(static_cast<size_t>(c));
-          c = runPrev_[c];
+        if (!perPosition_) RunChain(p, k);
+        for (int i = 0; i < kRunChain && best < limit; ++i) {
+          const size_t c = perPosition_ ? (i == 0 ? Valid(runHead_[k]) : Valid(runPrev_[c0])) : NextInChain(p);
+          if (c == kEnd || p - c > kWindow) break;
+          tryAt(c);
+          c0 = c;
         }
       }
     }
@@ -372,8 +422,155 @@ class Matcher {
   }
 
  private:
+  void InsertByte(size_t p) {
+    if (const uint32_t k = ByteKey(p); k != kNone) {
+      bytePrev_[p] = byteHead_[k];
+      byteHead_[k] = static_cast<int32_t>(p);
+    }
+  }
+
+  // The run chains. A position's run key is its non-zero byte's token and the length of the
+  // run up to it, so the positions with one key are, for each non-zero byte with that token
+  // (a member of the token's group) whose run is that long, that far before it. The chain
+  // of a key, all positions before p with it newest first, is walked from the groups: no
+  // work per position, only per non-zero byte. A key's bucket may hold several pairs of
+  // group and run length (a hash collision); their positions are merged newest first.
+  static constexpr size_t kEnd = ~size_t{0};
+
+  // Members join once the encoder has passed the first position of their run.
+  void AddMembers(size_t p) {
+    const uint32_t* nz = nonZero_.data();
+    const uint16_t* span = s_.span.data();
+    for (; added_ < count_ && nz[added_] - span[added_] < p; ++added_) {
+      const size_t k = added_;
+      const uint32_t t = tokens_[k];
+      if (t == kNone) continue;
+      size_t slot = (t ^ (t >> 15)) & slotMask_;
+      int32_t g;
+      for (;; slot = (slot + 1) & slotMask_) {
+        g = s_.slots[slot];
+        if (g < 0) {
+          g = static_cast<int32_t>(groups_++);
+          s_.slots[slot] = g;
+          s_.groupToken[g] = t;
+          s_.groupHead[g] = -1;
+          s_.groupSpan[g] = -1;
+          break;
+        }
+        if (s_.groupToken[g] == t) break;
+      }
+      // The nearest earlier member with a longer run: a walk for a run longer than a
+      // member's jumps over every member between.
+      int32_t up = s_.groupHead[g];
+      while (up >= 0 && span[up] <= span[k]) up = s_.memberUp[up];
+      s_.memberUp[k] = up;
+      s_.memberPrev[k] = s_.groupHead[g];
+      s_.groupHead[g] = static_cast<int32_t>(k);
+      for (int32_t run = s_.groupSpan[g] + 1; run <= span[k]; ++run) {
+        const uint32_t bucket = Mix(t, static_cast<uint32_t>(run)) >> (32 - kHashBits);
+        s_.pairs.push_back({static_cast<uint32_t>(g), static_cast<uint32_t>(run), s_.pairHead[bucket]});
+        s_.pairHead[bucket] = static_cast<int32_t>(s_.pairs.size() - 1);
+      }
+      s_.groupSpan[g] = std::max<int32_t>(s_.groupSpan[g], span[k]);
+    }
+  }
+
+  // From member j back, the first whose run is at least run long and whose position for it
+  // is before p; -1 when none.
+  int32_t Seek(int32_t j, uint32_t run, size_t p) const {
+    while (j >= 0) {
+      if (s_.span[j] < run)
+        j = s_.memberUp[j];
+      else if (nonZero_[j] - run >= p)
+        j = s_.memberPrev[j];
+      else
+        break;
+    }
+    return j;
+  }
+
+  // Starts the walk of bucket's chain for a query at p.
+  void RunChain(size_t p, uint32_t bucket) {
+    AddMembers(p);
+    if (s_.pairs.size() > kMaxPairs) {
+      // Many tokens with zero runs of many lengths: the buckets' lists would grow long.
+      PerPosition(p);
+      return;
+    }
+    s_.streams.clear();
+    for (int32_t i = s_.pairHead[bucket]; i >= 0; i = s_.pairs[i].next) {
+      const auto& pair = s_.pairs[i];
+      const int32_t j = Seek(s_.groupHead[pair.group], pair.run, p);
+      if (j >= 0) s_.streams.emplace_back(j, pair.run);
+    }
+  }
+
+  // The chain's next position, kEnd at its end.
+  size_t NextInChain(size_t p) {
+    auto& streams = s_.streams;
+    if (streams.empty()) return kEnd;
+    size_t at = 0;
+    for (size_t i = 1; i < streams.size(); ++i)
+      if (nonZero_[streams[i].first] - streams[i].second > nonZero_[streams[at].first] - streams[at].second) at = i;
+    auto& [j, run] = streams[at];
+    const size_t c = nonZero_[j] - run;
+    j = Seek(s_.memberPrev[j], run, p);
+    if (j < 0) {
+      streams[at] = streams.back();
+      streams.pop_back();
+    }
+    return c;
+  }
+
+  static constexpr size_t kMaxPairs = size_t{1} << (kHashBits - 1);
+
+  // From here on the run chains keep a link per position, as the byte chains do; the
+  // positions before p are inserted now.
+  void PerPosition(size_t p) {
+    perPosition_ = true;
+    s_.runHead.assign(size_t{1} << kHashBits, -1);
+    s_.runPrev.resize(n_);
+    runHead_ = s_.runHead.data();
+    runPrev_ = s_.runPrev.data();
+    for (size_t q = 0, k = 0; q < p; ++k) {
+      InsertRuns(k, q, std::min<size_t>(nonZero_[k] + 1, p));
+      q = nonZero_[k] + 1;
+    }
+  }
+
+  // The run keys of [from, end), positions before non-zero byte k (or it) and after the one before.
+  void InsertRuns(size_t k, size_t from, size_t end) {
+    const size_t at = nonZero_[k];
+    if (at >= n_ || tokens_[k] == kNone) return;
+    const uint32_t token = tokens_[k];
+    for (size_t r = std::max(from, at - std::min<size_t>(at, kMaxMatch - 1)); r < end; ++r) {
+      const uint32_t key = Mix(token, static_cast<uint32_t>(at - r)) >> (32 - kHashBits);
+      runPrev_[r] = runHead_[key];
+      runHead_[key] = static_cast<int32_t>(r);
+    }
+  }
+  static size_t Valid(int32_t c) { return c < 0 ? kEnd : static_cast<size_t>(c); }
+
+  // The index in nonZero_ of the first non-zero byte at or after p. The encoder asks in
+  // rising order, so the cursor rarely moves far.
+  size_t NextNonZero(size_t p) {
+    size_t k = cursor_;
+    while (k > 0 && nonZero_[k - 1] >= p) --k;
+    while (nonZero_[k] < p) ++k;
+    cursor_ = k;
+    return k;
+  }
+
   size_t Length(size_t p, size_t c, size_t limit) const {
     size_t l = 0;
+    while (l + 16 <= limit) {  // two words a step: the matches here are mostly the longest
+      uint64_t x[2], y[2];
+      std::memcpy(x, b_ + p + l, 16);
+      std::memcpy(y, b_ + c + l, 16);
+      if (x[0] != y[0]) return l + static_cast<size_t>(__builtin_ctzll(x[0] ^ y[0]) >> 3);
+      if (x[1] != y[1]) return l + 8 + static_cast<size_t>(__builtin_ctzll(x[1] ^ y[1]) >> 3);
+      l += 16;
+    }
     while (l + 8 <= limit) {
       uint64_t x, y;
       std::memcpy(&x, b_ + p + l, 8);
@@ -387,9 +584,12 @@ class Matcher {
 
   const unsigned char* b_;
   size_t n_;
-  std::vector<uint32_t>& nz_;
-  std::vector<uint32_t>& tokens_;
-  std::vector<int32_t>&runHead_, &runPrev_, &byteHead_, &bytePrev_;
+  Scratch& s_;
+  std::vector<uint32_t>& nonZero_;  // ascending, then n
+  std::vector<uint32_t>& tokens_;   // by index in nonZero_
+  size_t count_ = 0, cursor_ = 0, added_ = 0, groups_ = 0, slotMask_ = 0;
+  bool perPosition_ = false;
+  int32_t *byteHead_, *bytePrev_, *runHead_ = nullptr, *runPrev_ = nullptr;
 };
 
 }  // namespace
@@ -403,23 +603,25 @@ void DeflateSegment(const unsigned char* data, size_t dictSize, size_t size, boo
   const size_t n = size - from, start = dictSize - from;
   if (n > 0x7FFFFFFF) throw std::length_error("DeflateSegment: segment over 2 GB");
   Matcher m(b, n, scratch);
-  for (size_t p = 0; p < start; ++p) m.Insert(p);
+  m.InsertRange(0, start);
 
-  std::vector<Symbol> syms;
-  syms.reserve(kBlockSymbols + 1);
+  // A block's symbols: one is added between two checks of the count.
+  scratch.symbols.resize(kBlockSymbols + 1);
+  Symbol* const syms = scratch.symbols.data();
+  size_t count = 0;
   auto flush = [&](bool final) {
-    WriteBlock(bw, syms, final);
-    syms.clear();
+    WriteBlock(bw, syms, syms + count, final);
+    count = 0;
   };
   size_t p = start, lastDist = 0, dist = 0, nextDist = 0;
   int length = 0;
   bool carried = false;  // length/dist already hold the match at p (found one step back)
   while (p < n) {
-    if (syms.size() >= kBlockSymbols) flush(false);
+    if (count >= kBlockSymbols) flush(false);
     if (!carried) length = m.Longest(p, lastDist, dist);
     carried = false;
     if (length == 0) {
-      syms.push_back({b[p], 0});
+      syms[count++] = {b[p], 0};
       m.Insert(p);
       ++p;
       continue;
@@ -429,7 +631,7 @@ void DeflateSegment(const unsigned char* data, size_t dictSize, size_t size, boo
       // One step of lazy matching: a longer match at the next byte is worth a literal.
       const int next = m.Longest(p + 1, lastDist, nextDist);
       if (next > length) {
-        syms.push_back({b[p], 0});
+        syms[count++] = {b[p], 0};
         ++p;
         length = next;
         dist = nextDist;
@@ -437,12 +639,12 @@ void DeflateSegment(const unsigned char* data, size_t dictSize, size_t size, boo
         continue;
       }
     }
-    syms.push_back({static_cast<uint16_t>(length), static_cast<uint16_t>(dist)});
+    syms[count++] = {static_cast<uint16_t>(length), static_cast<uint16_t>(dist)};
     lastDist = dist;
     m.InsertRange(p + 1, p + static_cast<size_t>(length));
     p += static_cast<size_t>(length);
   }
-  if (!syms.empty()) {
+  if (count > 0) {
     flush(last);
   } else if (last) {
     bw.Put(1, 1);  // an empty final block with the fixed codes: end of block is seven 0 bits

@@ -91,6 +91,61 @@ TEST(DeflateSegment, ZlibReadsBackEveryShape) {
   }
 }
 
+// The archive's bytes are kept: the segment cache and existing backups rely on the encoder
+// choosing the same matches, blocks and codes as ever, so any change to how it searches
+// must leave these outputs as they are (recorded from the encoder as first written).
+TEST(DeflateSegment, OutputBytesStayAsRecorded) {
+  std::string runs;  // zero runs of every length around the longest match, each before a value
+  for (size_t len = 0; len < 600; len += 1 + len / 40) runs += std::string(len, '\0') + static_cast<char>(1 + len % 3);
+  std::string strides;  // values at strides that change, with zero runs long and short between
+  for (unsigned k = 0; k < 400; ++k) {
+    strides += Cells(3000 + 61 * (k % 7), k);
+    strides.append(k % 5 == 0 ? 40000 : k % 3, '\0');
+  }
+  const std::string text = [] {
+    std::string t;
+    for (unsigned i = 0; t.size() < 200000; ++i) t += "ek ders " + std::to_string(i % 97) + " saat; ";
+    return t;
+  }();
+  std::string sparse;  // random values between zero runs of random lengths: many tokens, many run lengths
+  for (std::mt19937 rng(11); sparse.size() < 1500000;) {
+    sparse.append(20 + rng() % 180, '\0');
+    sparse.push_back(static_cast<char>(1 + rng() % 255));
+  }
+  const struct {
+    const char* name;
+    std::string bytes;
+    size_t dict;
+    bool last;
+    size_t size;
+    uLong crc;
+  } cases[] = {
+      {"one byte", "x", 0, true, 12, 0xaf10d3b7u},
+      {"a zero run then the end", std::string(1000, '\0'), 0, false, 22, 0x6a6e1855u},
+      {"zero runs of every length", runs, 0, true, 421, 0xb627cdcbu},
+      {"zero runs, half as window", runs, runs.size() / 2, false, 89, 0x96a2a93cu},
+      {"record cells", Cells(1 << 20, 4), 0, true, 20817, 0x36fe50c1u},
+      {"record cells after a 32 KB window", Cells((1 << 20) + 32768, 5), 32768, false, 20760, 0xad542a11u},
+      {"strides and long runs", strides, 0, true, 33802, 0xbe0eb5bau},
+      {"strides, window longer than 32 KB", strides, 100000, true, 33222, 0xda02af54u},
+      {"text", text, 0, true, 1312, 0x5b52793fu},
+      {"random bytes", Random(100000, 6), 0, false, 100272, 0x888ffbe4u},
+      {"four symbols after random", Random(50000, 7) + Random(150000, 8, 4), 50000, true, 46275, 0x57baf1c6u},
+      {"random values between zero runs", sparse, 40000, true, 43870, 0x64a815e0u},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out;
+    DeflateSegment(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.dict, c.bytes.size(), c.last, out);
+    const uLong crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(out.data()), out.size());
+    EXPECT_EQ(out.size(), c.size);
+    EXPECT_EQ(crc, c.crc);
+    // A segment that is not the last is read back behind an empty final block.
+    const std::string whole = c.last ? out : out + std::string("\x03\x00", 2);
+    EXPECT_TRUE(InflateRaw(whole, c.bytes.substr(0, c.dict), c.bytes.size() - c.dict) == c.bytes.substr(c.dict));
+  }
+}
+
 // Deflate allows codes of 15 bits (7 for the code length code) and inflaters refuse an
 // incomplete code: Fibonacci frequencies would make a tree 30 deep.
 TEST(DeflateSegment, CodeLengthsAreLimitedAndComplete) {
