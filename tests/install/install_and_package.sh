@@ -83,7 +83,7 @@ rc=0
 
 # The window program with a lock folder of its own (another run may hold the user's lock).
 mkdir -m 700 "$work/run"
-XDG_RUNTIME_DIR=$work/run QT_QPA_PLATFORM=offscreen "$usr/bin/dersova" --drive "$drive" >/dev/null 2>&1 &
+XDG_RUNTIME_DIR=$work/run QT_QPA_PLATFORM=offscreen "$usr/bin/dersova" --drive "$drive" >"$work/gui.out" 2>&1 &
 gui_pid=$!
 log=$drive/Ordema/Dersova/dersova.txt
 for _ in $(seq 100); do
@@ -97,7 +97,7 @@ for _ in $(seq 100); do
 done
 kill -0 "$gui_pid" 2>/dev/null && fail "dersova did not close on SIGTERM"
 gui_pid=
-[ -s "$log" ] || fail "the log is not in the data root: $(find "$drive" -type f)"
+[ -s "$log" ] || fail "the log is not in the data root: $(find "$drive" -type f); the window said: $(cat "$work/gui.out")"
 
 # The command line's habits, from the installed copy: help per command on stdout, data on
 # stdout, --quiet, a log line for a backup, verify, completion.
