@@ -249,10 +249,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   double Find(const std::string& prefix) const { return Find(prefix, seconds_); }
+  // The benchmark's run, or with --benchmark_repetitions its median (not its mean, spread or cv).
   static double Find(const std::string& prefix, const std::map<std::string, double>& in) {
-    for (const auto& [name, t] : in)
-      if (name.rfind(prefix + "/", 0) == 0 || name == prefix) return t;
-    return 0;
+    double plain = 0;
+    for (const auto& [name, t] : in) {
+      if (name != prefix && name.rfind(prefix + "/", 0) != 0) continue;
+      if (name.size() >= 7 && name.compare(name.size() - 7, 7, "_median") == 0) return t;
+      const bool aggregate = name.find("_mean") != std::string::npos || name.find("_stddev") != std::string::npos ||
+                             name.find("_cv") != std::string::npos;
+      if (!aggregate && plain == 0) plain = t;
+    }
+    return plain;
   }
   std::map<std::string, double> seconds_, cpu_, processCpu_;
 };

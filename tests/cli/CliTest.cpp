@@ -366,7 +366,9 @@ TEST_F(CliTest, ExportTargets) {
       const CliRun r = Cli(D() + "export " + kind + " --out " + Quote(f.string()), c.env);
       EXPECT_EQ(r.rc, c.rc) << c.name << " " << kind << ": " << r.err;
       EXPECT_EQ(fs::exists(f), c.rc == 0) << c.name << " " << kind;
-      if (c.rc) EXPECT_NE(r.err.find(".xlsx"), std::string::npos) << r.err;
+      if (c.rc) {
+        EXPECT_NE(r.err.find(".xlsx"), std::string::npos) << r.err;
+      }
     }
   }
 }
