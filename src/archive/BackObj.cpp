@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -66,7 +66,6 @@ long long SizeOf(int fd, const fs::path& path) {
   if (::fstat(fd, &st) != 0) throw MakeIoError("Dosya okunamadı", path.string(), errno);
   return st.st_size;
 }
-
 
 // Reads the uncompressed content of an archive in exact amounts.
 class InflateReader {
@@ -488,13 +487,17 @@ void TBackObj::Unpack(const fs::path& archive) {
   SizeTable = table;
 }
 
-bool InflatePrefix(const std::string& compressed, void* out, size_t size) {
+bool ReadArchiveSizeTable(const fs::path& archive, dersova::SizeTable& table) {
+  std::ifstream in(archive, std::ios::binary);
+  std::string head(65536, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
   z_stream zs{};
   if (inflateInit(&zs) != Z_OK) return false;
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
-  zs.avail_in = static_cast<uInt>(compressed.size());
-  zs.next_out = static_cast<Bytef*>(out);
-  zs.avail_out = static_cast<uInt>(size);
+  zs.next_in = reinterpret_cast<Bytef*>(head.data());
+  zs.avail_in = static_cast<uInt>(head.size());
+  zs.next_out = reinterpret_cast<Bytef*>(&table);
+  zs.avail_out = sizeof table;
   int rc = Z_OK;
   while (zs.avail_out > 0 && rc == Z_OK) rc = inflate(&zs, Z_NO_FLUSH);
   const bool full = zs.avail_out == 0;

@@ -90,8 +90,8 @@ class TBackObj {
 // What VerifyArchive read.
 struct ArchiveCheck {
   dersova::SizeTable Table{};
-  Digest Hash{};  // ContentHash of the whole uncompressed content, table first
-  long long Bytes = 0;                   // its length
+  Digest Hash{};       // ContentHash of the whole uncompressed content, table first
+  long long Bytes = 0;  // its length
 };
 // Sees file k's content (k = 1 the size table) piece by piece, in order.
 using MemberObserver = std::function<void(int k, const char* data, size_t size)>;
@@ -104,8 +104,8 @@ ArchiveCheck VerifyArchive(const TBackObj& set, const fs::path& archive, const M
 // <XDG_CACHE_HOME or ~/.cache>/dersova/pack-<hash of the folder>.cache; empty without either.
 fs::path PackCacheFor(const fs::path& folder);
 
-// Inflates the start of a zlib stream: true when size bytes of content came out of the
-// given bytes (the rest of the stream need not be there).
-bool InflatePrefix(const std::string& compressed, void* out, size_t size);
+// The size table an archive begins with, inflated from the file's first 64 KB only (the
+// rest of the stream is not read, nor need it be whole); false when it cannot be read.
+bool ReadArchiveSizeTable(const fs::path& archive, dersova::SizeTable& table);
 
 }  // namespace dersova

@@ -48,24 +48,18 @@ struct ContentHash::State {
   size_t inPiece = 0;
   uint64_t total = 0;
   bool ended = false;  // a shorter piece came: nothing may follow it
+  ~State() {
+    XXH3_freeState(outer);
+    XXH3_freeState(piece);
+  }
 };
 
-ContentHash::ContentHash() : state_(new State) {
-  try {
-    state_->outer = NewState();
-    state_->piece = NewState();
-  } catch (...) {
-    XXH3_freeState(state_->outer);
-    delete state_;
-    throw;
-  }
+ContentHash::ContentHash() : state_(std::make_unique<State>()) {
+  state_->outer = NewState();
+  state_->piece = NewState();
 }
 
-ContentHash::~ContentHash() {
-  XXH3_freeState(state_->outer);
-  XXH3_freeState(state_->piece);
-  delete state_;
-}
+ContentHash::~ContentHash() = default;
 
 void ContentHash::Add(const void* data, size_t size) {
   const auto* p = static_cast<const unsigned char*>(data);

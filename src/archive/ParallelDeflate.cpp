@@ -211,7 +211,7 @@ void ParallelDeflate::Work() {
 
 void ParallelDeflate::Compress(Job& job) const {
   const unsigned char* data = job.data.get();
-  job.digest = Digest128(data + job.dictSize, job.size - job.dictSize);
+  if (observe_ || previous_ || next_) job.digest = Digest128(data + job.dictSize, job.size - job.dictSize);
   if (previous_ || next_) {
     // The key covers everything the output depends on: the end mark, the window before and the bytes.
     const uint64_t head[3] = {job.last ? 1u : 0u, job.dictSize, job.size};

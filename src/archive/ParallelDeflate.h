@@ -20,9 +20,10 @@
 namespace dersova {
 
 // Compressed segments of an earlier run, by an XXH3-128 key of their input and the 32 KB
-// before it (of the window's bytes and the segment's Digest128): a segment whose bytes did not change is not compressed again. The cache is
-// the user's own and only speed (every archive is read back against what was packed), so
-// the key needs to be fast and unlikely to collide, not to resist a forger.
+// before it (the window's bytes and the segment's Digest128): a segment whose bytes did not
+// change is not compressed again. The cache is the user's own and only speed (every
+// archive is read back against what was packed), so the key needs to be fast and unlikely
+// to collide, not to resist a forger.
 struct SegmentCache {
   std::map<std::string, std::string> entries;  // key (16 bytes) -> Adler-32 of the segment (4 bytes), compressed segment
   // The file form; a file that is not whole and sound reads as empty (the cache is only speed).

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <system_error>
 
 #include "archive/BackObj.h"
@@ -97,12 +96,8 @@ std::string LowerAscii(std::string s) {
 }  // namespace
 
 bool LooksLikeArchive(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string head(65536, '\0');
-  in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<size_t>(in.gcount()));
   SizeTable t{};
-  return InflatePrefix(head, &t, sizeof t) && t.sizes[0] == static_cast<Integer>(sizeof t);
+  return ReadArchiveSizeTable(path, t) && t.sizes[0] == static_cast<Integer>(sizeof t);
 }
 
 void CheckArchiveTarget(const TIOObj& io, const fs::path& archive) {

@@ -1,6 +1,5 @@
 #include "schedule/ProgramArchive.h"
 
-#include <fstream>
 
 #include "archive/BackObj.h"
 #include "schedule/FetImport.h"
@@ -72,12 +71,8 @@ void RefuseNonCompanionArchive(const fs::path& archive) {
   // program to load from holds at least one teacher record of (a short last record
   // after it is the companion program's own and stays readable). Only the table is
   // inflated: an archive the table cannot be read from is left to the unpacking.
-  std::ifstream in(archive, std::ios::binary);
-  std::string head(65536, '\0');
-  in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<size_t>(in.gcount()));
   dersova::SizeTable table{};
-  if (!InflatePrefix(head, &table, sizeof table)) return;
+  if (!ReadArchiveSizeTable(archive, table)) return;
   constexpr int kTeacherFile = 6;
   if (table.sizes[kTeacherFile - 1] < static_cast<Integer>(sizeof(PrgTeacher)))
     throw ArchiveError("\"" + archive.filename().string() +

@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <memory>
 
@@ -54,12 +53,8 @@ bool ConnectionError(CURLcode rc) {
 constexpr long long kMaxCompanionSetBytes = 8LL * kMaxRecords * static_cast<long long>(sizeof(PrgTeacher));
 
 bool FitsCompanionSet(const fs::path& archive) {
-  std::ifstream in(archive, std::ios::binary);
-  std::string head(65536, '\0');
-  in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<size_t>(in.gcount()));
   SizeTable t{};
-  if (!InflatePrefix(head, &t, sizeof t)) return false;
+  if (!ReadArchiveSizeTable(archive, t)) return false;
   long long total = 0;
   for (size_t k = 1; k < std::size(t.sizes); ++k)
     if (t.sizes[k] > 0) total += t.sizes[k];

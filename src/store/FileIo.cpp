@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <new>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <random>
 
 namespace dersova {

@@ -1,7 +1,6 @@
 #include "store/ProgCopy.h"
 
 #include <cstddef>
-
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -77,9 +76,8 @@ ImportTeachersResult ImportTeachers(TIOObj& io, const fs::path& folder, bool tim
   } else {
     // The timesheets (Dy) stay zero in fresh memory: their 265 KB a record are neither read nor cleared.
     r.opened = ReadRecordsLeavingOut(folder / "teacher.fr2", sizeof(TeacherType), offsetof(TeacherType, Dy),
-                                     offsetof(TeacherType, Dy) + sizeof(TeacherType::Dy), region, [&](void* t) {
-                                       read.emplace_back(static_cast<TeacherType*>(t), RecordDeleter<TeacherType>(false));
-                                     });
+                                     offsetof(TeacherType, Dy) + sizeof(TeacherType::Dy), region,
+                                     [&](void* t) { read.push_back(TeacherList::Unowned(static_cast<TeacherType*>(t))); });
   }
   if (!r.opened) return r;
 

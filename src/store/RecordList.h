@@ -110,12 +110,11 @@ class RecordList {
     return *items_.back();
   }
 
+  // A record the list does not own: it lives in a mapping the list keeps (KeepMapping).
+  static Ptr Unowned(T* p) { return Ptr(p, RecordDeleter<T>(false)); }
   // Appends a record that lives in a mapped file (MapRecords); mapping stays with the list
   // until it is cleared or gone.
-  T& AppendMapped(T* p) {
-    items_.emplace_back(p, RecordDeleter<T>(false));
-    return *items_.back();
-  }
+  T& AppendMapped(T* p) { return AppendLoaded(Unowned(p)); }
   void KeepMapping(std::shared_ptr<void> mapping) { mappings_.push_back(std::move(mapping)); }
 
   // Appends a copy, then rebuilds the index. Refuses a full list or a key in use,
