@@ -1,11 +1,15 @@
 // Loading a week of lessons for 500 teachers from a 500-teacher companion program,
 // beside reading the term's teacher file once (the baseline of the same run).
-// Also the whole "Tamam" of "PROGRAM AL" (unpack, save, load, copies) for scale.
+// Also the whole "Tamam" of "PROGRAM AL" (unpack, save, load, copies) for scale, and what
+// recording the change history adds to a load with its recalculation and save, and to the
+// save of one hand entry (/0 without, /1 with the record: the ratio of the two is the cost).
 //
-//   bench_schedule [benchmark flags]
+//   [DERSOVA_BENCH_TEACHERS=2000] bench_schedule [benchmark flags]
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
@@ -18,16 +22,18 @@
 #include "schedule/TransObj.h"
 #include "store/Calendar.h"
 #include "store/FileIo.h"
+#include "store/HourWatch.h"
 #include "store/TermStore.h"
 
 using namespace dersova;
 
 namespace {
 
-constexpr int kTeachers = 500;
+int kTeachers = 500;
 fs::path gDrive, gArchive;
 
 void Setup() {
+  if (const char* n = std::getenv("DERSOVA_BENCH_TEACHERS")) kTeachers = std::max(1, std::min(2000, std::atoi(n)));
   char tmpl[] = "/tmp/dersova-bench-sched-XXXXXX";
   gDrive = mkdtemp(tmpl);
   TIOObj io(gDrive);
@@ -87,6 +93,49 @@ void BM_WholeLoadCommand(benchmark::State& state) {
   for (auto _ : state) LoadProgramArchive(e, gArchive, 43, 0);
 }
 
+// "Program Al" for every teacher as the command does it: load, recalculation of the month
+// (five weeks from the loaded one), save; with the history's watch and record or without.
+void BM_LoadRecalcSave(benchmark::State& state) {
+  TIOObj io(gDrive);
+  io.OpenTerm();
+  Engine e(io);
+  e.IgnorePeriods = true;
+  e.RecalcWeeks = 5;
+  TBackObj set;
+  set.SetCompanionFiles(io.TermFolder);
+  set.Unpack(gArchive);
+  TTransObj trans(e);
+  trans.Folder = io.TermFolder;
+  int week = 6;
+  for (auto _ : state) {
+    const int monday = (week - 1) * 7 + 1;
+    HourWatch watch(io);
+    if (state.range(0)) watch.AllTeachers(monday, monday + 7 * 5 - 1);
+    trans.LoadWeekProgram(monday, 0);
+    e.Calc.RecalculateAll(monday);
+    if (state.range(0)) watch.Finish("bench");
+    io.SaveAll();
+    week = week % 30 + 6;
+  }
+}
+
+// One hour typed in the window and the save that follows.
+void BM_HandEntrySave(benchmark::State& state) {
+  TIOObj io(gDrive);
+  io.OpenTerm();
+  int day = 1;
+  for (auto _ : state) {
+    HourWatch watch(io);
+    if (state.range(0)) watch.Teacher(io.Teachers[0].No);
+    io.Teachers[0].Hour(day, 3).Counts[0] ^= 1;
+    if (state.range(0)) watch.Finish("bench");
+    io.SaveAll();
+    day = day % 200 + 1;
+  }
+}
+
+BENCHMARK(BM_LoadRecalcSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(3);
+BENCHMARK(BM_HandEntrySave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(3);
 BENCHMARK(BM_ReadTeacherFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadWeekProgram)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeLoadCommand)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -468,7 +468,7 @@ ArchiveCheck VerifyArchive(const TBackObj& set, const fs::path& archive, const M
   return out;
 }
 
-void TBackObj::Unpack(const fs::path& archive) {
+void TBackObj::Unpack(const fs::path& archive, const std::function<void(TermCommit&)>& beforeCommit) {
   if (FileCount < 1 || FileCount > 20) throw IoError("Geri yüklenecek dosya kümesi tanımsız");
   OpenedArchive a = OpenArchive(*this, archive);
   const dersova::SizeTable& table = a.table;
@@ -483,6 +483,7 @@ void TBackObj::Unpack(const fs::path& archive) {
       ReadMember(*a.reader, table.sizes[k - 1], piece, [&](const char* data, size_t n) { sink(data, n); });
     });
   a.reader->ExpectEnd();
+  if (beforeCommit) beforeCommit(commit);
   commit.Commit();
   SizeTable = table;
 }

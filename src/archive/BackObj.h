@@ -15,6 +15,8 @@
 
 namespace dersova {
 
+class TermCommit;
+
 namespace fs = std::filesystem;
 
 using TFileArray = std::array<fs::path, 20>;
@@ -80,7 +82,8 @@ class TBackObj {
   // (size table and shapes, data, Adler-32, end of stream, nothing after it) and only then
   // puts the files in place as one commit (TermCommit, journal in the folder of file 1):
   // on any fault, a crash included, nothing of the set is changed.
-  void Unpack(const fs::path& archive);
+  // beforeCommit sees the commit when every file is written and checked, to add to it.
+  void Unpack(const fs::path& archive, const std::function<void(TermCommit&)>& beforeCommit = {});
 
  private:
   void CheckPackTarget(const fs::path& archive) const;

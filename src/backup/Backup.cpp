@@ -10,6 +10,9 @@
 #include "archive/BackObj.h"
 #include "store/Calendar.h"
 #include "store/FileIo.h"
+#include "store/History.h"
+#include "store/LogWriter.h"
+#include "store/TermCommit.h"
 #include "store/Text.h"
 
 namespace dersova {
@@ -229,7 +232,15 @@ void RestoreTerm(const TIOObj& io, const fs::path& archive) {
   RequireOpenTerm(io);
   TBackObj b;
   b.SetDataFiles(io.TermFolder);
-  b.Unpack(archive);
+  // The difference the restore makes to the timesheets goes into the history in its commit.
+  b.Unpack(archive, [&](TermCommit& commit) {
+    const fs::path teachers = b.FileNames[3];
+    auto changed = DiffTeacherFilesAt(teachers, commit.PendingFile(teachers));
+    if (changed.empty()) return;
+    const std::string note = AddHistoryToCommit(
+        commit, io.HistoryFile(), {MakeHistoryRecord(io.SourceOr("Geri Yükle"), std::move(changed))}, TodayDate());
+    if (!note.empty()) WriteLog("TIOObj", "History", note);
+  });
 }
 
 ArchiveContents VerifyTermArchive(const fs::path& archive) {

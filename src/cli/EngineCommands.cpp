@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 #include "engine/Engine.h"
 #include "store/Calendar.h"
+#include "store/HourWatch.h"
 #include "store/TermCalendar.h"
 #include "workspace/Workspace.h"
 
@@ -26,7 +27,10 @@ int Recalc(TIOObj& io, const Args& args, std::ostream& out) {
   }
   const int weeks = period.WC, p_x1 = period.p_x1;
   engine.RecalcWeeks = weeks;
+  HourWatch watch(io);
+  watch.AllTeachers(p_x1, p_x1 + 7 * weeks - 1);
   engine.Calc.RecalculateAll(p_x1);
+  watch.Finish("dersova-cli recalc");
   io.SaveAll();
   out << "{\"month\": " << io.CurrentMonthNo << ", \"firstDay\": " << p_x1 << ", \"weeks\": " << weeks
       << ", \"teachers\": " << io.Teachers.Count()

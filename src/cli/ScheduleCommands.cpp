@@ -1,9 +1,11 @@
 // Lesson programs: the companion program list and loading a week from an applied program.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cli/Commands.h"
+#include "store/HourWatch.h"
 #include "engine/Engine.h"
 #include "schedule/PrmObj.h"
 #include "schedule/ProgramLoad.h"
@@ -78,11 +80,18 @@ int LoadProgram(TIOObj& io, const Args& args, std::ostream& out) {
     }
   }
   const int monday = (week - 1) * 7 + 1;
+  // The load and the recalculation it causes are one record of the history.
+  HourWatch watch(io);
+  if (teacher) watch.Teacher(teacher);
+  if (!teacher || recalc)
+    watch.AllTeachers(recalc ? std::min(monday, period.p_x1) : monday,
+                      recalc ? std::max(monday + 6, period.p_x1 + 7 * period.WC - 1) : monday + 6);
   const LoadReport report = LoadProgramArchive(engine, a.positional[0], monday, teacher, /*saveTerm=*/false);
   if (recalc) {
     engine.RecalcWeeks = period.WC;
     engine.Calc.RecalculateAll(period.p_x1);
   }
+  watch.Finish("dersova-cli load-program");
   io.SaveAll();
   out << "{\"week\": " << week << ", \"firstDay\": " << monday
       << ", \"monday\": " << JsonDate(TermDayToDate(io.TermBaseDate, monday)) << ", \"teachers\": "

@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
     dersova::TIOObj io(ec ? dersova::ResolveDriveRoot(drive) : root);
     // Reading commands change nothing on disk; no command but init makes a data root.
     io.Mode = command->writes ? dersova::OpenMode::Existing : dersova::OpenMode::ReadOnly;
+    io.HistorySource = "dersova-cli " + command->name;
     // A command that writes never runs beside the window: the window would save its own
     // state over the command's at close. Another command is waited for. The lock lives in
     // the data root, so no command makes a data root for it, except init.

@@ -121,7 +121,16 @@ CopyTermResult CopyTerm(TIOObj& io, const fs::path& sourceFolder) {
   // term's own (the list's first ones, before those appended) are cleared.
   const int before = io.Teachers.Count();
   r.teachers = ImportTeachers(io, sourceFolder, false);
-  for (int i = 0; i < before; ++i) std::memset(io.Teachers[i].Dy, 0, sizeof io.Teachers[i].Dy);
+  // What the emptied timesheets held goes into the history with the copy.
+  static const TeacherType empty{};
+  std::vector<HistoryTeacher> cleared;
+  for (int i = 0; i < before; ++i) {
+    TeacherType& t = io.Teachers[i];
+    auto cells = DiffTeacherHours(&t, &empty);
+    if (!cells.empty()) cleared.push_back({t.No, t.Name.Get(), std::move(cells)});
+    std::memset(t.Dy, 0, sizeof t.Dy);
+  }
+  if (!cleared.empty()) io.PendingHistory.push_back(MakeHistoryRecord(io.SourceOr("Dönem Kopyala"), std::move(cleared)));
   r.options = ImportOptions(io, sourceFolder);
   io.SaveAll();
   return r;

@@ -62,7 +62,37 @@ struct JournalEntry {
   fs::path target, temp, kept;  // absolute
   bool existed = false;
   long long size = 0;
+  bool append = false;  // the temporary file's bytes go after the first `base` bytes of target
+  long long base = 0;
 };
+
+// Cuts target to base bytes and appends the temporary file's bytes, flushed.
+void AppendFromTemp(const fs::path& target, const fs::path& temp, long long base) {
+  const std::string bytes = ReadWholeFile(temp);
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) throw MakeIoError("Dosyaya eklenemedi", target.string(), errno);
+  try {
+    if (::ftruncate(fd, base) != 0) throw MakeIoError("Dosyaya eklenemedi", target.string(), errno);
+    WriteFaultPoint("cut", target);
+    if (::lseek(fd, base, SEEK_SET) < 0) throw MakeIoError("Dosyaya eklenemedi", target.string(), errno);
+    WriteAllTo(fd, bytes.data(), bytes.size(), target);
+    if (::fsync(fd) != 0) throw MakeIoError("Dosya diske yazılamadı", target.string(), errno);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+}
+
+// Takes an append back: the file as it was before it (a new one removed).
+bool UndoAppend(const fs::path& target, long long base) {
+  if (base == 0) return ::unlink(target.c_str()) == 0 || errno == ENOENT;
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return errno == ENOENT;
+  const bool ok = ::ftruncate(fd, base) == 0 && ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
 
 // The journal: a header, one tab-separated line per file, an end mark. Written through an
 // atomic rename, so it is either whole or absent; anything else is refused.
@@ -70,7 +100,11 @@ std::string FormatJournal(const fs::path& root, const std::vector<JournalEntry>&
   std::ostringstream out;
   out << kJournalMagic << "\n" << entries.size() << "\n";
   for (const auto& e : entries)
-    out << (e.existed ? 1 : 0) << "\t" << e.size << "\t" << RelativeTo(root, e.target).string() << "\t"
+    if (e.append)
+      out << "A\t" << e.size << "\t" << RelativeTo(root, e.target).string() << "\t"
+          << RelativeTo(root, e.temp).string() << "\t" << e.base << "\n";
+    else
+      out << (e.existed ? 1 : 0) << "\t" << e.size << "\t" << RelativeTo(root, e.target).string() << "\t"
         << RelativeTo(root, e.temp).string() << "\t" << (e.kept.empty() ? "-" : RelativeTo(root, e.kept).string())
         << "\n";
   out << "END\n";
@@ -103,9 +137,23 @@ bool ParseJournal(const fs::path& root, const std::string& text, std::vector<Jou
     for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
       f.push_back(line.substr(start, tab - start));
     f.push_back(line.substr(start));
-    if (f.size() != 5 || (f[0] != "0" && f[0] != "1")) return false;
+    if (f.size() != 5 || (f[0] != "0" && f[0] != "1" && f[0] != "A")) return false;
     JournalEntry e;
     e.existed = f[0] == "1";
+    if (f[0] == "A") {
+      e.append = true;
+      try {
+        e.size = std::stoll(f[1]);
+        e.base = std::stoll(f[4]);
+      } catch (...) {
+        return false;
+      }
+      if (e.size < 0 || e.base < 0 || !safe(f[2]) || !safe(f[3])) return false;
+      e.target = root / f[2];
+      e.temp = root / f[3];
+      entries.push_back(std::move(e));
+      continue;
+    }
     try {
       e.size = std::stoll(f[1]);
     } catch (...) {
@@ -143,12 +191,22 @@ RecoveryNote RecoverJournal(const fs::path& journal) {
   bool whole = true;
   for (const auto& e : entries) {
     const long long temp = RegularSize(e.temp);
-    whole = whole && (temp >= 0 ? temp == e.size : RegularSize(e.target) == e.size);
+    if (e.append)
+      whole = whole && temp == e.size;  // its bytes stay in the temporary file until the commit is done
+    else
+      whole = whole && (temp >= 0 ? temp == e.size : RegularSize(e.target) == e.size);
   }
   std::set<fs::path> folders;
   for (const auto& e : entries) folders.insert(e.target.parent_path());
   for (const auto& e : entries) {
     const bool tempThere = RegularSize(e.temp) >= 0;
+    if (e.append) {
+      if (whole)
+        AppendFromTemp(e.target, e.temp, e.base);
+      else if (!UndoAppend(e.target, e.base))
+        throw MakeIoError("Eklenen kayıt geri alınamadı", e.target.string(), errno);
+      continue;
+    }
     if (whole) {
       if (tempThere && ::rename(e.temp.c_str(), e.target.c_str()) != 0)
         throw MakeIoError("Dosya yerine konamadı", e.target.string(), errno);
@@ -165,8 +223,10 @@ RecoveryNote RecoverJournal(const fs::path& journal) {
   if (::unlink(journal.c_str()) != 0 && errno != ENOENT)
     throw MakeIoError("Kayıt günlüğü silinemedi", journal.string(), errno);
   SyncFolder(root);
-  for (const auto& e : entries)
+  for (const auto& e : entries) {
     if (!e.kept.empty()) ::unlink(e.kept.c_str());
+    if (e.append) ::unlink(e.temp.c_str());
+  }
   note.forward = whole;
   note.text = std::string(whole ? "Yarıda kalan kayıt tamamlandı: " : "Yarıda kalan kayıt geri alındı: ") +
               FileList(entries) + " (" + root.string() + ")";
@@ -249,6 +309,13 @@ void TermCommit::Add(const fs::path& target, const std::function<void(const Bloc
   entries_.push_back(std::move(e));
 }
 
+void TermCommit::Append(const fs::path& target, long long base, std::string_view bytes) {
+  Add(target, bytes);
+  Entry& e = entries_.back();
+  e.append = true;
+  e.base = base;
+}
+
 void TermCommit::Commit() {
   if (done_) return;
   const fs::path journal = root_ / kCommitJournalName;
@@ -266,12 +333,18 @@ void TermCommit::Commit() {
     // so that a failure half-way can put them back.
     for (auto& e : entries_) {
       e.existed = RegularSize(e.target) >= 0;
+      if (e.append) {
+        // The part kept must still be there: a file cut shorter meanwhile is not guessed at.
+        if (e.base > 0 && RegularSize(e.target) < e.base)
+          throw IoError("Dosya kayıt sırasında değişti: " + e.target.string());
+        continue;
+      }
       if (!e.existed) continue;
       e.kept = KeptNameFor(e.target);
       if (::link(e.target.c_str(), e.kept.c_str()) != 0) CopyFile(e.target, e.kept);
       WriteFaultPoint("keep", e.target);
     }
-    for (const auto& e : entries_) listed.push_back({e.target, e.temp, e.kept, e.existed, e.size});
+    for (const auto& e : entries_) listed.push_back({e.target, e.temp, e.kept, e.existed, e.size, e.append, e.base});
     WriteFileAtomic(journal, FormatJournal(root_, listed));
   } catch (...) {
     ::unlink(journal.c_str());  // none was there before: any journal now is this one
@@ -282,6 +355,11 @@ void TermCommit::Commit() {
   try {
     for (; renamed < entries_.size(); ++renamed) {
       const Entry& e = entries_[renamed];
+      if (e.append) {
+        AppendFromTemp(e.target, e.temp, e.base);
+        WriteFaultPoint("append", e.target);
+        continue;
+      }
       if (::rename(e.temp.c_str(), e.target.c_str()) != 0)
         throw MakeIoError("Dosya yerine konamadı", e.target.string(), errno);
       WriteFaultPoint("rename", e.target);
@@ -298,14 +376,21 @@ void TermCommit::Commit() {
   ::unlink(journal.c_str());
   SyncFolder(root_);
   WriteFaultPoint("unlink", journal);
-  for (const auto& e : entries_)
+  for (const auto& e : entries_) {
     if (!e.kept.empty()) ::unlink(e.kept.c_str());
+    if (e.append) ::unlink(e.temp.c_str());
+  }
 }
 
 void TermCommit::RollBack(size_t renamed) noexcept {
   bool ok = true;
   for (size_t i = 0; i < entries_.size(); ++i) {
     const Entry& e = entries_[i];
+    if (e.append) {
+      if (i < renamed) ok = UndoAppend(e.target, e.base) && ok;
+      ::unlink(e.temp.c_str());
+      continue;
+    }
     if (RegularSize(e.temp) >= 0) {
       ::unlink(e.temp.c_str());
     } else if (i < renamed) {

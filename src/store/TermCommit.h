@@ -35,6 +35,15 @@ class TermCommit {
   // A target given twice keeps the last content. Throws IoError (nothing replaced).
   void Add(const fs::path& target, std::string_view bytes);
   void Add(const fs::path& target, const std::function<void(const BlockSink&)>& produce);
+  // Appends bytes to target in the same commit, after cutting it to base bytes (its whole
+  // part; 0 for a new file). Throws IoError (nothing changed).
+  void Append(const fs::path& target, long long base, std::string_view bytes);
+  // The temporary file holding target's new content (empty when target was not added).
+  fs::path PendingFile(const fs::path& target) const {
+    for (const auto& e : entries_)
+      if (e.target == target && !e.append) return e.temp;
+    return {};
+  }
   // Puts every added file in place. On failure every file is as before and IoError is
   // thrown; when even that cannot be done, the journal stays for the next start.
   void Commit();
@@ -44,6 +53,8 @@ class TermCommit {
     fs::path target, temp, kept;
     bool existed = false;
     long long size = 0;
+    bool append = false;
+    long long base = 0;
   };
   void RollBack(size_t renamed) noexcept;
   void Discard() noexcept;

@@ -272,6 +272,7 @@ void TIOObj::RequireUndamagedTerm() const {
 
 void TIOObj::OpenTerm(int today) {
   LoadNotes.clear();
+  PendingHistory.clear();  // what was not saved is gone with the lists it described
   loadDay_ = today;
   loadFailed_ = true;
   loadError_ = "Okunamayan dosya: bilinmiyor";
@@ -482,7 +483,10 @@ void TIOObj::SaveAll() {
   commit.Add(TermFile("macro.fr2"), ListWriter(Macros));
   commit.Add(TermFile("holiday.fr2"), ListWriter(Holidays));
   commit.Add(GlobalFile, FirstRecordBytes(GlobalFile, &GlobalData, sizeof GlobalData));
+  const std::string note = AddHistoryToCommit(commit, HistoryFile(), PendingHistory, loadDay_ ? loadDay_ : TodayDate());
   commit.Commit();
+  PendingHistory.clear();
+  if (!note.empty()) LoadNotes.push_back(note);
 }
 
 }  // namespace dersova

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "store/History.h"
 #include "store/Lists.h"
 #include "store/Records.h"
 
@@ -53,6 +54,17 @@ class TIOObj {
   MacroList Macros;
   OptionRecord Options{};
   GlobalRecord GlobalData{};
+
+  // Changes of the teachers' hours not saved yet; the next SaveAll writes them into the
+  // term's history (gecmis.fr2) in the same commit as the data.
+  std::vector<HistoryRecord> PendingHistory;
+  fs::path HistoryFile() const { return TermFile(kHistoryFileName); }
+  // "dersova-cli <command>" under the command line; empty in the window, whose operations
+  // name themselves.
+  std::string HistorySource;
+  std::string SourceOr(const char* windowOperation) const {
+    return HistorySource.empty() ? std::string(windowOperation) : HistorySource;
+  }
 
   int CurrentProgNo = 0;
   int CurrentMonthNo = 0;

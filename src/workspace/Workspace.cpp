@@ -1,5 +1,7 @@
 #include "workspace/Workspace.h"
 
+#include <algorithm>
+
 #include "engine/Holidays.h"
 #include "engine/Timesheet.h"
 #include "store/Calendar.h"
@@ -411,6 +413,80 @@ GridCell WeekPanelCell(Workspace& ws, int row, int col) {
     c.lines.push_back({NumText(e.Val.RangeValue(0, 0, ws.TeacherNo, ws.Index1, ws.Index1 + 6, f)), 0});
   }
   return c;
+}
+
+Workspace::Op::Op(Workspace& ws, std::string name, bool allTeachers, bool undoable)
+    : ws_(ws), name_(std::move(name)), undoable_(undoable), watch_(ws.e_.io) {
+  if (allTeachers) {
+    const auto [first, last] = ws.WatchedDays();
+    watch_.AllTeachers(first, last);
+  }
+  if (ws.TeacherNo) watch_.Teacher(ws.TeacherNo);
+}
+
+Workspace::Op::~Op() {
+  HourStep step = watch_.Finish(name_);
+  if (step.Empty()) return;
+  ws_.redo_.clear();
+  if (undoable_)
+    ws_.undo_.push_back(std::move(step));
+  else
+    ws_.undo_.clear();  // what came before it cannot be taken back across it
+}
+
+std::pair<int, int> Workspace::WatchedDays() const {
+  const int weeks = std::max(e_.RecalcWeeks, period.WC);
+  const int from = std::min(period.p_x1 > 0 ? period.p_x1 : kTermDays, Index1 > 0 ? Index1 : kTermDays);
+  const int to = std::max(period.p_x2, std::max(period.p_x1, Index1) + 7 * weeks - 1);
+  return {std::max(1, from), std::min(kTermDays, std::max(to, Index1 + 6))};
+}
+
+std::string Workspace::Replay(bool undo) {
+  auto& from = undo ? undo_ : redo_;
+  auto& to = undo ? redo_ : undo_;
+  if (from.empty()) return {};
+  const HourStep& step = from.back();
+  const std::string err =
+      ApplyHourStep(e_.io, step, undo, (undo ? "Geri Al: " : "Yinele: ") + step.source);
+  if (!err.empty()) {
+    // What is older than a refused step stands on data someone else changed: not taken back.
+    ClearUndo();
+    return err;
+  }
+  to.push_back(std::move(from.back()));
+  from.pop_back();
+  RebuildLists();
+  return {};
+}
+
+std::string Workspace::Undo() { return Replay(true); }
+std::string Workspace::Redo() { return Replay(false); }
+
+std::vector<HistoryEntryView> TeacherHistoryView(const TIOObj& io, int teacher, int firstDay, int lastDay) {
+  static const char* const kWeekdays[] = {"Pazartesi", "Salı", "Çarşamba", "Perşembe", "Cuma", "Cumartesi", "Pazar"};
+  HistoryFile file = ReadHistoryFile(io.HistoryFile());
+  // What this run changed and has not saved yet belongs to the history as well.
+  for (const auto& r : io.PendingHistory) file.records.push_back(r);
+  const auto rows = QueryHistory(file.records, teacher, firstDay, lastDay, 0);
+  std::vector<HistoryEntryView> out;
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    const HistoryRecord& r = *it->record;
+    std::string when = HistoryTimeText(r);  // 2026-12-13T21:05:03+03:00
+    const std::string shown = when.substr(8, 2) + "." + when.substr(5, 2) + "." + when.substr(0, 4) + " " +
+                              when.substr(11, 8);
+    HistoryEntryView v;
+    v.title = shown + "  " + r.source + "  (" + r.user + " @ " + r.machine + ")";
+    for (const HistoryCell& c : it->cells) {
+      const PayDefEntry& def = io.Options.PayDef(c.def);
+      std::string name = def.LongName.Get();
+      if (name.empty()) name = std::to_string(c.def) + ". tanım";
+      v.cells.push_back(DayToDate(TermDayToDate(io.TermBaseDate, c.day)) + " " + kWeekdays[DayWeekday(c.day) - 1] +
+                        ", " + std::to_string(c.hour) + ". saat, " + name + ": " + std::to_string(c.oldCount) +
+                        " → " + std::to_string(c.newCount));
+    }
+    out.push_back(std::move(v));
+  }
+  return out;
 }
 
 }  // namespace dersova

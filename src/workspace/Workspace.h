@@ -7,6 +7,7 @@
 
 #include "engine/DefLists.h"
 #include "engine/Engine.h"
+#include "store/HourWatch.h"
 #include "store/GridCell.h"
 #include "workspace/WeekOps.h"
 
@@ -69,6 +70,37 @@ class Workspace {
 
   Engine& engine() { return e_; }
 
+  // One command of the window that may change hours: what it changed joins the history
+  // under its name and, when it can be taken back, the undo list. Begun before the command,
+  // ended (by the destructor) after its recalculation.
+  class Op {
+   public:
+    Op(Workspace& ws, std::string name, bool allTeachers, bool undoable = true);
+    ~Op();
+    Op(const Op&) = delete;
+    Op& operator=(const Op&) = delete;
+
+   private:
+    Workspace& ws_;
+    std::string name_;
+    bool undoable_;
+    HourWatch watch_;
+  };
+  // Takes the last command back (or does the last taken-back one again); "" when done,
+  // else the Turkish reason nothing was changed. Nothing to do gives "" as well.
+  std::string Undo();
+  std::string Redo();
+  bool CanUndo() const { return !undo_.empty(); }
+  bool CanRedo() const { return !redo_.empty(); }
+  // The undo list belongs to one run of the window.
+  void ClearUndo() {
+    undo_.clear();
+    redo_.clear();
+  }
+  // Days an operation on every teacher can reach: the selected week and the display
+  // period, and as far as a recalculation from either goes.
+  std::pair<int, int> WatchedDays() const;
+
   DisplayPeriod period;
   std::vector<int> rows;          // teacher numbers in list order
   std::vector<DefList> defLists;  // per row
@@ -83,8 +115,18 @@ class Workspace {
 
  private:
   TeacherType* Current() { return e_.Teacher(TeacherNo); }
+  std::string Replay(bool undo);
   Engine& e_;
+  std::vector<HourStep> undo_, redo_;
 };
+
+// "Değişiklik Geçmişi": the operations that changed teacher's hours on days
+// firstDay..lastDay, newest first, each with its cells as lines.
+struct HistoryEntryView {
+  std::string title;               // "13.12.2026 21:05:03  Hafta Kopyala  (ayse @ okul-pc)"
+  std::vector<std::string> cells;  // "15.12.2026 Salı, 3. saat, Girdiği Ders Saati: 0 → 1"
+};
+std::vector<HistoryEntryView> TeacherHistoryView(const TIOObj& io, int teacher, int firstDay, int lastDay);
 
 constexpr Integer kColorSelectedWeek = 0xECFFD6;
 constexpr Integer kColorLockedDay = 0xD2DDFF;

@@ -26,7 +26,8 @@ using testing::WriteFile;
 std::map<std::string, std::string> TermFiles(const TIOObj& io) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::directory_iterator(io.TermFolder))
-    if (e.is_regular_file() && e.path().filename() != "sizes.fr2")
+    // The change history is local: a restore adds to it instead of bringing it back.
+    if (e.is_regular_file() && e.path().filename() != "sizes.fr2" && e.path().filename() != kHistoryFileName)
       files[e.path().filename().string()] = ReadFile(e.path());
   return files;
 }

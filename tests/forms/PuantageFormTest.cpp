@@ -9,6 +9,8 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 #include <memory>
 
@@ -16,6 +18,7 @@
 #include "common/OctoberSchool.h"
 #include "engine/Timesheet.h"
 #include "store/Calendar.h"
+#include "store/FileIo.h"
 #include "store/TermCalendar.h"
 #include "widgets/CellGrid.h"
 #include "widgets/QtText.h"
@@ -56,6 +59,7 @@ class PuantageFormTest : public QObject {
   void fitsASmallLaptopScreen();
   void weekPanelRowsBesideWeekRows();
   void shrunkWindowShowsEverything();
+  void undoTakesAnHourBackAndHistoryListsIt();
 };
 
 void PuantageFormTest::lessonKeysAndDuty() {
@@ -454,6 +458,56 @@ void PuantageFormTest::shrunkWindowShowsEverything() {
     const QRect r(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
     QVERIFY2(scroll->viewport()->rect().contains(r), qPrintable(w->objectName() + w->property("text").toString()));
   }
+}
+
+// An hour typed and taken back with Ctrl+Z: the grid and the saved file are as before, the
+// history lists both steps, and Ctrl+Y puts the hour back.
+void PuantageFormTest::undoTakesAnHourBackAndHistoryListsIt() {
+  School s(2);
+  TPuantageForm f(s.e);
+  QVERIFY(f.Prepare());
+  s.io.SaveAll();
+  const auto teacherFile = s.io.TermFile("teacher.fr2");
+  const std::string before = ReadWholeFile(teacherFile);
+  f.show();
+  QVERIFY(QTest::qWaitForWindowActive(&f));
+  const int mon = s.Day(10, 7);
+  f.SelectCell(1, kFixedColumns + (mon - f.Ws().period.p_x1));
+  f.WeekGrid->setFocus();
+  auto shownCell = [&] { return f.WeekGrid->Model()->data(f.WeekGrid->Model()->index(0, 2), Qt::DisplayRole); };
+  const QVariant empty = shownCell();
+  WeekKey(f, 1, 2, Qt::Key_F9);
+  QCOMPARE(int(s.T(1).Hour(mon, 2).Counts[0]), 1);
+  QVERIFY(shownCell() != empty);
+  QTest::keyClick(f.WeekGrid, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(int(s.T(1).Hour(mon, 2).Counts[0]), 0);
+  QCOMPARE(shownCell(), empty);
+  QVERIFY(ReadWholeFile(teacherFile) == before);
+  QTest::keyClick(f.WeekGrid, Qt::Key_Y, Qt::ControlModifier);
+  QCOMPARE(int(s.T(1).Hour(mon, 2).Counts[0]), 1);
+  QTest::keyClick(f.WeekGrid, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);  // nothing left to redo
+  QCOMPARE(int(s.T(1).Hour(mon, 2).Counts[0]), 1);
+
+  QStringList shown;
+  QTimer::singleShot(0, &f, [&] {
+    auto* d = f.findChild<QDialog*>("HistoryDialog");
+    QVERIFY(d);
+    auto* tree = d->findChild<QTreeWidget*>("HistoryTree");
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+      shown << tree->topLevelItem(i)->text(0);
+      for (int k = 0; k < tree->topLevelItem(i)->childCount(); ++k) shown << tree->topLevelItem(i)->child(k)->text(0);
+    }
+    d->accept();
+  });
+  f.findChild<QPushButton*>("btnHistory")->click();
+  const QString all = shown.join("\n");
+  // Newest first: the redo, the undo, the typing.
+  QVERIFY2(shown.size() >= 3, qPrintable(all));
+  QVERIFY2(shown[0].contains("Yinele: Saat Girişi"), qPrintable(all));
+  QVERIFY2(all.contains("Geri Al: Saat Girişi"), qPrintable(all));
+  QVERIFY2(all.indexOf("Geri Al: Saat Girişi") < all.lastIndexOf("  Saat Girişi"), qPrintable(all));
+  QVERIFY2(all.contains("07.10.2024 Pazartesi, 2. saat, "), qPrintable(all));
+  QVERIFY2(all.contains(": 0 → 1"), qPrintable(all));
 }
 
 QTEST_MAIN(PuantageFormTest)

@@ -15,11 +15,15 @@ void ConnectProgramLoad(TPuantageForm* workspace, TProgramAlForm* form, TIOObj& 
     Workspace& ws = workspace->Ws();
     if (!ws.Index1) return;
     SaveAllOrWarn(io);
-    if (form->Run(ws.Index1, all ? 0 : ws.TeacherNo) == QDialog::Accepted) {
-      // The lines and columns of the grids come from the calculated hours: the
-      // lists are rebuilt after the calculation, and the window redraws them all.
-      ws.RecalculateAll();
-      ws.RebuildLists();
+    {
+      // The load and its recalculation are one operation of the history and of undo.
+      Workspace::Op op(ws, "Program Al", true);
+      if (form->Run(ws.Index1, all ? 0 : ws.TeacherNo) == QDialog::Accepted) {
+        // The lines and columns of the grids come from the calculated hours: the
+        // lists are rebuilt after the calculation, and the window redraws them all.
+        ws.RecalculateAll();
+        ws.RebuildLists();
+      }
     }
     SaveAllOrWarn(io);
   };

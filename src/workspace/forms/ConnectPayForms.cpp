@@ -35,14 +35,20 @@ PayForms ConnectPayForms(TFormHost& main, TPuantageForm& ws, Engine& engine) {
 
   ws.Actions["btnTeacherSettings"] = [&io, &w, settings] {
     SaveAllOrWarn(io);
-    settings->Run(io, w.TeacherNo, w.CurrentWeek, w.period.p_x1, 2);
-    w.RecalculateAll();
+    {
+      Workspace::Op op(w, "Öğretmen Ayarları", true, /*undoable=*/false);
+      settings->Run(io, w.TeacherNo, w.CurrentWeek, w.period.p_x1, 2);
+      w.RecalculateAll();
+    }
     w.RebuildLists();
   };
   ws.Actions["btnExtraSettings"] = [&io, &w, general] {
     SaveAllOrWarn(io);
-    general->Run(io.Options);
-    w.RecalculateAll();
+    {
+      Workspace::Op op(w, "Ek Ders Ayarları", true, /*undoable=*/false);
+      general->Run(io.Options);
+      w.RecalculateAll();
+    }
     w.RebuildLists();
   };
   ws.Actions["btnView"] = [&io, &w, defListWs] {

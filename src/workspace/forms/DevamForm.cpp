@@ -1,5 +1,7 @@
 #include "workspace/forms/DevamForm.h"
 
+#include "store/HourWatch.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -156,7 +158,14 @@ bool TDevamForm::CalendarKey(QKeyEvent* k) {
   if (key >= Qt::Key_F1 && key <= Qt::Key_F12) kind = AbsenceKindOfFunctionKey(key - Qt::Key_F1 + 1);
   if (key == Qt::Key_Delete) kind = 0;
   if (kind < 0) return false;
-  if (a_.Key(kind)) {
+  bool changed = false;
+  {
+    HourWatch watch(e_.io);
+    watch.Teacher(a_.TeacherNo);
+    changed = a_.Key(kind);
+    watch.Finish(kind == 0 ? "Devamsızlık Silme" : "Devamsızlık Girişi");
+  }
+  if (changed) {
     Calendar->Refresh();
     Counts->Refresh();
   }

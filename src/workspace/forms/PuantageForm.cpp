@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTreeWidget>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -198,6 +200,9 @@ QWidget* TPuantageForm::BuildUi() {
   strip2->addWidget(lbLessons);
   strip2->addWidget(clearBtn);
   strip2->addWidget(copyBtn);
+  auto* historyBtn = NamedButton(this, "Değişiklik Geçmişi", "btnHistory");
+  strip2->addWidget(historyBtn);
+  connect(historyBtn, &QPushButton::clicked, this, [this] { HistoryCmd(); });
   strip2->addStretch();
   // The teacher's own buttons sit at the end of the week strip, where there is room.
   strip1->addWidget(kbsBtn);
@@ -306,17 +311,35 @@ QWidget* TPuantageForm::BuildUi() {
     if (col != ws_.Col) SelectCell(ws_.Row, col);
   });
   connect(WeekGrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
-    if (i.column() >= 1 && ws_.TogglePaid(i.row() + 1, i.column())) Refresh();
+    bool changed = false;
+    if (i.column() >= 1) {
+      Workspace::Op op(ws_, "Saat Girişi", false);
+      changed = ws_.TogglePaid(i.row() + 1, i.column());
+    }
+    if (changed) Refresh();
   });
 
   connect(edSalary, &QLineEdit::textEdited, this, [this](const QString& t) {
-    if (!filling_) ws_.SetSalaryHours(static_cast<int>(TextToNumber(S(t)))), Refresh();
+    if (filling_) return;
+    {
+      Workspace::Op op(ws_, "Maaş Karşılığı", false);
+      ws_.SetSalaryHours(static_cast<int>(TextToNumber(S(t))));
+    }
+    Refresh();
   });
   connect(edPlanning, &QLineEdit::textEdited, this, [this](const QString& t) {
-    if (!filling_) ws_.SetPlanningDivisor(static_cast<int>(TextToNumber(S(t)))), Refresh();
+    if (filling_) return;
+    {
+      Workspace::Op op(ws_, "Hazırlık Planlama Böleni", false);
+      ws_.SetPlanningDivisor(static_cast<int>(TextToNumber(S(t))));
+    }
+    Refresh();
   });
   connect(cbClub, &QCheckBox::clicked, this, [this](bool on) {
-    ws_.SetSocialClub(on);
+    {
+      Workspace::Op op(ws_, "Sosyal Kulüp", false);
+      ws_.SetSocialClub(on);
+    }
     Refresh();
   });
   connect(cbStatus, &QComboBox::activated, this, [this](int index) {
@@ -324,7 +347,10 @@ QWidget* TPuantageForm::BuildUi() {
     Refresh();
   });
   connect(applyBtn, &QPushButton::clicked, this, [this] {
-    ws_.ApplyWeekToFollowing();
+    {
+      Workspace::Op op(ws_, "Sonraki Haftalara Uygula", false);
+      ws_.ApplyWeekToFollowing();
+    }
     Refresh();
   });
   connect(btnEkDers, &QPushButton::clicked, this, [this] { ExtraHours(); });
@@ -333,6 +359,15 @@ QWidget* TPuantageForm::BuildUi() {
   connect(clearBtn, &QPushButton::clicked, this, [this] { ClearWeekCmd(false); });
   connect(btnClearAll, &QPushButton::clicked, this, [this] { ClearWeekCmd(true); });
   connect(lockBtn, &QPushButton::clicked, this, [this] { LockCmd(); });
+  // Undo and redo of this window's run.
+  auto shortcut = [this](const QKeySequence& keys, bool undo) {
+    auto* s = new QShortcut(keys, this);
+    s->setContext(Qt::WindowShortcut);
+    connect(s, &QShortcut::activated, this, [this, undo] { UndoCmd(undo); });
+  };
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), true);
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), false);
+  shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), false);
   connect(btnHolidayGive, &QPushButton::clicked, this, [this] { HolidayGiveCmd(); });
   connect(btnHolidayRemove, &QPushButton::clicked, this, [this] { HolidayRemoveCmd(); });
   connect(closeBtn, &QPushButton::clicked, this, [this] { close(); });
@@ -384,6 +419,7 @@ bool TPuantageForm::Prepare() {
 }
 
 int TPuantageForm::Open() {
+  ws_.ClearUndo();
   if (!Prepare()) {
     ShowWarning("Puantaj ayının tarihleri dönem içinde değil. \"Puantaj Ayları\" bölümünden ayın tarihlerini düzeltiniz.");
     return QDialog::Rejected;
@@ -482,12 +518,18 @@ bool TPuantageForm::TeacherKey(QKeyEvent* e, bool fixedPart) {
   const bool afterPersonel = ws_.Col >= 3;
   if (afterPersonel) {
     if (const int kind = AbsenceKindOfKey(key); kind > 0) {
-      ws_.DayAbsenceKey(kind);
+      {
+        Workspace::Op op(ws_, "Devamsızlık Girişi", false);
+        ws_.DayAbsenceKey(kind);
+      }
       Refresh();
       return true;
     }
     if (key == Qt::Key_Delete) {
-      ws_.DayAbsenceKey(0);
+      {
+        Workspace::Op op(ws_, "Devamsızlık Silme", false);
+        ws_.DayAbsenceKey(0);
+      }
       Refresh();
       return true;
     }
@@ -530,18 +572,23 @@ bool TPuantageForm::WeekKey(QKeyEvent* e) {
   if (!i.isValid() || i.column() < 1) return true;
   const int dow = i.row() + 1, hour = i.column();
   const int key = e->key();
-  if (const int kind = AbsenceKindOfKey(key); kind > 0)
-    ws_.HourAbsenceKey(dow, hour, kind);
-  else if (key == Qt::Key_Delete)
-    ws_.HourAbsenceKey(dow, hour, 0);
-  else if (key == Qt::Key_F9)
-    ws_.ToggleLesson(dow, hour, 1);
-  else if (key == Qt::Key_F10)
-    ws_.ToggleLesson(dow, hour, 2);
-  else if (e->text() == "0")
-    ws_.ClearHourKey(dow, hour);
-  else
+  const int kind = AbsenceKindOfKey(key);
+  const bool absence = kind > 0 || key == Qt::Key_Delete;
+  if (!absence && key != Qt::Key_F9 && key != Qt::Key_F10 && e->text() != "0")
     return true;  // every key is consumed: the keyboard never moves the week grid
+  {
+    Workspace::Op op(ws_, absence ? (kind > 0 ? "Devamsızlık Girişi" : "Devamsızlık Silme") : "Saat Girişi", false);
+    if (kind > 0)
+      ws_.HourAbsenceKey(dow, hour, kind);
+    else if (key == Qt::Key_Delete)
+      ws_.HourAbsenceKey(dow, hour, 0);
+    else if (key == Qt::Key_F9)
+      ws_.ToggleLesson(dow, hour, 1);
+    else if (key == Qt::Key_F10)
+      ws_.ToggleLesson(dow, hour, 2);
+    else
+      ws_.ClearHourKey(dow, hour);
+  }
   ws_.period = ComputeDisplayPeriod(e_.io);
   Refresh();
   WeekGrid->setCurrentIndex(i);
@@ -558,6 +605,7 @@ void TPuantageForm::CloseSearch() {
 
 void TPuantageForm::ExtraHours() {
   if (!ws_.DayColumnSelected()) return;
+  Workspace::Op op(ws_, "Ek Ders Ver", true);
   if (ekDers_->Run(e_, ws_.TeacherNo, ws_.dy_ix, ws_.lastExtra)) ws_.RecalculateAll();
   ws_.RebuildLists();
   Refresh();
@@ -565,6 +613,7 @@ void TPuantageForm::ExtraHours() {
 
 void TPuantageForm::RepeatExtraHours() {
   if (!ws_.DayColumnSelected()) return;
+  Workspace::Op op(ws_, "Ek Ders Ver", true);
   if (dersova::RepeatExtraHours(e_, ws_.lastExtra, ws_.TeacherNo, ws_.dy_ix)) ws_.RecalculateAll();
   ws_.RebuildLists();
   Refresh();
@@ -572,8 +621,9 @@ void TPuantageForm::RepeatExtraHours() {
 
 // The week copy and clear commands: for one teacher, then a recalculation of that
 // teacher over the month; for all teachers, then all of them.
-void TPuantageForm::WeekCmd(bool all, const std::function<bool(int teacher)>& run) {
+void TPuantageForm::WeekCmd(const char* name, bool all, const std::function<bool(int teacher)>& run) {
   if (all && !ws_.DayColumnSelected()) return;
+  Workspace::Op op(ws_, name, all);
   if (run(all ? 0 : ws_.TeacherNo)) {
     if (all)
       ws_.RecalculateAll();
@@ -585,15 +635,16 @@ void TPuantageForm::WeekCmd(bool all, const std::function<bool(int teacher)>& ru
 }
 
 void TPuantageForm::CopyWeekCmd(bool all) {
-  WeekCmd(all, [this](int t) { return copyWeek_->Run(e_, t, ws_.Index1); });
+  WeekCmd("Hafta Kopyala", all, [this](int t) { return copyWeek_->Run(e_, t, ws_.Index1); });
 }
 
 void TPuantageForm::ClearWeekCmd(bool all) {
-  WeekCmd(all, [this](int t) { return clearWeek_->Run(e_, t, ws_.Index1); });
+  WeekCmd("Hafta Temizle", all, [this](int t) { return clearWeek_->Run(e_, t, ws_.Index1); });
 }
 
 void TPuantageForm::LockCmd() {
   if (!ws_.dy_ix) return;
+  Workspace::Op op(ws_, "Gün Kilitle", false);
   lock_->Run(e_, ws_.TeacherNo, ws_.dy_ix);
   ws_.RebuildLists();
   Refresh();
@@ -601,6 +652,7 @@ void TPuantageForm::LockCmd() {
 
 void TPuantageForm::WeekModeCmd(bool manual) {
   if (!ws_.CurrentWeek) return;
+  Workspace::Op op(ws_, manual ? "Manuel Düzenle" : "Otomatik Düzenle", true);
   if ((manual ? manual_ : automatic_)->Run(e_, ws_.TeacherNo, ws_.CurrentWeek) && !manual) ws_.RecalculateAll();
   ws_.RebuildLists();
   Refresh();
@@ -608,6 +660,8 @@ void TPuantageForm::WeekModeCmd(bool manual) {
 
 void TPuantageForm::HolidayGiveCmd() {
   if (!ws_.HolidayGiveEnabled()) return;
+  // The holiday list changes too: recorded, but not taken back by undo.
+  Workspace::Op op(ws_, "Tatil Ver", true, /*undoable=*/false);
   if (holiday_->Run(e_, ws_.dy_ix)) ws_.RecalculateAll();
   ws_.RebuildLists();
   Refresh();
@@ -615,10 +669,64 @@ void TPuantageForm::HolidayGiveCmd() {
 
 void TPuantageForm::HolidayRemoveCmd() {
   if (!ws_.HolidayRemoveEnabled()) return;
+  Workspace::Op op(ws_, "Tatil Kaldır", true, /*undoable=*/false);
   THolidayObj(e_).RemoveHolidayFromAll(ws_.dy_ix, 1);
   ws_.RecalculateAll();
   ws_.RebuildLists();
   Refresh();
+}
+
+void TPuantageForm::UndoCmd(bool undo) {
+  if (edSearch->isVisible()) return;
+  const std::string err = undo ? ws_.Undo() : ws_.Redo();
+  if (!err.empty()) {
+    ShowWarning(err);
+  } else {
+    ws_.Reselect();
+    // Each step is saved as the operation it takes back would have been.
+    SaveAllOrWarn(e_.io);
+  }
+  Refresh();
+  ReturnFocusToGrid();
+}
+
+void TPuantageForm::HistoryCmd() {
+  if (!ws_.TeacherNo) return;
+  SaveAllOrWarn(e_.io);
+  std::vector<HistoryEntryView> entries;
+  try {
+    entries = TeacherHistoryView(e_.io, ws_.TeacherNo, ws_.period.p_x1, ws_.period.p_x2);
+  } catch (const std::exception& ex) {
+    ShowWarning(std::string("Değişiklik geçmişi okunamadı: ") + ex.what());
+    return;
+  }
+  const TeacherType* t = e_.Teacher(ws_.TeacherNo);
+  QDialog dlg(this);
+  dlg.setObjectName("HistoryDialog");
+  dlg.setWindowTitle("Değişiklik Geçmişi");
+  auto* lay = new QVBoxLayout(&dlg);
+  auto* head = new QLabel(Q((t ? t->Name.Get() : std::string()) + " — bu puantaj ayındaki değişiklikler (yeniden eskiye)"), &dlg);
+  lay->addWidget(head);
+  auto* tree = new QTreeWidget(&dlg);
+  tree->setObjectName("HistoryTree");
+  tree->setHeaderHidden(true);
+  for (const auto& e : entries) {
+    auto* top = new QTreeWidgetItem(tree, QStringList{Q(e.title)});
+    for (const auto& c : e.cells) new QTreeWidgetItem(top, QStringList{Q(c)});
+  }
+  if (entries.empty()) new QTreeWidgetItem(tree, QStringList{"Bu ayda bu öğretmenin saatlerinde kayıtlı bir değişiklik yok."});
+  tree->expandToDepth(0);
+  lay->addWidget(tree, 1);
+  auto* close = NamedButton(&dlg, "Tamam", "btnOk");
+  close->setDefault(true);
+  connect(close, &QPushButton::clicked, &dlg, &QDialog::accept);
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  row->addWidget(close);
+  lay->addLayout(row);
+  dlg.resize(760, 520);
+  dlg.exec();
+  ReturnFocusToGrid();
 }
 
 void TPuantageForm::ReturnFocusToGrid() {
@@ -629,7 +737,10 @@ void TPuantageForm::ReturnFocusToGrid() {
 
 void TPuantageForm::ClassTeacherCmd() {
   if (!ws_.DayColumnSelected() || !ws_.ClassTeacherAllowed()) return;
-  ws_.ClassTeacher();
+  {
+    Workspace::Op op(ws_, "Sınıf Öğretmeni", false);
+    ws_.ClassTeacher();
+  }
   Refresh();
 }
 

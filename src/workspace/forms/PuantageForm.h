@@ -89,7 +89,9 @@ class TPuantageForm : public QDialog {
   void CloseSearch();
   void RunAction(const QString& name);
   bool HasAction(const QString& name) const;
-  void WeekCmd(bool all, const std::function<bool(int teacher)>& run);
+  void WeekCmd(const char* name, bool all, const std::function<bool(int teacher)>& run);
+  void UndoCmd(bool undo);
+  void HistoryCmd();
   void ReturnFocusToGrid();
 
   Engine& e_;
