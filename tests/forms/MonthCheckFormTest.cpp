@@ -130,6 +130,7 @@ void MonthCheckFormTest::workbooksAskBeforeWriting() {
     ModalScript script({[&](QDialog* d) {
       question = WarningForm().TextArea()->toPlainText();
       cancelFirst = WarningForm().CancelButton()->isDefault();
+      Shot(d, "kontrol_soru");
       QTest::keyClick(d, Qt::Key_Return);
     }});
     QVERIFY(!MonthCheckAllowsWriting(s.io, nullptr));
