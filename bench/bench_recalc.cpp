@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -77,6 +78,12 @@ struct School {
   Engine e;
 };
 
+double ProcessCpu() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 School& TheSchool() {
   static School s;
   return s;
@@ -111,7 +118,10 @@ void BM_MonthCheck(benchmark::State& state) {
   s.e.Calc.RecalculateAll(kFirstDay);
   const ViewFilter filter;
   int findings = 0;
+  const double cpu0 = ProcessCpu();
   for (auto _ : state) findings = CheckMonth(s.io, &filter).Count();
+  // Every thread's CPU time, per check: the work itself, whatever the machine's load.
+  state.counters["cpu_s"] = (ProcessCpu() - cpu0) / static_cast<double>(state.iterations());
   state.counters["findings"] = findings;
   state.SetItemsProcessed(state.iterations() * kTeachers);
 }
@@ -125,16 +135,26 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) seconds_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    // By the function's name: the check's runs are named "BM_MonthCheck/real_time".
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Iteration) {
+        seconds_[r.run_name.function_name] = r.GetAdjustedRealTime();
+        // The calculation runs on one thread: its CPU time is all of it.
+        const auto c = r.counters.find("cpu_s");
+        cpu_[r.run_name.function_name] = c != r.counters.end() ? c->second * 1e3 : r.GetAdjustedCPUTime();
+      }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
     const double check = seconds_["BM_MonthCheck"], recalc = seconds_["BM_RecalculateAll"];
-    if (check > 0 && recalc > 0) std::printf("BM_MonthCheck / BM_RecalculateAll = %.2f\n", check / recalc);
+    if (check > 0 && recalc > 0) std::printf("BM_MonthCheck / BM_RecalculateAll = %.2f (wall time)\n", check / recalc);
+    const double checkCpu = cpu_["BM_MonthCheck"], recalcCpu = cpu_["BM_RecalculateAll"];
+    if (checkCpu > 0 && recalcCpu > 0)
+      std::printf("BM_MonthCheck / BM_RecalculateAll = %.2f (CPU time, every thread)\n", checkCpu / recalcCpu);
   }
 
  private:
-  std::map<std::string, double> seconds_;
+  std::map<std::string, double> seconds_, cpu_;  // milliseconds, as the table shows them
 };
 
 }  // namespace

@@ -37,9 +37,10 @@ constexpr KindNames kNames[kCheckKinds] = {
 
 // The 21 codes the KBS sheet writes, "101".."121".
 bool KbsSheetCode(const std::string& code) {
-  for (int k = 101; k <= 121; ++k)
-    if (code == std::to_string(k)) return true;
-  return false;
+  if (code.size() != 3 || code[0] != '1') return false;
+  if (code[1] < '0' || code[1] > '2' || code[2] < '0' || code[2] > '9') return false;
+  const int n = (code[1] - '0') * 10 + (code[2] - '0');
+  return n >= 1 && n <= 21;
 }
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
@@ -143,6 +144,14 @@ class TeacherCheck {
     }
   }
 
+  // Hours entered under the definition in the week of `monday` (kind 1, no factors).
+  static int EnteredHours(const TeacherType& r, int monday, int def) {
+    int sum = 0;
+    for (int d = monday; d < monday + 7; ++d)
+      for (const HourEntry& h : r.Day(d).Hours) sum += h.Counts[def - 1];
+    return sum;
+  }
+
   // Paid hours (kind 0) of the receiving definition in the week of `monday` of record r.
   int PaidHours(const TeacherType& r, int monday, int def) const {
     int sum = 0;
@@ -179,6 +188,7 @@ class TeacherCheck {
       // were entered by hand.
       const WeekEntry& we = t.Week(week);
       const int cap = TCalculator::PaidCap(t, we);
+      if (EnteredHours(t, monday, paidDef) <= cap) continue;  // paid hours never exceed what is entered
       const int paid = PaidHours(t, monday, paidDef);
       if (paid <= cap) continue;
       const bool manual = t.ot[week - 1] == 0;
