@@ -1,15 +1,22 @@
 // The weekly calculation of a whole school for a five-week month, beside a plain
 // pass that reads the same teachers' day entries of those weeks (the memory-bound
-// floor). Compare the two times: the ratio is what matters, not the numbers.
+// floor), and the month's check ("KONTROL", `check`), which must take no longer than
+// the calculation. Compare the times: the ratios are what matter, not the numbers.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <ctime>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "engine/Engine.h"
 #include "engine/Holidays.h"
 #include "engine/Timesheet.h"
+#include "refdata/Tckn.h"
 #include "store/Calendar.h"
 #include "store/OptionDefaults.h"
+#include "workspace/MonthCheck.h"
 
 namespace {
 
@@ -29,6 +36,7 @@ struct School {
       auto r = std::make_unique<TeacherType>();
       NewRecord(io.Teachers, *r);
       r->personel = static_cast<Byte>(1 + i % 4);
+      r->Id.Set(CompleteTckn(std::to_string(100000000 + 7919 * i)));
       io.Teachers.AddOwned(std::move(r));
     }
     e.IgnorePeriods = true;
@@ -60,10 +68,21 @@ struct School {
     const int k = io.Holidays.AddRecord(h).no;
     THolidayObj(e).ApplyHolidayToAll(kFirstDay + 7 * 2 + 2, k);
     e.RecalcWeeks = kWeeks;
+    // The month: every definition's period is the five weeks.
+    for (int f = 0; f < kPayDefs; ++f) {
+      io.Options.PeriodStart[f] = TermDayToDate(io.TermBaseDate, kFirstDay);
+      io.Options.PeriodEnd[f] = TermDayToDate(io.TermBaseDate, kFirstDay + 7 * kWeeks - 1);
+    }
   }
   TIOObj io;
   Engine e;
 };
+
+double ProcessCpu() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 School& TheSchool() {
   static School s;
@@ -91,9 +110,59 @@ void BM_ReadDayEntries(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kTeachers);
 }
 
+// The month's check of the calculated school, as the window runs it: with the timesheet
+// view's opening filter ("Kadrolu"), so the other three statuses' paid teachers are found
+// left out and their month's hours counted.
+void BM_MonthCheck(benchmark::State& state) {
+  School& s = TheSchool();
+  s.e.Calc.RecalculateAll(kFirstDay);
+  const ViewFilter filter;
+  int findings = 0;
+  const double cpu0 = ProcessCpu();
+  for (auto _ : state) findings = CheckMonth(s.io, &filter).Count();
+  // Every thread's CPU time, per check: the work itself, whatever the machine's load.
+  state.counters["cpu_s"] = (ProcessCpu() - cpu0) / static_cast<double>(state.iterations());
+  state.counters["findings"] = findings;
+  state.SetItemsProcessed(state.iterations() * kTeachers);
+}
+
 BENCHMARK(BM_ReadDayEntries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecalculateAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Prints the check's time as a ratio to the calculation's after the usual table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    // By the function's name: the check's runs are named "BM_MonthCheck/real_time".
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Iteration) {
+        seconds_[r.run_name.function_name] = r.GetAdjustedRealTime();
+        // The calculation runs on one thread: its CPU time is all of it.
+        const auto c = r.counters.find("cpu_s");
+        cpu_[r.run_name.function_name] = c != r.counters.end() ? c->second * 1e3 : r.GetAdjustedCPUTime();
+      }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const double check = seconds_["BM_MonthCheck"], recalc = seconds_["BM_RecalculateAll"];
+    if (check > 0 && recalc > 0) std::printf("BM_MonthCheck / BM_RecalculateAll = %.2f (wall time)\n", check / recalc);
+    const double checkCpu = cpu_["BM_MonthCheck"], recalcCpu = cpu_["BM_RecalculateAll"];
+    if (checkCpu > 0 && recalcCpu > 0)
+      std::printf("BM_MonthCheck / BM_RecalculateAll = %.2f (CPU time, every thread)\n", checkCpu / recalcCpu);
+  }
+
+ private:
+  std::map<std::string, double> seconds_, cpu_;  // milliseconds, as the table shows them
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "refdata/Tckn.h"
 #include "store/Calendar.h"
 #include "store/TermStore.h"
 
@@ -114,7 +115,9 @@ int main(int argc, char** argv) {
     t->Branch.Set(kBranch[pick(12)]);
     std::string id = std::to_string(1 + pick(9));
     while (id.size() < 11) id += static_cast<char>('0' + pick(10));
-    t->Id.Set(id);
+    // Valid T.C. identity numbers, so that only planted faults show in the month's check
+    // (the last two digits are still drawn: the rest of the school stays as it was).
+    t->Id.Set(CompleteTckn(id));
     const int statusRoll = pick(10);
     t->personel = statusRoll < 7 ? 1 : statusRoll < 8 ? 2 : statusRoll < 9 ? 4 : 3;
 

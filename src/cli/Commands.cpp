@@ -167,6 +167,20 @@ bool ParseMonthText(const std::string& text, unsigned& month, int& year) {
   return month >= 1 && month <= 12;
 }
 
+int PayMonthOf(const TIOObj& io, const std::string& text) {
+  unsigned month;
+  int year;
+  if (!ParseMonthText(text, month, year)) return -1;
+  for (const auto& m : io.Months) {
+    if (m->pl_d1[0] <= 0 || m->pl_d1[0] >= 110000) continue;  // no date a damaged record could make
+    int y;
+    unsigned mm, d;
+    SplitDate(m->pl_d1[0], y, mm, d);
+    if (y == year && mm == month) return m->No;
+  }
+  return 0;
+}
+
 std::string JsonDate(int date) {
   if (date <= 0) return "null";
   const std::string t = DayToDate(date);  // dd.mm.yyyy

@@ -76,6 +76,9 @@ ParsedArgs ParseArgs(const Args& args, size_t minPositional, size_t maxPositiona
 bool ParseNumber(const std::string& s, int& out, size_t maxDigits = 9);
 // "MM.YYYY": two digits, a dot, four digits, the month 1..12.
 bool ParseMonthText(const std::string& text, unsigned& month, int& year);
+// The pay month whose first definition's period starts in the calendar month "MM.YYYY"
+// (--month); 0 for none, -1 when the text is not such a month.
+int PayMonthOf(const TIOObj& io, const std::string& text);
 
 // The pay month whose first definition's period starts in the calendar month "MM.YYYY" (the
 // --month of the commands); 0 for none, -1 for a text that is not such a month.

@@ -361,7 +361,7 @@ void TCalculator::CalculateWeek(TeacherType& t, int d) {
   ClubTarget = (!anyGuidance && we.SocialClub == 1 && WeekLessons > s.ClubMinLessons()) ? 2 : 0;
   PlanningTarget = Divisor != 0 ? Base / Divisor : 0;
   PaidTarget = WeekLessons > SalaryHours ? WeekLessons - SalaryHours : 0;
-  const int cap = we.MaxPaid != 0 ? we.MaxPaid : (t.personel == 1 ? 15 : 30);
+  const int cap = PaidCap(t, we);
   if (PaidTarget > cap) PaidTarget = cap;
 
   int excess = 0, unplaced = 0;

@@ -14,6 +14,11 @@ class TCalculator {
   TCalculator(EngineCore& core, TValObj& val) : c_(core), val_(val) {}
 
   void CalculateWeek(int t, int d);
+  // The same on a record the caller holds: the month's check calculates copies, so that
+  // it can compare them with what is stored without changing a stored record.
+  void CalculateWeekOn(TeacherType& t, int d) {
+    if (d >= 1 && d <= kTermDays) CalculateWeek(t, d);
+  }
   void RecalculateFrom(int t, int d);
   void RecalculateAll(int d);
 
@@ -38,6 +43,10 @@ class TCalculator {
   // damaged number or a definition since turned into an entry field never has
   // its typed hours wiped by the reset of the week.
   static int Receiver(const OptionRecord& o, int stored, int c);
+  // Upper bound of a week's paid lesson hours ("En Fazla Ücret"): the week's own, or by status.
+  static int PaidCap(const TeacherType& t, const WeekEntry& we) {
+    return we.MaxPaid != 0 ? we.MaxPaid : (t.personel == 1 ? 15 : 30);
+  }
 
  private:
   void CalculateWeek(TeacherType& t, int d);

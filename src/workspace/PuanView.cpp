@@ -31,9 +31,13 @@ bool TPuanView::Open(const std::vector<int>& wsRows, const std::vector<DefList>&
   return valid;
 }
 
+bool FilterPasses(const ViewFilter& f, const TeacherType& t) {
+  if (!f.school.empty() && t.okul.Get() != f.school) return false;
+  return t.personel >= 1 && t.personel <= 4 && f.status[t.personel];
+}
+
 bool TPuanView::Passes(const TeacherType& t) {
-  if (!filter.school.empty() && t.okul.Get() != filter.school) return false;
-  if (t.personel < 1 || t.personel > 4 || !filter.status[t.personel]) return false;
+  if (!FilterPasses(filter, t)) return false;
   if (t.No < 1 || t.No >= static_cast<int>(extra_.size())) return false;
   return extra_[t.No] > 0;
 }

@@ -15,6 +15,9 @@ struct ViewFilter {
   std::array<bool, 5> status{false, true, false, false, false};  // by status 1..4; "Kadrolu" ticked
   std::string school;                                           // "Açıklama": the teacher's school
 };
+// Whether the filters let a teacher through (his status ticked, his school the typed one);
+// the view then lists him when he has paid hours in the month.
+bool FilterPasses(const ViewFilter& f, const TeacherType& t);
 
 class TPuanView {
  public:

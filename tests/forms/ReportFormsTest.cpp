@@ -11,6 +11,7 @@
 #include "FormTestUtil.h"
 #include "common/OctoberSchool.h"
 #include "engine/Timesheet.h"
+#include "refdata/Tckn.h"
 #include "reports/forms/ReportForms.h"
 #include "reports/forms/ExportFrameForm.h"
 #include "workspace/Workspace.h"
@@ -23,11 +24,15 @@ namespace {
 
 using School = test::OctoberSchool;
 
+// A teacher's October, calculated as the workspace calculates it, with a valid identity
+// number: a month the check before writing finds nothing in.
 void Lessons(School& s, int t) {
+  s.T(t).Id.Set(CompleteTckn(std::to_string(123456780 + t)));
   for (int d = s.Day(10, 1); d <= s.Day(10, 31); ++d)
     if (DayWeekday(d) <= 5)
       for (int h = 1; h <= 5; ++h) SetHour(s.e, t, d, h, 1, 1);
-  s.e.Calc.RecalculateAll(1);
+  s.e.RecalcWeeks = 5;
+  s.e.Calc.RecalculateAll(s.Day(9, 30));
 }
 
 QString MessageText(QDialog* d) {
@@ -111,7 +116,6 @@ void ReportFormsTest::cancelWritesNothing() {
 
 void ReportFormsTest::kbsFromTheView() {
   School s(1);
-  s.T(1).Id.Set("12345678901");
   Lessons(s, 1);
   Workspace ws(s.e);
   QVERIFY(ws.Open());

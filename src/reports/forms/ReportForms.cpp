@@ -17,6 +17,7 @@
 #include "widgets/KeyFilters.h"
 #include "widgets/QtText.h"
 #include "widgets/WarningDialog.h"
+#include "workspace/forms/MonthCheckForm.h"
 #include "workspace/forms/PuanViewForm.h"
 
 namespace dersova {
@@ -76,6 +77,7 @@ int TPuanPrintForm::Run(const TimesheetInput& in) {
 }
 
 void TPuanPrintForm::ExcelBtnClick() {
+  if (BeforeWriting && !BeforeWriting()) return;
   const QString path = AskExportPath(this, kFiltersXlsFirst);
   if (path.isEmpty()) return;
   TimesheetInput in = in_;
@@ -108,6 +110,7 @@ int TKbsExportForm::Run(const std::vector<int>& teachers, int F, int L) {
 }
 
 void TKbsExportForm::PrintBtnClick() {
+  if (BeforeWriting && !BeforeWriting()) return;
   const QString path = AskExportPath(this, kFiltersXlsFirst);
   if (path.isEmpty()) return;
   RunExportWindowed(this, Progress, btnExport, path, KbsJob(e_, teachers_, F_, L_));
@@ -153,6 +156,7 @@ void TPayApprovalForm::PrintBtnClick() {
     edDate->setFocus();
     return;
   }
+  if (BeforeWriting && !BeforeWriting()) return;
   const QString path = AskExportPath(this, kFiltersXlsxFirst);
   if (path.isEmpty()) return;
   RunExportWindowed(this, Progress, btnExcel, path, ApprovalJob(e_, teachers_, *week));
@@ -174,9 +178,14 @@ void ConnectReports(TPuanViewForm* view, TTeacherForm* teachers, Engine& engine)
       print->Run(in);
     };
     view->KbsAction = [kbs](QWidget*, const std::vector<int>& rows, int F, int L) { kbs->Run(rows, F, L); };
+    // The month's check asks before either is written, naming what the view's filters leave out.
+    print->BeforeWriting = kbs->BeforeWriting = [view, &engine] {
+      return MonthCheckAllowsWriting(engine.io, &view->View().filter);
+    };
   }
   if (teachers) {
     auto* approval = new TPayApprovalForm(engine, teachers);
+    approval->BeforeWriting = [&engine] { return MonthCheckAllowsWriting(engine.io, nullptr); };  // every teacher
     teachers->onPayApproval = [approval, &engine] { approval->Run(AllTeacherNumbers(engine.io)); };
   }
 }

@@ -3,6 +3,7 @@
 // timesheet view), "ÜCRET ONAYI" (from the teacher list). Each is made once and
 // reused; the workbooks themselves are built by the core (reports/).
 #include <QDialog>
+#include <functional>
 
 #include "reports/TimesheetBook.h"
 
@@ -23,6 +24,8 @@ class TPuanPrintForm : public QDialog {
   int Run(const TimesheetInput& in);
   void ExcelBtnClick();
 
+  // Asked before anything is written (the month's check); false stops the export.
+  std::function<bool()> BeforeWriting;
   QCheckBox* cbWeekly;  // "Haftalık Bazlı": kept while the program runs
   QPushButton* btnExcel;
   QPushButton* btnClose;
@@ -40,6 +43,7 @@ class TKbsExportForm : public QDialog {
   int Run(const std::vector<int>& teachers, int F, int L);
   void PrintBtnClick();
 
+  std::function<bool()> BeforeWriting;  // as in TPuanPrintForm
   QPushButton* btnExport;
   QPushButton* btnClose;
   QProgressBar* Progress;
@@ -57,6 +61,7 @@ class TPayApprovalForm : public QDialog {
   int Run(const std::vector<int>& teachers);
   void PrintBtnClick();
 
+  std::function<bool()> BeforeWriting;  // as in TPuanPrintForm
   QLineEdit* edDate;  // "Tarih"
   QPushButton* btnExcel;
   QPushButton* btnClose;

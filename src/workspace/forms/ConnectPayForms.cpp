@@ -61,6 +61,7 @@ PayForms ConnectPayForms(TFormHost& main, TPuantageForm& ws, Engine& engine) {
     PruneOwnKbsCodes(io.Teachers, io.Options);
     view->Run(w);
   };
+  ws.ViewFilterNow = [view] { return view->View().filter; };
   ws.Actions["btnMonth"] = [&io, &ws, months] {
     if (!months->Run(io)) return;
     if (!ws.Prepare()) {

@@ -29,6 +29,7 @@
 #include "widgets/QtText.h"
 #include "widgets/WarningDialog.h"
 #include "workspace/AbsenceEntry.h"
+#include "workspace/forms/MonthCheckForm.h"
 #include "workspace/forms/WeekDialogs.h"
 
 namespace dersova {
@@ -74,6 +75,7 @@ TPuantageForm::TPuantageForm(Engine& engine, QWidget* parent)
   manual_ = new TWeekModeForm(true, this);
   automatic_ = new TWeekModeForm(false, this);
   holiday_ = new TTatilVerForm(this);
+  check_ = new TMonthCheckForm(this);
 }
 
 // The grids outlive this object's members (Qt deletes children last) and may still
@@ -127,7 +129,13 @@ QWidget* TPuantageForm::BuildUi() {
   btnHolidayRemove = NamedButton(this, "Tatil Sil", "btnHolidayRemove");
   edFazla = ReadOnlyField(this, "edFazla", 60);
   edEksik = ReadOnlyField(this, "edEksik", 60);
-  right->addWidget(monthBtn);
+  auto* checkBtn = NamedButton(this, "KONTROL", "btnCheck");
+  checkBtn->setToolTip("Ayı yazdırmadan önce denetler");
+  auto* monthRow = new QHBoxLayout;
+  monthRow->addWidget(monthBtn, 1);
+  monthRow->addWidget(checkBtn, 1);
+  right->addLayout(monthRow);
+  connect(checkBtn, &QPushButton::clicked, this, [this] { CheckCmd(); });
   right->addWidget(edMonth_);
   auto* dates = new QHBoxLayout;
   dates->addWidget(edFirst_);
@@ -742,6 +750,16 @@ void TPuantageForm::ClassTeacherCmd() {
     ws_.ClassTeacher();
   }
   Refresh();
+}
+
+void TPuantageForm::CheckCmd() {
+  if (!check_->Run(e_.io, ViewFilterNow ? ViewFilterNow() : ViewFilter{})) return;
+  const int row = ws_.RowOfTeacher(check_->Teacher());
+  if (!row) return;
+  const int day = check_->Day();
+  // The finding's day; a finding without one keeps the selected column.
+  const int col = day >= ws_.period.p_x1 && day <= ws_.period.p_x2 ? kFixedColumns + day - ws_.period.p_x1 : ws_.Col;
+  SelectCell(row, col);
 }
 
 void TPuantageForm::reject() {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "workspace/PuanView.h"
 #include "workspace/Workspace.h"
 
 class QCheckBox;
@@ -22,6 +23,7 @@ class TEkDersForm;
 class THaftaKopyalaForm;
 class THaftaTemizleForm;
 class TKilitleForm;
+class TMonthCheckForm;
 class TWeekModeForm;
 class TTatilVerForm;
 
@@ -40,6 +42,9 @@ class TPuantageForm : public QDialog {
   // Buttons whose dialogs belong to other areas, by object name: "btnTeacherSettings",
   // "btnExtraSettings", "btnView", "btnPrint", "btnMonth", "btnKbs", "btnProgram", "btnProgramAll".
   std::map<QString, std::function<void()>> Actions;
+  // The timesheet view's filters as they stand: "KONTROL" names the paid teachers they
+  // leave out. Until the view is connected, its opening filter.
+  std::function<ViewFilter()> ViewFilterNow;
 
   CellGrid* TeacherFixed;  // columns "No" .. "Ek Ders"
   CellGrid* TeacherDays;   // day and summary columns
@@ -73,6 +78,7 @@ class TPuantageForm : public QDialog {
   void HolidayGiveCmd();
   void HolidayRemoveCmd();
   void ClassTeacherCmd();
+  void CheckCmd();  // "KONTROL": the month's check; a chosen finding selects its teacher and day
   void Refresh();  // after any change: fields, enabling, grids
 
  protected:
@@ -107,6 +113,7 @@ class TPuantageForm : public QDialog {
   TWeekModeForm* manual_;
   TWeekModeForm* automatic_;
   TTatilVerForm* holiday_;
+  TMonthCheckForm* check_;
   QList<QWidget*> dayOnly_;  // enabled only while a day column is selected
   QPointer<QWidget> lastGrid_;  // the grid the user worked in last
 };
