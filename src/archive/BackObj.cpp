@@ -415,14 +415,11 @@ OpenedArchive OpenArchive(const TBackObj& set, const fs::path& archive) {
     reader.Fail("boyut tablosu dosyanın taşıyabileceğinden fazla veri gösteriyor");
 
   // Every size must be whole records of its file's kind, so that no byte of one file can
-  // have moved into the next; the table's own entry and the unused ones are fixed.
-  if (set.StrictTable) {
-    if (table.sizes[0] != static_cast<Integer>(sizeof table))
-      reader.Fail("boyut tablosunun ilk değeri 80 değil: " + std::to_string(table.sizes[0]));
-    for (int k = set.FileCount + 1; k <= 20; ++k)
-      if (table.sizes[k - 1] != 0)
-        reader.Fail("boyut tablosunun kullanılmayan " + std::to_string(k) + ". değeri 0 değil");
-  }
+  // have moved into the next; the table's own entry is fixed. The entries above the set's
+  // files are never read: writing a table keeps what they held before, so a sound archive
+  // (the companion program's, an older term backup) may carry anything there.
+  if (set.StrictTable && table.sizes[0] != static_cast<Integer>(sizeof table))
+    reader.Fail("boyut tablosunun ilk değeri 80 değil: " + std::to_string(table.sizes[0]));
   for (int k = 2; k <= set.FileCount; ++k) {
     const TBackObj::FileShape& shape = set.Shapes[k - 1];
     const long long s = table.sizes[k - 1];
