@@ -338,7 +338,7 @@ void TBackObj::PackFiles(const fs::path& archive, const dersova::SizeTable& tabl
       }
   }
   ContentHash packed;
-  WriteFileAtomic(
+  WriteFileAtomicUnnamed(
       archive,
       [&](const BlockSink& sink) {
         // Every core: the daily backup runs at each close, while the user waits.
@@ -371,7 +371,17 @@ void TBackObj::PackFiles(const fs::path& archive, const dersova::SizeTable& tabl
         TBackObj plain = *this;
         plain.Shapes = {};
         plain.StrictTable = false;
-        const ArchiveCheck back = VerifyArchive(plain, written);
+        ArchiveCheck back;
+        try {
+          back = VerifyArchive(plain, written);
+        } catch (const IoError& e) {
+          // The new file has no name of its own yet: the message names the archive asked for.
+          std::string text = e.what();
+          for (size_t at = 0; (at = text.find(written.string(), at)) != std::string::npos; at += archive.string().size())
+            text.replace(at, written.string().size(), archive.string());
+          if (dynamic_cast<const ArchiveError*>(&e)) throw ArchiveError(text, archive.string(), e.SystemError());
+          throw IoError(text, archive.string(), e.SystemError());
+        }
         if (back.Hash != packed.Final())
           throw ArchiveError("Yazılan yedek geri okunduğunda yedeklenen verilerle aynı çıkmadı; yedek silindi, "
                              "eski yedek korundu: " + archive.string());

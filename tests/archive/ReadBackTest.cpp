@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <functional>
 #include <random>
 
@@ -118,14 +119,16 @@ TEST_F(ReadBack, AnArchiveThatDoesNotReadBackIsDeletedAndTheOldOneKept) {
     SCOPED_TRACE(wellFormed);
     SetWriteFaultHook([&](std::string_view step, const fs::path& written) {
       if (step != "packed") return;
+      // Changed in place: the new archive may have no name yet (written is then a path to it).
+      auto rewrite = [&](const std::string& bytes) { std::ofstream(written, std::ios::binary | std::ios::trunc) << bytes; };
       if (wellFormed) {
         std::string content = VerifyArchiveContent(written);
         content[content.size() - 7] ^= 1;
-        WriteFile(written, Zlib(content));
+        rewrite(Zlib(content));
       } else {
         std::string bytes = ReadFile(written);
         bytes[bytes.size() / 3] ^= 0x40;
-        WriteFile(written, bytes);
+        rewrite(bytes);
       }
     });
     try {
