@@ -338,7 +338,7 @@ void TBackObj::PackFiles(const fs::path& archive, const dersova::SizeTable& tabl
       }
   }
   ContentHash packed;
-  WriteFileAtomic(
+  WriteFileAtomicUnnamed(
       archive,
       [&](const BlockSink& sink) {
         // Every core: the daily backup runs at each close, while the user waits.
@@ -371,7 +371,17 @@ void TBackObj::PackFiles(const fs::path& archive, const dersova::SizeTable& tabl
         TBackObj plain = *this;
         plain.Shapes = {};
         plain.StrictTable = false;
-        const ArchiveCheck back = VerifyArchive(plain, written);
+        ArchiveCheck back;
+        try {
+          back = VerifyArchive(plain, written);
+        } catch (const IoError& e) {
+          // The new file has no name of its own yet: the message names the archive asked for.
+          std::string text = e.what();
+          for (size_t at = 0; (at = text.find(written.string(), at)) != std::string::npos; at += archive.string().size())
+            text.replace(at, written.string().size(), archive.string());
+          if (dynamic_cast<const ArchiveError*>(&e)) throw ArchiveError(text, archive.string(), e.SystemError());
+          throw IoError(text, archive.string(), e.SystemError());
+        }
         if (back.Hash != packed.Final())
           throw ArchiveError("Yazılan yedek geri okunduğunda yedeklenen verilerle aynı çıkmadı; yedek silindi, "
                              "eski yedek korundu: " + archive.string());
@@ -415,14 +425,11 @@ OpenedArchive OpenArchive(const TBackObj& set, const fs::path& archive) {
     reader.Fail("boyut tablosu dosyanın taşıyabileceğinden fazla veri gösteriyor");
 
   // Every size must be whole records of its file's kind, so that no byte of one file can
-  // have moved into the next; the table's own entry and the unused ones are fixed.
-  if (set.StrictTable) {
-    if (table.sizes[0] != static_cast<Integer>(sizeof table))
-      reader.Fail("boyut tablosunun ilk değeri 80 değil: " + std::to_string(table.sizes[0]));
-    for (int k = set.FileCount + 1; k <= 20; ++k)
-      if (table.sizes[k - 1] != 0)
-        reader.Fail("boyut tablosunun kullanılmayan " + std::to_string(k) + ". değeri 0 değil");
-  }
+  // have moved into the next; the table's own entry is fixed. The entries above the set's
+  // files are never read: writing a table keeps what they held before, so a sound archive
+  // (the companion program's, an older term backup) may carry anything there.
+  if (set.StrictTable && table.sizes[0] != static_cast<Integer>(sizeof table))
+    reader.Fail("boyut tablosunun ilk değeri 80 değil: " + std::to_string(table.sizes[0]));
   for (int k = 2; k <= set.FileCount; ++k) {
     const TBackObj::FileShape& shape = set.Shapes[k - 1];
     const long long s = table.sizes[k - 1];

@@ -50,7 +50,7 @@ class TBackObj {
     bool single = false;
   };
   std::array<FileShape, 20> Shapes{};
-  // The table's entry 0 must be 80 and the entries after the set's files 0.
+  // The table's entry 0 must be 80 (the entries after the set's files are never read).
   bool StrictTable = false;
   // Where Pack keeps the compressed segments of its last archive, so that a set that
   // changed little packs fast (the daily backup at every close); empty: none. The term

@@ -193,16 +193,37 @@ fs::path RestoreTermKeepingCurrent(const TIOObj& io, const fs::path& archive, st
   const int year = VerifiedArchiveYear(io, archive);
   if (year != 0 && year != io.EduYear() && !otherYearConfirmed) throw OtherYearError(year, io.EduYear());
   CreateFolderQuietly(io.BackupFolder());
+  // A second copy in the same minute is -2, -3 ...: always one above the highest of that
+  // minute still there, never a number an older copy had, so that the names keep the order
+  // in which the copies were made even after the oldest were deleted.
+  const std::string stem(preRestoreName);
+  int highest = 0;  // 1 for the bare name
+  for (const std::string& name : ListBackupFiles(io.BackupFolder())) {
+    const std::string s = name.substr(0, name.size() - 4);
+    if (s == stem) highest = std::max(highest, 1);
+    else if (s.size() > stem.size() + 1 && s.compare(0, stem.size() + 1, stem + "-") == 0 &&
+             s.find_first_not_of("0123456789", stem.size() + 1) == std::string::npos && s.size() - stem.size() < 9)
+      highest = std::max(highest, std::atoi(s.c_str() + stem.size() + 1));
+  }
   fs::path kept = BackupPath(io.BackupFolder(), preRestoreName);
-  for (int n = 2; fs::exists(fs::symlink_status(kept)); ++n)
-    kept = io.BackupFolder() / (std::string(preRestoreName) + "-" + std::to_string(n) + ".zip");
+  if (highest > 0 || fs::exists(fs::symlink_status(kept)))
+    for (int n = std::max(highest + 1, 2);; ++n) {
+      kept = io.BackupFolder() / (stem + "-" + std::to_string(n) + ".zip");
+      if (!fs::exists(fs::symlink_status(kept))) break;
+    }
   PackTermFilesAsTheyAre(io, kept);
   RestoreTerm(io, archive);
-  // The last few stay, so that they do not pile up.
+  // The last few by time stay, so that they do not pile up; the one just made is never deleted.
   std::vector<fs::path> all = PreRestoreBackups(io);
-  for (size_t i = 0; i + kPreRestoreBackupsKept < all.size(); ++i) {
+  size_t others = kPreRestoreBackupsKept - 1;
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    if (*it == kept) continue;
+    if (others > 0) {
+      --others;
+      continue;
+    }
     std::error_code ec;
-    if (all[i] != kept) fs::remove(all[i], ec);
+    fs::remove(*it, ec);
   }
   return kept;
 }

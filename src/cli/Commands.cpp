@@ -187,19 +187,4 @@ std::string JsonDate(int date) {
   return "\"" + t.substr(6) + "-" + t.substr(3, 2) + "-" + t.substr(0, 2) + "\"";
 }
 
-// The pay month whose first definition's period starts in the calendar month "MM.YYYY"; 0 for none.
-int PayMonthOf(const TIOObj& io, const std::string& text) {
-  unsigned month;
-  int year;
-  if (!ParseMonthText(text, month, year)) return -1;
-  for (const auto& m : io.Months) {
-    if (m->pl_d1[0] <= 0 || m->pl_d1[0] >= 110000) continue;  // no date a damaged record could make
-    int y;
-    unsigned mm, d;
-    SplitDate(m->pl_d1[0], y, mm, d);
-    if (y == year && mm == month) return m->No;
-  }
-  return 0;
-}
-
 }  // namespace dersova::cli

@@ -80,10 +80,6 @@ bool ParseMonthText(const std::string& text, unsigned& month, int& year);
 // (--month); 0 for none, -1 when the text is not such a month.
 int PayMonthOf(const TIOObj& io, const std::string& text);
 
-// The pay month whose first definition's period starts in the calendar month "MM.YYYY" (the
-// --month of the commands); 0 for none, -1 for a text that is not such a month.
-int PayMonthOf(const TIOObj& io, const std::string& text);
-
 std::string JsonString(const std::string& utf8);
 // A date number as ISO 8601 ("2025-09-29"), quoted for JSON; null for no date.
 std::string JsonDate(int date);

@@ -37,6 +37,9 @@ std::string TeacherListJson(const TIOObj& io, const std::vector<int>& nos) {
 
 int Programs(TIOObj& io, const Args& args, std::ostream& out) {
   if (!ParseArgs(args, 0, 0, {}, {}).ok) return UsageOf("programs");
+  // A folder without Dersova data (an unmounted share, a typo) fails as for every command.
+  io.TeacherRecordsWanted = false;
+  io.OpenTerm();
   TPrmObj prm;
   prm.CompanionRoot = io.CompanionRoot;
   prm.ReadPrograms();

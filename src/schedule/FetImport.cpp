@@ -64,12 +64,18 @@ void CheckShape(const FetTimetable& t) {
                      std::to_string(kPrgPeriods) + " saat alınabilir.");
   CheckCount(t.teachers.size(), "öğretmen");
   CheckCount(t.rooms.size(), "derslik");
-  for (const std::string& name : t.teachers) {
-    const std::string upper = TurkishUpper(name);
-    if (Utf8ToCp1254(upper).size() > 30)
-      throw FetRefusal("Öğretmen adı kayda sığmıyor (en çok 30 karakter): " + upper);
-  }
 }
+
+// A name as a message shows it: between quotation marks, so that spaces at its ends are
+// seen, and on one line.
+std::string Shown(const std::string& name) {
+  std::string s;
+  for (char c : name) s += c == '\n' || c == '\r' || c == '\t' ? ' ' : c;
+  return "\"" + s + "\"";
+}
+
+// The text as a record field gives it back: a character the Turkish code page lacks is "?".
+std::string AsStored(const std::string& utf8) { return Cp1254ToUtf8(Utf8ToCp1254(utf8)); }
 
 int IndexIn(const std::vector<std::string>& list, const std::string& s) {
   for (size_t i = 0; i < list.size(); ++i)
@@ -78,6 +84,63 @@ int IndexIn(const std::vector<std::string>& list, const std::string& s) {
 }
 
 }  // namespace
+
+FetTeacherNames NameFetTeachers(const std::vector<std::string>& fetTeachers, const TeacherList& term) {
+  // Two FET teachers of one key would be one teacher of the term: the load would give
+  // one of them both's hours or lose one's.
+  std::map<std::string, std::vector<const std::string*>> byKey;
+  std::vector<std::string> keys;
+  for (const std::string& name : fetTeachers) {
+    keys.push_back(FoldedTeacherKey(AsStored(CollapseSpaces(name))));
+    byKey[keys.back()].push_back(&name);
+  }
+  std::string collisions;
+  bool lostLetters = false;
+  for (const std::string& key : keys) {
+    auto it = byKey.find(key);
+    if (it == byKey.end() || it->second.size() < 2) continue;
+    std::string group;
+    for (size_t i = 0; i < it->second.size(); ++i) {
+      const std::string& name = *it->second[i];
+      group += (i == 0 ? "" : i + 1 == it->second.size() ? " ile " : ", ") + Shown(name);
+      lostLetters = lostLetters || AsStored(name) != name;
+    }
+    collisions += (collisions.empty() ? "" : "; ") + group;
+    byKey.erase(it);  // each group once, in FET's order
+  }
+  if (!collisions.empty())
+    throw FetRefusal("FET çizelgesinde dönemde aynı öğretmen sayılacak adlar var: " + collisions +
+                     (lostLetters ? " (Türkçe kod sayfasında olmayan harfler kayıtta \"?\" olur)" : "") +
+                     ". FET'te birinin adını değiştirip çizelgeyi yeniden alın; hiçbir şey kaydedilmedi.");
+
+  std::map<std::string, std::vector<const TeacherType*>> termByKey;
+  for (const auto& r : term) termByKey[FoldedTeacherKey(r->Name.Get())].push_back(r.get());
+  FetTeacherNames out;
+  for (size_t i = 0; i < fetTeachers.size(); ++i) {
+    const std::string shown = CollapseSpaces(fetTeachers[i]);
+    const std::string upper = TurkishUpper(shown);
+    const TeacherType* found = nullptr;
+    const auto it = termByKey.find(keys[i]);
+    if (it != termByKey.end() && it->second.size() == 1) {
+      found = it->second[0];
+    } else if (it != termByKey.end()) {
+      int exact = 0;
+      for (const TeacherType* t : it->second)
+        if (const std::string n = t->Name.Get(); n == upper || n == shown) found = t, ++exact;
+      if (exact != 1) found = nullptr;
+    }
+    if (found) {
+      out.names.push_back(found->Name.Get());
+      ++out.matched;
+      continue;
+    }
+    (it == termByKey.end() ? out.unmatched : out.ambiguous).push_back(shown);
+    if (Utf8ToCp1254(upper).size() > 30)
+      throw FetRefusal("Öğretmen adı kayda sığmıyor (en çok 30 karakter): " + upper);
+    out.names.push_back(upper);
+  }
+  return out;
+}
 
 int DefaultSubjectLink(const std::string& subject) {
   const std::string key = TeacherMatchKey(TurkishUpper(subject));  // no marks, no spaces
@@ -134,8 +197,10 @@ void CarrySubjectLinks(const TIOObj& io, TPrmObj& prm) {
   WriteSubjectLinks(io, links);
 }
 
-void BuildFetProgram(const FetTimetable& t, const std::map<std::string, int>& links, TPrmObj& prm) {
+void BuildFetProgram(const FetTimetable& t, const std::vector<std::string>& teacherNames,
+                     const std::map<std::string, int>& links, TPrmObj& prm) {
   CheckShape(t);
+  if (teacherNames.size() != t.teachers.size()) throw FetRefusal("FET öğretmenlerinin adları eksik.");
   const int days = static_cast<int>(t.days.size()), hours = static_cast<int>(t.hours.size());
   prm.Lessons.Clear();
   prm.Classes.Clear();
@@ -146,7 +211,7 @@ void BuildFetProgram(const FetTimetable& t, const std::map<std::string, int>& li
   for (size_t i = 0; i < t.teachers.size(); ++i) {
     auto r = Zeroed<PrgTeacher>();
     r.PrgTeacherNo = static_cast<Integer>(i + 1);
-    r.PrgName.Set(TurkishUpper(t.teachers[i]));
+    r.PrgName.Set(teacherNames[i]);
     prm.Teachers.Items.push_back(r);
   }
   // Classes: the students sets the activities name, in FET's order of its students list.
@@ -252,8 +317,9 @@ FetImportResult ImportFetTimetable(const TIOObj& io, const fs::path& folder, con
   if (!replace && AppliedProgramExists(io, name))
     throw FetRefusal("\"" + name + ".rar\" adlı uygulanan program zaten var.");
   const FetTimetable t = ReadFetTimetable(folder);
+  const FetTeacherNames names = NameFetTeachers(t.teachers, io.Teachers);
   TPrmObj prm;
-  BuildFetProgram(t, ReadSubjectLinks(io), prm);
+  BuildFetProgram(t, names.names, ReadSubjectLinks(io), prm);
 
   FetImportResult result;
   result.program = name + ".rar";
@@ -261,14 +327,30 @@ FetImportResult ImportFetTimetable(const TIOObj& io, const fs::path& folder, con
   result.lessons = prm.Lessons.Count();
   for (const PrgTeacher& p : prm.Teachers.Items) result.teacherSlots += p.TotalPlaced;
   result.unplaced = prm.Unplaced();
+  result.matched = names.matched;
+  result.unmatched = names.unmatched;
+  result.ambiguous = names.ambiguous;
 
-  // Everything is checked: now the set goes into "tmp" and is packed from there.
+  // Everything is checked: now the set is staged in a folder of its own under "tmp" (the
+  // program in hand, which "tmp" holds, stays as it is) and packed from there. The staging
+  // folder goes when the import ends, done or failed; one a killed import left is emptied first.
+  const fs::path staging = io.TempFolder() / "fet";
+  struct Staging {
+    fs::path dir;
+    ~Staging() {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    }
+  } guard{staging};
+  std::error_code ec;
+  fs::remove_all(staging, ec);
   CreateFolderQuietly(io.TempFolder());
-  prm.Folder = io.TempFolder();
+  CreateFolderQuietly(staging);
+  prm.Folder = staging;
   prm.WriteAll();
   WriteFileAtomic(CaselessPath(prm.Folder, "option.prg"), kFetMark);
   WriteFileAtomic(CaselessPath(prm.Folder, "duty.prg"), std::string_view());
-  SaveAppliedProgram(io, name);
+  SaveAppliedProgramFrom(io, staging, name);
   return result;
 }
 

@@ -5,6 +5,7 @@
 #include "schedule/FetImport.h"
 #include "store/Cp1254.h"
 #include "store/FileIo.h"
+#include "store/Text.h"
 
 namespace dersova {
 
@@ -54,10 +55,12 @@ bool ArchiveOlderThanSet(const fs::path& folder, const fs::path& archive) {
 }  // namespace
 
 std::string ProgramNameError(const std::string& name) {
-  if (name.empty()) return "Dosya adı boş olamaz.";
+  // A blank name would make " .rar", one with a leading point a hidden file.
+  if (CollapseSpaces(name).empty()) return "Dosya adı boş olamaz.";
   if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos)
     return "Dosya adında \"/\" ve \"\\\" kullanılamaz.";
   if (name.find("..") != std::string::npos) return "Dosya adında \"..\" kullanılamaz.";
+  if (name.front() == '.') return "Dosya adı nokta ile başlayamaz.";
   for (unsigned char c : name)
     if (c < 0x20 || c == 0x7F) return "Dosya adında denetim karakteri kullanılamaz.";
   if (Cp1254ToUtf8(Utf8ToCp1254(name)) != name)
@@ -106,9 +109,13 @@ std::string AppliedProgramOverwriteQuestion(const TIOObj& io, const std::string&
 }
 
 fs::path SaveAppliedProgram(const TIOObj& io, const std::string& name) {
+  return SaveAppliedProgramFrom(io, io.TempFolder(), name);
+}
+
+fs::path SaveAppliedProgramFrom(const TIOObj& io, const fs::path& folder, const std::string& name) {
   if (const std::string err = ProgramNameError(name); !err.empty()) throw IoError(err);
   const fs::path archive = io.TermFolder / (name + ".rar");
-  PackFolder(io.TempFolder(), archive);
+  PackFolder(folder, archive);
   return archive;
 }
 

@@ -31,6 +31,8 @@ std::string AppliedProgramOverwriteQuestion(const TIOObj& io, const std::string&
 // Packs the set in "tmp" as the applied program "<name>.rar" of the term folder.
 // Throws IoError with the name check's message for a name that cannot be a file name.
 fs::path SaveAppliedProgram(const TIOObj& io, const std::string& name);
+// As above from the set in another folder.
+fs::path SaveAppliedProgramFrom(const TIOObj& io, const fs::path& folder, const std::string& name);
 // The program editor's two ends: unpack and read; write the changed files and pack
 // them back into the same archive.
 void OpenProgramForEdit(const TIOObj& io, TPrmObj& prm, const fs::path& archive);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,6 +165,66 @@ void WriteFileAtomic(const fs::path& path, const std::function<void(const BlockS
     ::unlink(tmp.c_str());
     throw;
   }
+  SyncFolderOf(path);
+}
+
+namespace {
+
+std::string LowerAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// The named temporaries of gone processes beside path whose target has path's extension:
+// what a killed write of such a file left. Other files of the folder are not the program's.
+void RemoveGoneTemporariesBeside(const fs::path& path) {
+  const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  const std::string ext = LowerAscii(path.extension().string());
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    long pid = 0;
+    const size_t mark = name.rfind('.');
+    if (!IsLeftoverName(name, &pid) || name.compare(mark, 4, ".tmp") != 0 || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // still writing
+    if (LowerAscii(fs::path(name.substr(0, mark)).extension().string()) != ext) continue;
+    std::error_code fec;
+    if (fs::is_regular_file(it->symlink_status(fec))) fs::remove(it->path(), fec);
+  }
+}
+
+}  // namespace
+
+void WriteFileAtomicUnnamed(const fs::path& path, const std::function<void(const BlockSink&)>& produce,
+                            const std::function<void(const fs::path& written)>& check) {
+  RemoveGoneTemporariesBeside(path);
+  const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  Fd fd(::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
+  // The unnamed file is read back and linked through /proc; without either, a named one.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
+  if (fd.get() < 0 || ::access(self.c_str(), F_OK) != 0) return WriteFileAtomic(path, produce, check);
+  produce([&](const void* data, size_t size) {
+    WriteAll(fd.get(), data, size, path.string());
+    WriteFaultPoint("write", path);
+  });
+  if (::fsync(fd.get()) != 0) throw MakeIoError("Dosya diske yazılamadı", path.string(), errno);
+  WriteFaultPoint("flush", path);
+  if (check) check(self);
+  // A new name takes the file at once; an existing file stays until the new one replaces
+  // it by a rename (a link cannot replace).
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    if (errno != EEXIST) throw MakeIoError("Dosya yerine konamadı", path.string(), errno);
+    const std::string tmp = TempNameFor(path);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tmp.c_str(), AT_SYMLINK_FOLLOW) != 0)
+      throw MakeIoError("Dosya yerine konamadı", path.string(), errno);
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+      const int err = errno;
+      ::unlink(tmp.c_str());
+      throw MakeIoError("Dosya yerine konamadı", path.string(), err);
+    }
+  }
+  WriteFaultPoint("rename", path);
   SyncFolderOf(path);
 }
 

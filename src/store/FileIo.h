@@ -24,6 +24,15 @@ void WriteFileAtomic(const fs::path& path, std::string_view bytes);
 void WriteFileAtomic(const fs::path& path, const std::function<void(const BlockSink&)>& produce,
                      const std::function<void(const fs::path& written)>& check);
 
+// As above for a file written where no start-up cleaning reaches (an archive in any
+// folder): the new file has no name until it is whole and checked (O_TMPFILE, then linked
+// into place), so a process killed meanwhile leaves nothing beside it; check gets a path
+// that reads it. Where the file system has no unnamed files, a named temporary file as
+// above; those that killed runs left beside the file (TempNameFor names with the file's
+// extension, of processes that are gone) are removed first.
+void WriteFileAtomicUnnamed(const fs::path& path, const std::function<void(const BlockSink&)>& produce,
+                            const std::function<void(const fs::path& written)>& check);
+
 // Reads a whole file; throws IoError when it cannot be opened or read.
 std::string ReadWholeFile(const fs::path& path);
 

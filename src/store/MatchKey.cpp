@@ -1,6 +1,7 @@
 #include "store/MatchKey.h"
 
 #include "store/Cp1254.h"
+#include "store/Text.h"
 
 namespace dersova {
 
@@ -20,6 +21,19 @@ std::string TeacherMatchKey(std::string_view name) {
     AppendUtf8(out, c);
   }
   return out;
+}
+
+std::string FoldedTeacherKey(std::string_view name) {
+  std::u32string s = Utf8ToU32(CollapseSpaces(name));
+  for (char32_t& c : s) {
+    switch (c) {
+      case U'â': case U'Â': c = U'A'; break;
+      case U'î': case U'Î': c = U'I'; break;
+      case U'û': case U'Û': c = U'U'; break;
+      default: c = TurkishUpper(c); break;
+    }
+  }
+  return TeacherMatchKey(U32ToUtf8(s));
 }
 
 }  // namespace dersova

@@ -47,6 +47,22 @@ std::string AsciiFold(std::string_view utf8) {
   return U32ToUtf8(s);
 }
 
+std::string CollapseSpaces(std::string_view utf8) {
+  auto blank = [](char32_t c) { return c == U' ' || (c >= U'\t' && c <= U'\r') || c == U'\u00A0'; };
+  std::string out;
+  bool pending = false;
+  for (char32_t c : Utf8ToU32(utf8)) {
+    if (blank(c)) {
+      pending = !out.empty();
+      continue;
+    }
+    if (pending) out += ' ';
+    pending = false;
+    AppendUtf8(out, c);
+  }
+  return out;
+}
+
 std::string NumText(long long n) { return n == 0 ? std::string() : std::to_string(n); }
 
 std::string MarkText(bool b) { return b ? "X" : ""; }

@@ -10,6 +10,10 @@ char32_t TurkishUpper(char32_t c);
 std::string TurkishUpper(std::string_view utf8);
 char32_t AsciiFold(char32_t c);
 std::string AsciiFold(std::string_view utf8);
+// The text without white space at either end, every run of white space inside (spaces,
+// tabs, line breaks, no-break spaces) one space: a name as it is meant, whatever the
+// file it came from put around it.
+std::string CollapseSpaces(std::string_view utf8);
 
 std::string NumText(long long n);      // "" for 0
 std::string MarkText(bool b);          // "X" or ""

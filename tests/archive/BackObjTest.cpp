@@ -1,6 +1,7 @@
 // The archive: byte-exact round trips, the layout another zlib reads, and damaged
 // archives that must leave the set's files exactly as they were.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -360,7 +361,8 @@ TEST_F(BackObjTest, SizeTablesThatCannotBeRightAreRefused) {
       {"teacher cut in the middle", {80, opt, 2 * mon + 100, tea - 100, 3 * hol}, false},
       {"holiday not whole", {80, opt, 2 * mon, tea + 1, 3 * hol - 1}, false},
       {"entry 0 not 80", {81, opt, 2 * mon, tea, 3 * hol}, false},
-      {"junk in an unused entry", {80, opt, 2 * mon, tea, 3 * hol, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7}, false},
+      // Writing a table keeps the earlier values above the set's files; they are never read.
+      {"earlier values in unused entries", {80, opt, 2 * mon, tea, 3 * hol, 7060, 2764, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -460,6 +462,49 @@ TEST_F(BackObjTest, UnpackKilledAtEveryStepIsOldOrNewAfterTheNextStart) {
     if (!failed) break;
     EXPECT_TRUE(test::Snapshot(dir.path()) == before) << "failing at step " << m;
   }
+}
+
+// A backup killed at any step leaves the archive of that name as it was (or the new one),
+// and nothing beside it: the new archive has no name until it is whole and read back. A
+// file system without unnamed files gets named temporaries; those of a killed run are
+// removed by the next backup into that folder, and nothing else of the folder is.
+TEST_F(BackObjTest, PackKilledAtEveryStepLeavesNothingBesideTheArchive) {
+  WriteSet({RandomBytes(sizeof(OptionRecord), 1), RandomBytes(sizeof(MonthType) * 3, 2),
+            RandomBytes(sizeof(TeacherType) * 3, 3), ""});
+  TempFolder out, other;
+  auto packInto = [&](const fs::path& folder) {
+    TBackObj b;
+    b.SetDataFiles(dir.path());
+    b.PackCache.clear();
+    b.PackMeasured(folder / "gece.zip");
+  };
+  packInto(out.path());
+  const std::string old = ReadFile(out / "gece.zip");
+  WriteSet({RandomBytes(sizeof(OptionRecord), 1), RandomBytes(sizeof(MonthType) * 3, 2),
+            RandomBytes(sizeof(TeacherType) * 4, 4), ""});
+  packInto(other.path());
+  const std::string fresh = ReadFile(other / "gece.zip");
+  int kills = 0;
+  for (int n = 1; test::RunKilledAt(n, [&] { packInto(out.path()); }); ++n) {
+    SCOPED_TRACE("killed at step " + std::to_string(n));
+    ++kills;
+    EXPECT_EQ(FolderNames(out.path()), std::vector<std::string>{"gece.zip"});
+    const std::string now = ReadFile(out / "gece.zip");
+    EXPECT_TRUE(now == old || now == fresh);
+    WriteFile(out / "gece.zip", old);
+  }
+  EXPECT_GT(kills, 3);
+
+  const std::string gone = "999999999", live = std::to_string(::getppid());
+  for (const std::string& name : {"pazartesi.zip.tmp" + gone + "_0_1", "SALI.ZIP.tmp" + gone + "_2_3",
+                                  "notlar.txt.tmp" + gone + "_0_1", "cuma.zip.tmp" + live + "_0_1",
+                                  "cuma.zip.old" + gone + "_0_1", std::string("cuma.zip.tmp")})
+    WriteFile(out / name, "x");
+  packInto(out.path());
+  EXPECT_EQ(ReadFile(out / "gece.zip"), fresh);
+  EXPECT_EQ(FolderNames(out.path()),
+            (std::vector<std::string>{"cuma.zip.old" + gone + "_0_1", "cuma.zip.tmp", "cuma.zip.tmp" + live + "_0_1",
+                                      "gece.zip", "notlar.txt.tmp" + gone + "_0_1"}));
 }
 
 // Packing again after a small change takes the unchanged segments from the cache: the

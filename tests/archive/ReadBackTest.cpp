@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <functional>
 #include <random>
 
@@ -118,14 +119,16 @@ TEST_F(ReadBack, AnArchiveThatDoesNotReadBackIsDeletedAndTheOldOneKept) {
     SCOPED_TRACE(wellFormed);
     SetWriteFaultHook([&](std::string_view step, const fs::path& written) {
       if (step != "packed") return;
+      // Changed in place: the new archive may have no name yet (written is then a path to it).
+      auto rewrite = [&](const std::string& bytes) { std::ofstream(written, std::ios::binary | std::ios::trunc) << bytes; };
       if (wellFormed) {
         std::string content = VerifyArchiveContent(written);
         content[content.size() - 7] ^= 1;
-        WriteFile(written, Zlib(content));
+        rewrite(Zlib(content));
       } else {
         std::string bytes = ReadFile(written);
         bytes[bytes.size() / 3] ^= 0x40;
-        WriteFile(written, bytes);
+        rewrite(bytes);
       }
     });
     try {
@@ -163,7 +166,6 @@ TEST(CompanionArchive, TablesThatCannotBeAreRefused) {
   };
   const Case cases[] = {
       {"entry 0 is not 80", [](auto& t) { t[0] = 81; }},
-      {"junk in an unused entry", [](auto& t) { t[12] = 5; }},
       {"a byte moved from lesson.prg to clss.prg", [](auto& t) { --t[2], ++t[3]; }},
       {"a 7-byte teacher.prg", [](auto& t) { t[5] = 7; }},
   };
@@ -173,6 +175,16 @@ TEST(CompanionArchive, TablesThatCannotBeAreRefused) {
   WriteFile(dir / "ok.zip", Zlib(content(good)));
   set.Unpack(dir / "ok.zip");  // the other program's own files may be any size
   EXPECT_EQ(fs::file_size(dir / "duty.prg"), 37u);
+  // Entries above the set's files keep what the other program's table held before: never read.
+  auto earlier = good;
+  earlier[8] = 1364 * 5;
+  earlier[12] = 5;
+  earlier[19] = -1;
+  WriteFile(dir / "ok.zip", Zlib(content(earlier)));
+  set.Unpack(dir / "ok.zip");
+  EXPECT_EQ(fs::file_size(dir / "teacher.prg"), 7060u * 2);
+  EXPECT_EQ(ReadFile(dir / "sizes.prg").substr(0, 80),
+            std::string(reinterpret_cast<const char*>(earlier.data()), 80));  // kept as read
   const auto before = FolderNames(dir.path());
   const std::string teachers = ReadFile(dir / "teacher.prg");
   for (const Case& c : cases) {

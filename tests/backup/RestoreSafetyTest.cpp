@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <map>
+#include <set>
 
 #include "TestFolder.h"
 #include "archive/BackObj.h"
@@ -120,6 +121,26 @@ TEST_F(RestoreSafety, TheLastFewCopiesStay) {
   std::sort(want.begin(), want.end());
   EXPECT_EQ(KeptCopies(io), want);
   EXPECT_TRUE(fs::exists(io.BackupFolder() / "ELLE-ALINAN.zip"));  // other backups are not touched
+}
+
+// More restores within one minute than copies are kept: every copy gets a name of its
+// own, in the order made, the last five stay, and the one just made is always there.
+TEST_F(RestoreSafety, ManyRestoresInOneMinuteKeepTheLastFive) {
+  const std::string minute = PreRestoreBackupName(MakeDate(2024, 10, 1), 9, 30);
+  std::vector<std::string> made;
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    const fs::path kept = RestoreTermKeepingCurrent(io, outside / "AYNI-YIL.zip", minute);
+    EXPECT_TRUE(fs::exists(kept));
+    made.push_back(kept.filename().string());
+    EXPECT_LE(KeptCopies(io).size(), kPreRestoreBackupsKept);
+  }
+  EXPECT_EQ(std::set<std::string>(made.begin(), made.end()).size(), made.size());
+  EXPECT_EQ(made.front(), minute + ".zip");
+  EXPECT_EQ(made.back(), minute + "-8.zip");
+  std::vector<std::string> want(made.end() - static_cast<long>(kPreRestoreBackupsKept), made.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(KeptCopies(io), want);
 }
 
 }  // namespace

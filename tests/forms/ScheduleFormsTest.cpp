@@ -453,13 +453,17 @@ void ScheduleFormsTest::fetSchoolTakesItsTimetableInAppliedPrograms() {
                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><fet version=\"6.8.5\">"
                   "<Days_List><Day><Name>Pazartesi</Name></Day><Day><Name>Salı</Name></Day></Days_List>"
                   "<Hours_List><Hour><Name>1</Name></Hour><Hour><Name>2</Name></Hour></Hours_List>"
-                  "<Teachers_List><Teacher><Name>" + s.T(1).Name.Get() + "</Name></Teacher></Teachers_List>"
+                  "<Teachers_List><Teacher><Name>" + s.T(1).Name.Get() + " </Name></Teacher>"
+                  "<Teacher><Name>Yeni Öğretmen</Name></Teacher></Teachers_List>"
                   "<Students_List><Year><Name>5-A</Name></Year></Students_List><Activities_List><Activity>"
-                  "<Teacher>" + s.T(1).Name.Get() + "</Teacher><Subject>MATEMATİK</Subject><Students>5-A</Students>"
+                  "<Teacher>" + s.T(1).Name.Get() + " </Teacher><Subject>MATEMATİK</Subject><Students>5-A</Students>"
                   "<Duration>2</Duration><Id>1</Id><Activity_Group_Id>0</Activity_Group_Id><Active>true</Active>"
-                  "</Activity></Activities_List><Rooms_List/></fet>");
+                  "</Activity><Activity><Teacher>Yeni Öğretmen</Teacher><Subject>MATEMATİK</Subject>"
+                  "<Students>5-A</Students><Duration>1</Duration><Id>2</Id><Active>true</Active></Activity>"
+                  "</Activities_List><Rooms_List/></fet>");
   WriteFileAtomic(fet / "okul_activities.xml",
                   "<Activities_Timetable><Activity><Id>1</Id><Day>Salı</Day><Hour>1</Hour><Room/></Activity>"
+                  "<Activity><Id>2</Id><Day>Pazartesi</Day><Hour>1</Hour><Room/></Activity>"
                   "</Activities_Timetable>");
   TProgramsForm programs(s.io);
   QString told;
@@ -486,12 +490,16 @@ void ScheduleFormsTest::fetSchoolTakesItsTimetableInAppliedPrograms() {
       },
       [&](QDialog* d) {
         told = WarningForm().TextArea()->toPlainText();
+        Shot(d, "applied-fet-told.png");
         d->accept();
       },
   });
   programs.exec();
   QCOMPARE(script.Handled(), size_t(3));
-  QVERIFY2(told.contains("FET.rar kaydedildi: 1 öğretmen, 1 ders, 2 ders saati."), qPrintable(told));
+  QVERIFY2(told.contains("FET.rar kaydedildi: 2 öğretmen, 1 ders, 3 ders saati."), qPrintable(told));
+  // The teacher FET has and the term has not is named.
+  QVERIFY2(told.contains("Öğretmenler listesinde olmayan FET öğretmenleri (dersleri kimseye yazılmaz): Yeni Öğretmen."),
+           qPrintable(told));
 
   TIOObj io(s.Dir());
   io.OpenTerm();

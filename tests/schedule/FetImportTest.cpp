@@ -137,15 +137,16 @@ class FetTest : public DriveTest {
     EXPECT_EQ(rc, 0) << log;
     return out / "timetables" / input.stem();
   }
-  // Teachers typed by the school, in upper case as the teacher window writes them.
-  void AddTeachers(const std::vector<std::string>& names) {
+  // Teachers typed by the school, in upper case as the teacher window writes them (or as
+  // given, as a staff list's import keeps them).
+  void AddTeachers(const std::vector<std::string>& names, bool asGiven = false) {
     TIOObj io(drive);
     io.OpenTerm();
     for (const std::string& n : names) {
       auto r = io.Teachers.TakeSpare();
       std::memset(r.get(), 0, sizeof(TeacherType));
       NewRecord(io.Teachers, *r);
-      r->Name.Set(TurkishUpper(n));
+      r->Name.Set(asGiven ? n : TurkishUpper(n));
       io.Teachers.AddOwned(std::move(r));
     }
     io.SaveAll();
@@ -160,13 +161,20 @@ class FetTest : public DriveTest {
   // Every teacher of FET: lesson hours (1) and guidance (2) per day and period of
   // the loaded week are those FET placed; a club hour and a free hour hold neither.
   void ExpectWeekAsFet(int week, const Grid& fet, const std::vector<std::string>& teachers, int days, int hours) {
+    std::vector<std::pair<std::string, std::string>> who;
+    for (const std::string& name : teachers) who.emplace_back(name, TurkishUpper(name));
+    ExpectWeekAsFet(week, fet, who, days, hours);
+  }
+  // who: FET's name of each teacher and the teacher's name in the term.
+  void ExpectWeekAsFet(int week, const Grid& fet, const std::vector<std::pair<std::string, std::string>>& who, int days,
+                       int hours) {
     TIOObj io(drive);
     io.OpenTerm();
     const int f = (week - 1) * 7 + 1;
     int compared = 0;
-    for (const std::string& name : teachers) {
-      const TeacherType* t = io.Teachers.Find(FindTeacherByName(io.Teachers, TurkishUpper(name)));
-      ASSERT_NE(t, nullptr) << name;
+    for (const auto& [name, termName] : who) {
+      const TeacherType* t = io.Teachers.Find(FindTeacherByName(io.Teachers, termName));
+      ASSERT_NE(t, nullptr) << termName;
       const auto it = fet.find(name);
       for (int d = 0; d < 7; ++d)
         for (int h = 0; h < kDayHours; ++h) {
@@ -183,6 +191,15 @@ class FetTest : public DriveTest {
         }
     }
     EXPECT_GT(compared, 0);
+  }
+  // Every file below the data root's scratch folder.
+  std::vector<std::string> TmpFiles() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(drive / "Ordema" / "Dersova" / "tmp", ec), end; !ec && it != end;
+         it.increment(ec))
+      if (!it->is_directory()) names.push_back(it->path().string());
+    return names;
   }
   std::vector<std::string> TermFiles() {
     std::vector<std::string> names;
@@ -271,6 +288,8 @@ TEST_F(FetTest, RefusalsWriteNothing) {
   refused(outside, "A", "taşıyor");
   refused(good, "..A", "\"..\"");
   refused(good, "", "boş");
+  refused(good, " \t ", "boş");     // would be " .rar"
+  refused(good, ".A", "nokta");    // a hidden file
 
   // An existing program is replaced only when asked.
   ImportFetTimetable(io, good, "A", false);
@@ -291,6 +310,10 @@ TEST_F(FetTest, RefusalsWriteNothing) {
   EXPECT_NE(out.find("en çok 7"), std::string::npos) << out;
   EXPECT_EQ(ReadWholeFile(io.TermFolder / "A.rar"), first);
   EXPECT_EQ(Cli("import-fet '" + good.string() + "' --name A --yes", &out), 0) << out;
+  EXPECT_EQ(Cli("import-fet '" + good.string() + "' --name ' '", &out), 1);
+  EXPECT_EQ(Cli("import-fet '" + good.string() + "' --name .x", &out), 1);
+  EXPECT_FALSE(fs::exists(TermFolder() / ".x.rar"));
+  EXPECT_EQ(TmpFiles(), std::vector<std::string>{});  // the staging files went with the command
 }
 
 TEST_F(FetTest, TheEditorsLinkOfASubjectIsKeptForTheNextImport) {
@@ -388,6 +411,137 @@ TEST_F(FetTest, DebianExampleSchoolLoadsThroughTheWindowsRoutine) {
 
   const Grid fet = FetTeachersTimetable(timetable / "EEBLJ-Noturno_teachers.xml", t.days, t.hours);
   ExpectWeekAsFet(9, fet, t.teachers, static_cast<int>(t.days.size()), static_cast<int>(t.hours.size()));
+}
+
+// The names FET teachers get: the term teacher's own name where exactly one folds to
+// theirs, else theirs trimmed and upper-cased; a visible name that fits is taken.
+TEST(FetNamesTest, TermTeachersAreFoundWhateverCaseMarksAndSpaces) {
+  TeacherList term;
+  for (const char* n : {"KÂZIM KILIÇ", "Ayşe Yılmaz", "HÂLE DOĞAN", "İSMAİL ŞAHİN", "ALİ ÖZ", "ALI OZ", "ÜMİT SU", "UMİT SU"}) {
+    auto r = term.TakeSpare();
+    std::memset(r.get(), 0, sizeof(TeacherType));
+    NewRecord(term, *r);
+    r->Name.Set(n);
+    term.AddOwned(std::move(r));
+  }
+  struct Case {
+    const char* fet;
+    const char* written;
+    int result;  // 1 matched, 0 unmatched, -1 several teachers of the term
+  } cases[] = {
+      {"Kâzım Kılıç ", "KÂZIM KILIÇ", 1},              // lower case with â, a trailing space
+      {"KAZIM   KILIC\n", "KÂZIM KILIÇ", 1},            // no marks, spaces run together, a line break
+      {"kâzım kiliç", "KÂZIM KILIÇ", 1},                // i for ı
+      {"AYŞE YILMAZ", "Ayşe Yılmaz", 1},                // the term's teacher kept as a staff list typed it
+      {"Hâle\tDoğan", "HÂLE DOĞAN", 1},                 // a tab inside
+      {"I. Şahin", "I. ŞAHİN", 0},                      // another name
+      {"İsmail.Şahin", "İSMAİL ŞAHİN", 1},              // points are dropped, as the matching key drops them
+      {"ALİ ÖZ ", "ALİ ÖZ", 1},                         // of two that fold together, the very name
+      {"Ali Öz", "ALİ ÖZ", 1},
+      {"ALI OZ", "ALI OZ", 1},
+      {"ali oz", "ALİ OZ", -1},                         // neither of the two is its name
+      {"Ümit Sü", "ÜMİT SÜ", -1},
+      {"ümit su", "ÜMİT SU", 1},
+      {"Umit Su ", "UMİT SU", 1},
+      {"ÛMIT SU", "ÛMIT SU", -1},
+      {" A. BENDERRADJI \n", "A. BENDERRADJI", 0},
+      {"Abdurrahman Kemal Gökçeoğlu      ", "ABDURRAHMAN KEMAL GÖKÇEOĞLU", 0},  // 27 visible
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fet);
+    const FetTeacherNames n = NameFetTeachers({c.fet}, term);
+    ASSERT_EQ(n.names.size(), 1u);
+    EXPECT_EQ(n.names[0], c.written);
+    EXPECT_EQ(n.matched, c.result == 1 ? 1 : 0);
+    EXPECT_EQ(n.unmatched.size(), c.result == 0 ? 1u : 0u);
+    EXPECT_EQ(n.ambiguous.size(), c.result == -1 ? 1u : 0u);
+    if (c.result == 0) {
+      EXPECT_EQ(n.unmatched[0], CollapseSpaces(c.fet));
+    }
+  }
+  // What is visible must fit the record.
+  EXPECT_THROW(NameFetTeachers({"Abdurrahman Şerafettin Gümüşhaneli"}, term), FetRefusal);
+}
+
+// Two FET teachers that fold to one name would be one teacher of the term: refused,
+// naming them, whatever the term holds; so are names the record can only hold as "?".
+TEST_F(FetTest, FetTeachersThatFoldToOneNameAreRefused) {
+  MakeTerm(2, false);
+  AddTeachers({"ALİ VELİ", "AYŞE YILMAZ"});
+  School s = TinySchool();
+  s.teachers = {"Ali Veli", "ŞÜKRÜ GÜNEŞ", "ali veli", "Ayşe Yılmaz", "Ayse Yilmaz", "HEN", "HEN "};
+  for (size_t i = 1; i < s.teachers.size(); ++i) s.acts.push_back({{s.teachers[i]}, "MATEMATİK", {"7-C"}, {1}, ""});
+  const fs::path folder = WriteTimetable(drive / "cakisan", s, kTinyPlaced);
+  const std::vector<std::string> before = TermFiles();
+  std::string out;
+  EXPECT_EQ(Cli("import-fet '" + folder.string() + "' --name A", &out), 1);
+  EXPECT_NE(out.find("\"Ali Veli\" ile \"ali veli\"; \"Ayşe Yılmaz\" ile \"Ayse Yilmaz\"; \"HEN\" ile \"HEN \""),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(TermFiles(), before);
+  EXPECT_EQ(TmpFiles(), std::vector<std::string>{});
+
+  School greek = TinySchool();
+  greek.teachers = {"ΧΡΙΣΤΟΥΔΗ", "ΚΩΣΤΟΥΛΑΣ"};
+  greek.acts = {{{"ΧΡΙΣΤΟΥΔΗ"}, "MATEMATİK", {"7-C"}, {2}, ""}, {{"ΚΩΣΤΟΥΛΑΣ"}, "MATEMATİK", {"7-C"}, {1}, ""}};
+  TIOObj io(drive);
+  io.OpenTerm();
+  try {
+    ImportFetTimetable(io, WriteTimetable(drive / "yunan", greek, {{1, {0, 0}}, {2, {1, 0}}}), "B", false);
+    ADD_FAILURE() << "imported";
+  } catch (const FetRefusal& e) {
+    EXPECT_NE(std::string(e.what()).find("\"ΧΡΙΣΤΟΥΔΗ\" ile \"ΚΩΣΤΟΥΛΑΣ\" (Türkçe kod sayfasında"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(TermFiles(), before);
+}
+
+// A school whose teachers were typed in capitals with â (one kept as a staff list had it),
+// and whose FET file has them in mixed case with spaces around: fet-cl's timetable loads
+// for every one of them, and the teacher FET has but the term has not is named.
+TEST_F(FetTest, NamesAsTheSchoolTypedThemLoadFromFetCl) {
+  MakeTerm(2, false);
+  const std::vector<std::pair<std::string, std::string>> who = {
+      {"Kâzım Kılıç ", "KÂZIM KILIÇ"},    {"hâle doğan  ", "HÂLE DOĞAN"},
+      {"Ayşe  Yılmaz", "AYŞE YILMAZ"},    {"MEHMET ÇELİK ", "Mehmet Çelik"},
+      {"ümit şahin", "ÜMİT ŞAHİN"},       {"İlkay Ünlü", "İLKAY ÜNLÜ"}};
+  AddTeachers({"KÂZIM KILIÇ", "HÂLE DOĞAN", "AYŞE YILMAZ", "ÜMİT ŞAHİN", "İLKAY ÜNLÜ"});
+  AddTeachers({"Mehmet Çelik"}, true);
+  ClearWeek(6);
+
+  School s;
+  s.classes = {"5-A", "5-B"};
+  s.subjects = {"TÜRKÇE", "MATEMATİK", "FEN BİLİMLERİ", "MÜZİK", "REHBERLİK", "GÖRSEL SANATLAR"};
+  s.rooms = {"D1", "D2"};
+  for (const auto& [fet, term] : who) s.teachers.push_back(fet);
+  s.teachers.push_back("Yeni Öğretmen ");
+  for (int c = 0; c < 2; ++c) {
+    const std::vector<std::string> k = {s.classes[c]};
+    s.acts.push_back({{who[0].first}, "TÜRKÇE", k, {2, 2, 1}, "D" + std::to_string(c + 1)});
+    s.acts.push_back({{who[1].first}, "MATEMATİK", k, {2, 2}, ""});
+    s.acts.push_back({{who[2].first}, "FEN BİLİMLERİ", k, {2, 1}, ""});
+    s.acts.push_back({{who[3].first}, "MÜZİK", k, {1}, ""});
+    s.acts.push_back({{who[4].first}, "REHBERLİK", k, {1}, ""});
+    s.acts.push_back({{who[5].first}, "GÖRSEL SANATLAR", k, {2}, ""});
+    s.acts.push_back({{"Yeni Öğretmen "}, "TÜRKÇE", k, {1}, ""});
+  }
+  WriteFileAtomic(drive / "okul.fet", FetXml(s));
+  const fs::path timetable = RunFet(drive / "okul.fet");
+
+  std::string out;
+  ASSERT_EQ(Cli("import-fet '" + timetable.string() + "' --name GÜZ", &out), 0) << out;
+  EXPECT_NE(out.find("\"teachers\": 7"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"matched\": 6, \"unmatched\": [\"Yeni Öğretmen\"]}"), std::string::npos) << out;
+  EXPECT_NE(out.find("UYARI: Şu FET öğretmenleri dönemin öğretmenleri arasında yok"), std::string::npos) << out;
+  EXPECT_EQ(TmpFiles(), std::vector<std::string>{});
+  ASSERT_EQ(Cli("load-program '" + (TermFolder() / "GÜZ.rar").string() + "' --week 6 --no-recalc", &out), 0) << out;
+  EXPECT_NE(out.find("\"matched\": 6,"), std::string::npos) << out;  // and the two teachers gen_term made
+
+  std::vector<std::string> hours;
+  for (int h = 1; h <= s.hours; ++h) hours.push_back(std::to_string(h) + ". ders");
+  const Grid fet = FetTeachersTimetable(timetable / "okul_teachers.xml", s.days, hours);
+  ASSERT_EQ(fet.size(), s.teachers.size());
+  ExpectWeekAsFet(6, fet, who, 5, s.hours);
 }
 
 }  // namespace

@@ -246,8 +246,15 @@ TEST_F(LoadTest, ATermBackupIsRefusedAndALoadReportsWhatItMatched) {
 
 TEST_F(LoadTest, ProgramsListsTheCompanionProgramsAsJson) {
   std::string out;
+  // A folder without Dersova data fails as every command does, and stays empty.
+  ASSERT_EQ(Cli("programs", &out), 1);
+  EXPECT_NE(out.find("Dersova verisi yok"), std::string::npos) << out;
+  EXPECT_TRUE(fs::is_empty(drive));
+  MakeTerm(2, false);  // a term without the companion program
   ASSERT_EQ(Cli("programs", &out), 0);
   EXPECT_EQ(out, "[]\n");
+  fs::remove_all(drive);
+  fs::create_directories(drive);
   MakeTerm(2);
   ASSERT_EQ(Cli("programs", &out), 0);
   EXPECT_NE(out.find("\"no\": 1, \"name\": \"2024-2025 ÖĞRETİM YILI PROGRAMI\""), std::string::npos) << out;

@@ -448,6 +448,16 @@ void TAppliedForm::ImportFet(const fs::path& folder) {
     std::string text = r.program + " kaydedildi: " + std::to_string(r.teachers) + " öğretmen, " +
                        std::to_string(r.lessons) + " ders, " + std::to_string(r.teacherSlots) + " ders saati.";
     if (r.unplaced > 0) text += " FET'in yerleştiremediği " + std::to_string(r.unplaced) + " saat alınmadı.";
+    auto names = [](const std::vector<std::string>& list) {
+      std::string s;
+      for (const std::string& n : list) s += (s.empty() ? "" : ", ") + n;
+      return s;
+    };
+    if (!r.unmatched.empty())
+      text += "\n\nÖğretmenler listesinde olmayan FET öğretmenleri (dersleri kimseye yazılmaz): " + names(r.unmatched) +
+              ".";
+    if (!r.ambiguous.empty())
+      text += "\n\nBirden çok öğretmene uyan FET öğretmenleri (FET'teki adlarıyla yazıldı): " + names(r.ambiguous) + ".";
     ShowWarning(text);
     edName->clear();
   }
