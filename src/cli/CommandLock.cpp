@@ -1,7 +1,9 @@
 #include "cli/CommandLock.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "store/TermCommit.h"
 
@@ -51,18 +53,29 @@ bool CommandLock::Hold(LockUse use) {
   }
   if (lock_.Held() && !lock_.Exclusive()) return true;
   lock_.Release();
-  try {
+  // Alone, what a crash left is finished before anything is read; else the lock is shared.
+  const auto take = [this] {
     if (lock_.TryTake(LockHolder::Command)) {
-      Recover();  // alone: what a crash left is finished before anything is read
+      Recover();
       lock_.Share();
       return true;
     }
+    return lock_.OpenError() == 0 && lock_.TryTake(LockHolder::Command, LockUse::Shared);
+  };
+  try {
+    if (take()) return true;
     const int err = lock_.OpenError();
     if (err == EACCES || err == EPERM) {
       refusal_ = lock_.RefusalText(LockHolder::Command);
       return false;
     }
-    if (err == 0) lock_.TryTake(LockHolder::Command, LockUse::Shared);
+    // A writing command is short: it is waited for, so that what is read is what it wrote,
+    // whole. Beside the window (or after the wait) a reader reads unlocked, as it always could.
+    if (err == 0 && lock_.Holder() == LockHolder::Command) {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitForCommandMs);
+      while (std::chrono::steady_clock::now() < end && !take())
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
   } catch (const LockUnsupportedError&) {
     // A reader only reads where locks do not work.
   }

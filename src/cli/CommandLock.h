@@ -15,9 +15,9 @@ class CommandLock {
 
   // Holds the lock for use. Exclusive waits for other commands (not for the window) and
   // then finishes what a crash interrupted; Shared does that too when it is alone, else it
-  // shares the lock, or reads beside the window or a writing command unlocked, as a reader
-  // always could. False (the reason in Refusal()) when a writer cannot have the lock, or
-  // when the data root is another account's.
+  // shares the lock, waits for a writing command, or reads beside the window unlocked, as a
+  // reader always could. False (the reason in Refusal()) when a writer cannot have the lock,
+  // or when the data root is another account's.
   bool Hold(LockUse use);
   const std::string& Refusal() const { return refusal_; }
 

@@ -49,7 +49,8 @@ void PrintCommandHelp(std::FILE* to, const Command& c, const Args& args) {
   if (!c.details.empty()) std::fprintf(to, "\n%s\n", c.details.c_str());
   std::fprintf(to, c.writes ? "\nVerileri değiştirir: pencere aynı kök klasörde açıkken çalışmaz (çıkış 1); veri klasörünü\n"
                               "kullanan başka bir komutu en çok iki dakika bekler.\n"
-                            : "\nVerileri değiştirmez: okuyan başka komutlarla ve pencereyle aynı anda çalışabilir.\n");
+                            : "\nVerileri değiştirmez: okuyan başka komutlarla ve pencereyle aynı anda çalışabilir; veri yazan\n"
+                              "bir komutu en çok iki dakika bekler.\n");
   if (c.moreHelp) c.moreHelp(to, args);
   std::fprintf(to,
                "\nÇıkış kodları: 0 tamamlandı, 1 başarısız (nedeni standart hata çıktısında), "

@@ -18,6 +18,7 @@
 
 #include "TestUtil.h"
 #include "store/InstanceLock.h"
+#include "store/Lists.h"
 #include "store/TermStore.h"
 
 using namespace dersova;
@@ -188,6 +189,37 @@ TEST(DataRootLock, ReadersShareItAndEveryRefusalNamesTheRealHolder) {
   late.Release();
   EXPECT_TRUE(window.TryTake(LockHolder::Window));
   EXPECT_EQ(DataRootLock(root).RefusalText(LockHolder::Command).find(kWindowRunsText), 0u);
+}
+
+// A reading command waits for a writing command, so that it reads what the writer wrote,
+// whole; it never waits for the window.
+TEST(DataRootLock, AReaderWaitsForAWritingCommand) {
+  TempDir drive;
+  GenTerm(drive.path());
+  TIOObj io(drive.path());
+  io.Mode = OpenMode::Existing;
+  DataRootLock writer(io.DataRoot, "import-teachers");
+  ASSERT_TRUE(writer.TryTake(LockHolder::Command));
+  const fs::path out = drive.path() / "teachers.json";
+  const std::string cmd = "'" + kBin + "/dersova-cli' --drive '" + drive.path().string() + "' teachers >'" +
+                          out.string() + "' 2>/dev/null";
+  const pid_t reader = ::fork();
+  if (reader == 0) {
+    ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // The writer's work, done while the reader has started.
+  io.OpenTerm();
+  TeacherType t{};
+  NewRecord(io.Teachers, t);
+  t.Name.Set("YAZANDAN SONRA");
+  io.Teachers.AddRecord(t);
+  io.SaveAll();
+  writer.Release();
+  int status = 0;
+  ::waitpid(reader, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_NE(Slurp(out).find("YAZANDAN SONRA"), std::string::npos) << Slurp(out);
 }
 
 namespace {
