@@ -22,6 +22,7 @@
 #include "shell/ShellHooks.h"
 #include "widgets/AppEvents.h"
 #include "shell/forms/MainForm.h"
+#include "store/FileIo.h"
 #include "store/InstanceLock.h"
 #include "store/LogWriter.h"
 #include "store/TermStore.h"
@@ -54,17 +55,14 @@ fs::path ProgramFolder() {
 }
 
 // Takes the data root's lock for the window; empty when it may run, else why not. A
-// command that writes is waited for (they are short); another window is not.
-std::string TakeWindowLock(DataRootLock& lock, const fs::path& dataRoot) {
+// command is waited for (they are short, and let the lock go while they talk to the
+// network); another window is not.
+std::string TakeWindowLock(DataRootLock& lock) {
   try {
     if (lock.TryTake(LockHolder::Window)) return {};
-    if (lock.OpenError() != 0)
-      return "Veri klasörü kullanılamıyor: kilit dosyası açılamadı: " + DataRootLock::PathFor(dataRoot).string() +
-             " (" + std::strerror(lock.OpenError()) + ").";
-    if (lock.Holder() != LockHolder::Window && lock.Take(LockHolder::Window, 120000)) return {};
-    const std::string who = lock.HolderText();
-    return "Dersova bu veri klasörüyle zaten açık: " + dataRoot.string() + (who.empty() ? "" : "\nKilidi tutan: " + who) +
-           ".\nAynı verilerle ikinci bir pencere açılamaz; açık olan pencereyi kullanın.";
+    if (lock.OpenError() == 0 && lock.Holder() != LockHolder::Window && lock.Take(LockHolder::Window, 120000))
+      return {};
+    return lock.RefusalText(LockHolder::Window);
   } catch (const LockUnsupportedError& e) {
     return e.what();
   }
@@ -116,9 +114,9 @@ int main(int argc, char** argv) {
     // data root (made here on a first start). A second window on the same data root says
     // who holds it and ends; windows on different data roots run side by side.
     std::error_code ec;
-    fs::create_directories(dataRoot, ec);
+    CreateFolders(dataRoot, ec);
     DataRootLock dataLock(dataRoot);
-    if (const std::string refusal = TakeWindowLock(dataLock, dataRoot); !refusal.empty()) {
+    if (const std::string refusal = TakeWindowLock(dataLock); !refusal.empty()) {
       std::fprintf(stderr, "%s\n", refusal.c_str());
       WriteLog("TMainForm", "FormCreate", refusal);
       ShowWarning(refusal);

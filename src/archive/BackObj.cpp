@@ -388,7 +388,7 @@ void TBackObj::PackFiles(const fs::path& archive, const dersova::SizeTable& tabl
       });
   if (cached) try {
       std::error_code ec;
-      fs::create_directories(PackCache.parent_path(), ec);
+      CreateFolders(PackCache.parent_path(), ec);
       WriteFileAtomic(PackCache, next.Serialize());
       PruneCaches(PackCache.parent_path(), 8);
     } catch (const IoError&) {

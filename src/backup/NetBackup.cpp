@@ -216,7 +216,7 @@ bool NetBackup(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, 
   // Ask before replacing only when the listing said the name is taken; a failed listing
   // never lets an upload replace a backup unasked.
   NetListResult list;
-  if (!ListBeforeActing(client, ui, c, list)) return false;
+  if (!ui.HoldDataRoot(LockUse::None) || !ListBeforeActing(client, ui, c, list)) return false;
   const std::string listedName = key.substr(c.size() + 1);
   const bool exists = std::any_of(list.Rows.begin(), list.Rows.end(), [&](const NetRow& r) { return r.Name == listedName; });
   if (exists && !ui.AskWarning(OverwriteQuestion())) return false;
@@ -224,6 +224,8 @@ bool NetBackup(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, 
   const fs::path archive = io.TermFolder / kNetTempZip;
   const fs::path sealed = io.TermFolder / kNetTempSealed;
   std::string reason;
+  // The term is read under the data root's lock (shared by a command); the upload needs none.
+  if (!ui.HoldDataRoot(LockUse::Shared)) return false;
   const bool ok = ui.Transfer(client, "Yedek şifrelenip sunucuya gönderiliyor...", [&] {
     try {
       BackupTermTo(io, archive);
@@ -233,6 +235,7 @@ bool NetBackup(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, 
       reason = e.what();
       return false;
     }
+    ui.HoldDataRoot(LockUse::None);  // the upload reads only the sealed file
     if (client.UploadFile(sealed, key)) return true;
     reason = client.FaCloudRespInfo().StatusMessage;
     return false;
@@ -250,6 +253,7 @@ bool NetRestore(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui,
     ui.ShowWarning("Açık dönem yok: geri yükleme yapılamaz.");
     return false;
   }
+  if (!ui.HoldDataRoot(LockUse::None)) return false;
   const std::string key = FindListedKey(io, client, ui, c, n);
   if (key.empty()) return false;
   const std::string shown = key.substr(c.size() + 1);
@@ -290,6 +294,7 @@ bool NetRestore(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui,
   // The one restore of the program: the archive is read whole and checked, another school
   // year is asked about, and the current files are kept before they are replaced. A damaged
   // or foreign file changes none of the term's files.
+  if (!ui.HoldDataRoot(LockUse::Exclusive)) return false;
   try {
     fs::path copy;
     try {
@@ -313,6 +318,7 @@ bool NetDelete(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, 
                const std::string& listedName) {
   const std::string c = TrimBlanks(code);
   const std::string n = TrimBlanks(listedName);
+  if (!ui.HoldDataRoot(LockUse::None)) return false;
   const std::string key = FindListedKey(io, client, ui, c, n);
   if (key.empty()) return false;
   if (!ui.AskWarning(DeleteQuestion(key.substr(c.size() + 1)))) return false;
@@ -347,6 +353,7 @@ NetListResult NetList(TAWS3ClientNetBackup& client, NetBackupUi& ui, const std::
     r.Error = c.empty() ? kNeedCodeText : kCodeDigitsText;
     return r;
   }
+  ui.HoldDataRoot(LockUse::None);
   ui.Transfer(client, "Sunucudaki yedekler listeleniyor...", [&] {
     r = client.ListBackups(c);
     return r.RequestOk;

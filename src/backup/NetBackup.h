@@ -10,6 +10,7 @@
 
 #include "archive/BackObj.h"
 #include "backup/AWS3Client.h"
+#include "store/InstanceLock.h"
 #include "store/TermStore.h"
 
 namespace dersova {
@@ -33,6 +34,11 @@ class NetBackupUi {
   virtual bool Passphrase(bool firstTime, std::string& out) = 0;
   // The passphrase given did not fit: a window forgets the one it remembered.
   virtual void ForgetPassphrase() {}
+  // The data root's lock for what follows: none while only the server is talked to, shared
+  // while the term is read, exclusive before a restore. A command lets its lock go for the
+  // network, so a slow server keeps no one out; the window holds its own all along. Touches
+  // no window, so work may call it to let go. False when it cannot be had (after a message).
+  virtual bool HoldDataRoot(LockUse) { return true; }
 };
 
 // A row of the backup list.

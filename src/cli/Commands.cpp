@@ -47,8 +47,10 @@ void PrintCommandHelp(std::FILE* to, const Command& c, const Args& args) {
   std::fprintf(to, "Kullanım: dersova-cli [--drive KLASÖR] [--quiet] %s%s%s\n\n  %s\n", c.name.c_str(),
                c.args.empty() ? "" : " ", c.args.c_str(), c.help.c_str());
   if (!c.details.empty()) std::fprintf(to, "\n%s\n", c.details.c_str());
-  std::fprintf(to, c.writes ? "\nVerileri değiştirir: pencere aynı kök klasörde açıkken çalışmaz (çıkış 1).\n"
-                            : "\nVerileri değiştirmez.\n");
+  std::fprintf(to, c.writes ? "\nVerileri değiştirir: pencere aynı kök klasörde açıkken çalışmaz (çıkış 1); veri klasörünü\n"
+                              "kullanan başka bir komutu en çok iki dakika bekler.\n"
+                            : "\nVerileri değiştirmez: okuyan başka komutlarla ve pencereyle aynı anda çalışabilir; veri yazan\n"
+                              "bir komutu en çok iki dakika bekler.\n");
   if (c.moreHelp) c.moreHelp(to, args);
   std::fprintf(to,
                "\nÇıkış kodları: 0 tamamlandı, 1 başarısız (nedeni standart hata çıktısında), "

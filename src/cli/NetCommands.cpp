@@ -7,6 +7,7 @@
 
 #include "backup/Backup.h"
 #include "backup/NetBackup.h"
+#include "cli/CommandLock.h"
 #include "cli/Commands.h"
 
 namespace dersova::cli {
@@ -38,6 +39,14 @@ class CliNetUi : public NetBackupUi {
     if (!p || !*p) return false;
     out = p;
     return true;
+  }
+  // The command's lock: let go while it only talks to the server (a slow one would keep the
+  // window and every writer out), taken again to read or to restore.
+  bool HoldDataRoot(LockUse use) override {
+    CommandLock* lock = RunningCommandLock();
+    if (!lock || lock->Hold(use)) return true;
+    messages_.push_back({lock->Refusal()});
+    return false;
   }
   // Messages of a failure carry the command line's one error prefix (the window's
   // "Hata: " becomes it); questions and reports carry none.

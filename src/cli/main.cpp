@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CommandLock.h"
 #include "cli/CommandLog.h"
 #include "cli/Commands.h"
 #include "cli/Usage.h"
@@ -67,7 +68,6 @@ int main(int argc, char** argv) {
   if (args.empty()) return Usage();
   // An empty DERSOVA_DRIVE is a mistake in a script, not a wish for the home folder.
   if (const char* env = std::getenv("DERSOVA_DRIVE"); !drive && env && !*env) return Usage();
-  using dersova::LockHolder;
   const dersova::cli::Command* command = dersova::cli::FindCommand(args[0]);
   if (!command) {
     std::fprintf(stderr, "Bilinmeyen komut: %s\n", args[0].c_str());
@@ -90,30 +90,19 @@ int main(int argc, char** argv) {
     io.Mode = command->writes ? dersova::OpenMode::Existing : dersova::OpenMode::ReadOnly;
     io.HistorySource = "dersova-cli " + command->name;
     // A command that writes never runs beside the window: the window would save its own
-    // state over the command's at close. Another command is waited for. The lock lives in
-    // the data root, so no command makes a data root for it, except init.
-    if (command->name == "init") fs::create_directories(io.DataRoot, ec);
-    const bool rootExists = fs::is_directory(io.DataRoot, ec);
-    dersova::DataRootLock lock(io.DataRoot);
-    if (command->writes && rootExists && !lock.TryTake(LockHolder::Command)) {
-      if (lock.OpenError() != 0)
-        throw dersova::MakeIoError("Veri klasörünün kilit dosyası açılamadı, hiçbir şey yazılmadı",
-                                   dersova::DataRootLock::PathFor(io.DataRoot).string(), lock.OpenError());
-      if (lock.Holder() == LockHolder::Window || !lock.Take(LockHolder::Command, 120000)) {
-        const std::string held = std::string(dersova::kWindowRunsText) + " Kilidi tutan: " + lock.HolderText() + ".";
-        std::fprintf(stderr, "HATA: %s\n", held.c_str());
-        if (logged) dersova::cli::LogCommand(io.DataRoot, args, 1, held);
-        return 1;
-      }
-    } else if (!command->writes && rootExists) {
-      // A reader only recovers when no one else writes; where locks do not work it only reads.
-      try {
-        lock.TryTake(LockHolder::Command);
-      } catch (const dersova::LockUnsupportedError&) {
-      }
+    // state over the command's at close. Another command is waited for; readers share the
+    // lock. The lock lives in the data root, so no command makes a data root for it, except init.
+    if (command->name == "init") dersova::CreateFolders(io.DataRoot, ec);
+    dersova::cli::CommandLock lock(io, args[0]);
+    // A data root closed to this account is refused by the lock, naming whose it is.
+    const bool rootThere = fs::is_directory(io.DataRoot, ec) || ec == std::errc::permission_denied;
+    if (rootThere &&
+        !lock.Hold(command->writes ? dersova::LockUse::Exclusive : dersova::LockUse::Shared)) {
+      std::fprintf(stderr, "HATA: %s\n", lock.Refusal().c_str());
+      if (logged) dersova::cli::LogCommand(io.DataRoot, args, 1, lock.Refusal());
+      return 1;
     }
-    if (lock.Held())
-      for (const std::string& line : io.RecoverAtStart()) std::fprintf(stderr, "UYARI: %s\n", line.c_str());
+    dersova::cli::SetRunningCommandLock(&lock);
     try {
       rc = dersova::cli::Run(io, args, std::cout);
     } catch (const std::exception& e) {

@@ -30,7 +30,7 @@ void PackFolder(const fs::path& folder, const fs::path& archive) {
 void UnpackInto(const fs::path& folder, const fs::path& archive) {
   std::error_code ec;
   if (!fs::is_regular_file(archive, ec)) throw IoError("Program dosyası bulunamadı: " + archive.string());
-  fs::create_directories(folder, ec);
+  CreateFolders(folder, ec);
   TBackObj set;
   set.SetCompanionFiles(folder);
   set.Unpack(archive);

@@ -1,6 +1,8 @@
 #include "schedule/ReceiveProgram.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <iterator>
@@ -9,6 +11,7 @@
 #include "archive/BackObj.h"
 #include "schedule/PrgRecords.h"
 #include "schedule/ProgramArchive.h"
+#include "store/FileIo.h"
 #include "store/OperatorSettings.h"
 #include "store/LogWriter.h"
 
@@ -72,7 +75,7 @@ ReceiveOutcome ReceiveProgram(const std::string& name, const fs::path& folder, c
             "Program sunucusu ayarlanmamış: DERSOVA_FTP_URL (ve gerekiyorsa DERSOVA_FTP_USER, "
             "DERSOVA_FTP_PASSWORD) ayarlarını yapın."};
   std::error_code ec;
-  fs::create_directories(scratch, ec);
+  CreateFolders(scratch, ec);
   const fs::path part = scratch / "received.part";
   fs::remove(part, ec);
 
@@ -84,8 +87,12 @@ ReceiveOutcome ReceiveProgram(const std::string& name, const fs::path& folder, c
   const std::string full = base + (escaped ? escaped : "");
   curl_free(escaped);
 
-  std::FILE* out = std::fopen(part.c_str(), "wb");
-  if (!out) return {ReceiveResult::TransferFailed, "Dosya Alınamadı"};
+  const int partFd = OpenPrivateFile(part, O_WRONLY | O_TRUNC);
+  std::FILE* out = partFd < 0 ? nullptr : ::fdopen(partFd, "wb");
+  if (!out) {
+    if (partFd >= 0) ::close(partFd);
+    return {ReceiveResult::TransferFailed, "Dosya Alınamadı"};
+  }
   curl_easy_setopt(curl.get(), CURLOPT_URL, full.c_str());
   curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "ftp,ftps");
   if (const auto user = OperatorSetting("DERSOVA_FTP_USER")) curl_easy_setopt(curl.get(), CURLOPT_USERNAME, user->c_str());
@@ -137,7 +144,7 @@ ReceiveOutcome ReceiveProgram(const std::string& name, const fs::path& folder, c
     fs::remove(part, ec);
     return {ReceiveResult::TransferFailed, "Dosya Alınamadı"};
   }
-  fs::create_directories(folder, ec);
+  CreateFolders(folder, ec);
   fs::rename(part, folder / (name + ".zip"), ec);
   if (ec) {
     fs::remove(part, ec);

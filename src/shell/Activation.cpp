@@ -27,13 +27,38 @@ class BusyScope {
   ActivationUi& ui_;
 };
 
+// A term that did not load still has a password: it is asked before the window can be used
+// (the error is shown after), unless this run signed in already. The session mark cannot be
+// written while the term is not whole, so the sign-in is remembered for the run only.
+bool SignInBeforeUse(TIOObj& io, ShellState& state, ActivationUi& ui) {
+  if (state.signedIn) return true;
+  TIOObj global(io.DriveRoot);
+  global.Mode = OpenMode::ReadOnly;
+  try {
+    global.LoadGlobal();
+  } catch (const std::exception&) {
+    return true;  // an unreadable global file holds no password: every load clears it
+  }
+  io.GlobalData = global.GlobalData;  // what the dialog checks against
+  if (io.GlobalData.SessionOpen != 0 || !HasPassword(io.GlobalData)) return true;
+  if (!ui.AskPassword()) return false;
+  state.signedIn = true;
+  return true;
+}
+
 }  // namespace
 
 ActivationResult RunActivation(TIOObj& io, ShellState& state, int today, ActivationUi& ui,
                                const ShellHooks& hooks) {
   BusyScope busy(ui);
   state.glsv = true;
-  io.OpenTerm(today);
+  try {
+    io.OpenTerm(today);
+  } catch (const std::exception& e) {
+    if (SignInBeforeUse(io, state, ui)) throw;
+    WriteLog("TMainForm", "OpenTerm", e.what());
+    return ActivationResult::CloseProgram;
+  }
   // Damaged files were kept aside and recovered: the user is told once, and it is logged.
   for (const std::string& note : io.LoadNotes) {
     WriteLog("TMainForm", "OpenTerm", note);
@@ -47,9 +72,15 @@ ActivationResult RunActivation(TIOObj& io, ShellState& state, int today, Activat
   if (hooks.NormaliseSumDay) hooks.NormaliseSumDay(io);
   if (io.Holidays.Empty() && hooks.ConvertOldHolidays) hooks.ConvertOldHolidays(io);
   if (io.GlobalData.SessionOpen == 0) {
+    if (state.signedIn) {  // while the term did not load; the mark is written now
+      io.GlobalData.SessionOpen = 1;
+      io.SaveGlobal();
+      return ActivationResult::Ready;
+    }
     const std::optional<std::string> typed = ui.AskPassword();
     if (!typed) return ActivationResult::CloseProgram;
     SignIn(io, *typed);
+    state.signedIn = true;
   }
   return ActivationResult::Ready;
 }

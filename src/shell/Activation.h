@@ -27,6 +27,7 @@ class ActivationUi {
 
 struct ShellState {
   bool glsv = false;  // an activation ran: closing clears the session mark
+  bool signedIn = false;  // the password was given in this run
 };
 
 enum class ActivationResult { Ready, CloseProgram };

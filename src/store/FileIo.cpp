@@ -147,7 +147,7 @@ void WriteFileAtomic(const fs::path& path, const std::function<void(const BlockS
 void WriteFileAtomic(const fs::path& path, const std::function<void(const BlockSink&)>& produce,
                      const std::function<void(const fs::path& written)>& check) {
   const std::string tmp = TempNameFor(path);
-  Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  Fd fd(OpenPrivateFile(tmp, O_WRONLY | O_EXCL));
   if (fd.get() < 0) throw MakeIoError("Dosya oluşturulamadı", path.string(), errno);
   try {
     produce([&](const void* data, size_t size) {
@@ -359,9 +359,72 @@ bool ReadRecordsLeavingOut(const fs::path& path, size_t recordSize, size_t skipF
   return true;
 }
 
+namespace {
+
+// The folder's own state; false when it cannot be read.
+bool StatFolder(const fs::path& folder, struct stat& st) {
+  return ::stat((folder.empty() ? fs::path(".") : folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Group-writable on purpose; a folder every account may write in (/tmp) is shared with no group.
+bool SharedWithGroup(const struct stat& folder) {
+  return (folder.st_mode & S_IWGRP) != 0 && (folder.st_mode & S_IWOTH) == 0;
+}
+
+// One folder level, private or shared as its parent is; false when mkdir failed (errno).
+bool MakeFolder(const fs::path& dir) {
+  struct stat parent {};
+  const bool shared = StatFolder(dir.parent_path(), parent) && SharedWithGroup(parent);
+  if (::mkdir(dir.c_str(), 0700) != 0) return false;
+  if (shared) {
+    // The folder's group, as a set-group-ID folder gives it; a group the user is not in stays.
+    [[maybe_unused]] const int rc = ::chown(dir.c_str(), static_cast<uid_t>(-1), parent.st_gid);
+    ::chmod(dir.c_str(), 0770 | (parent.st_mode & S_ISGID));
+  }
+  return true;
+}
+
+}  // namespace
+
+int OpenPrivateFile(const fs::path& path, int flags) {
+  struct stat folder {};
+  const bool shared = StatFolder(path.parent_path(), folder) && SharedWithGroup(folder);
+  const int fd = ::open(path.c_str(), flags | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  if ((flags & O_EXCL) && !shared) return fd;  // new, and 0600 (a umask only takes away)
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return fd;
+  if (shared && st.st_gid != folder.st_gid) {
+    [[maybe_unused]] const int rc = ::fchown(fd, static_cast<uid_t>(-1), folder.st_gid);
+  }
+  const mode_t want = shared ? 0660 : 0600;
+  if ((st.st_mode & 07777) != want) ::fchmod(fd, want);
+  return fd;
+}
+
 void CreateFolderQuietly(const fs::path& dir) {
-  std::error_code ec;
-  fs::create_directory(dir, ec);
+  if (MakeFolder(dir) || errno != EEXIST) return;
+  // One of this user's folders, made by an older version or by hand: others lose their
+  // access, the group too unless the folder is group-writable (shared on purpose). Old files
+  // in it that are never written again (earlier backups) are then private as well.
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return;
+  const mode_t keep = S_IRWXU | S_ISGID | S_ISVTX | (SharedWithGroup(st) ? S_IRWXG : 0);
+  if ((st.st_mode & 07777 & ~keep) != 0) ::chmod(dir.c_str(), st.st_mode & keep);
+}
+
+bool CreateFolders(const fs::path& dir, std::error_code& ec) {
+  ec.clear();
+  if (fs::is_directory(dir, ec)) return true;
+  const fs::path parent = dir.parent_path();
+  if (!parent.empty() && parent != dir && !CreateFolders(parent, ec)) return false;
+  if (!MakeFolder(dir) && errno != EEXIST) {
+    ec.assign(errno, std::generic_category());
+    return false;
+  }
+  if (fs::is_directory(dir, ec)) return true;
+  if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
+  return false;
 }
 
 }  // namespace dersova

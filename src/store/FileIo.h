@@ -72,8 +72,24 @@ size_t ReadSome(int fd, void* buf, size_t size, const fs::path& path, long long 
 bool ReadRecordsLeavingOut(const fs::path& path, size_t recordSize, size_t skipFrom, size_t skipTo,
                            std::shared_ptr<void>& region, const std::function<void(void*)>& take);
 
-// Creates one folder level; failures are ignored, as the following file operations report them.
+// Who may read what the program writes: every data file, archive, backup, cache, lock and log
+// holds teachers' identity numbers. The owner only (files 0600, folders 0700); the owner and
+// the folder's group (0660, 0770) when the folder it lies in is group-writable but not
+// world-writable, a folder shared with a group on purpose. Never others, whatever the umask.
+
+// Opens path for writing with O_CREAT and O_CLOEXEC added to flags (O_WRONLY or O_RDWR, with
+// O_EXCL, O_APPEND, O_NOFOLLOW ... as needed) with that mode; an existing file of this user
+// is tightened to it (a file an older version made 0644). Every file the program makes is
+// opened here. Returns -1 with errno set when it cannot be opened.
+int OpenPrivateFile(const fs::path& path, int flags);
+
+// Creates one folder level with that mode; an existing folder of this user loses what others
+// may do in it, and what the group may unless it is shared. Failures are ignored, as the
+// following file operations report them.
 void CreateFolderQuietly(const fs::path& dir);
+// Creates the missing levels of dir, each as CreateFolderQuietly makes one; levels that
+// exist are left as they are. False (ec set) when dir is not a folder afterwards.
+bool CreateFolders(const fs::path& dir, std::error_code& ec);
 
 // The name of a new temporary file beside path: path + ".tmp<pid>_<n>_<r>". Every file the
 // program writes first goes under such a name, so leftovers of a crash are recognisable.

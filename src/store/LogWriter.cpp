@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "store/FileIo.h"
+
 
 namespace dersova {
 
@@ -51,7 +53,7 @@ void AppendErrorLine(const fs::path& errorFile, std::string_view source, const s
                      const std::string& error) {
   std::string line = "DateTime:" + DateTimeText(std::chrono::system_clock::now()) + "; Source:" +
                      std::string(source) + "; FileName:" + fileName + "; Error:" + error + ";\r\n";
-  const int fd = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  const int fd = OpenPrivateFile(errorFile, O_WRONLY | O_APPEND);
   if (fd < 0) return;
   [[maybe_unused]] ssize_t n = ::write(fd, line.data(), line.size());
   ::close(fd);
@@ -136,7 +138,7 @@ class Writer {
 
  private:
   void Open() {
-    fd_ = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    fd_ = OpenPrivateFile(file_, O_WRONLY | O_APPEND);
     if (fd_ < 0) {
       AppendErrorCode(errorFile_, "CreateLogFileHandle", file_.string(), errno);
       return;
@@ -409,7 +411,7 @@ void TMyLogManager::WriteToLogFile(std::string_view source, std::string_view tex
     // Only the last such line is kept.
     try {
       const fs::path err = options_.Folder / (options_.Name + ".LoggerErr");
-      const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      const int fd = OpenPrivateFile(err, O_WRONLY | O_TRUNC);
       if (fd >= 0) {
         [[maybe_unused]] ssize_t n = ::write(fd, line.data(), line.size());
         ::close(fd);
@@ -526,7 +528,7 @@ fs::path ChooseLogFolder(const fs::path& programFolder, const fs::path& fallback
   const fs::path folder = programFolder.has_filename() ? programFolder : programFolder.parent_path();
   if (!folder.empty() && folder.filename() != "bin" && WritableFolder(folder)) return programFolder;
   std::error_code ec;
-  fs::create_directories(fallback, ec);
+  CreateFolders(fallback, ec);
   return fallback;
 }
 

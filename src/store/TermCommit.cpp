@@ -38,7 +38,7 @@ long long RegularSize(const fs::path& p) {
 // A copy of the old file under kept, for file systems without hard links.
 void CopyFile(const fs::path& from, const fs::path& to) {
   const std::string bytes = ReadWholeFile(from);
-  const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const int fd = OpenPrivateFile(to, O_WRONLY | O_EXCL);
   if (fd < 0) throw MakeIoError("Dosya oluşturulamadı", to.string(), errno);
   try {
     WriteAllTo(fd, bytes.data(), bytes.size(), to);
@@ -279,7 +279,7 @@ void TermCommit::Add(const fs::path& target, const std::function<void(const Bloc
   Entry e;
   e.target = target;
   e.temp = TempNameFor(target);
-  const int fd = ::open(e.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const int fd = OpenPrivateFile(e.temp, O_WRONLY | O_EXCL);
   if (fd < 0) throw MakeIoError("Dosya oluşturulamadı", target.string(), errno);
   try {
     produce([&](const void* data, size_t size) {

@@ -216,7 +216,7 @@ fs::path KeepDamagedFile(const fs::path& path, int today) {
     }
     if (errno == EEXIST) continue;
     const std::string bytes = ReadWholeFile(path);
-    const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = OpenPrivateFile(aside, O_WRONLY | O_EXCL);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       throw MakeIoError("Hasarlı dosya kenara alınamadı", path.string(), errno);
@@ -288,6 +288,9 @@ void TIOObj::OpenTerm(int today) {
     TermFolder = DataRoot / std::to_string(EduYear());
 
     if (Writes()) {
+      // The data root exists by now: these only make folders of an older version private.
+      CreateFolderQuietly(DriveRoot / "Ordema");
+      CreateFolderQuietly(DataRoot);
       CreateFolderQuietly(TermFolder);
       CreateFolderQuietly(BackupFolder());
       CreateFolderQuietly(TempFolder());

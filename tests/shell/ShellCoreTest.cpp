@@ -185,6 +185,54 @@ TEST_F(DriveTest, ClosingAfterAFailedLoadLeavesEveryFile) {
   EXPECT_EQ(std::memcmp(&globalBefore, &globalAfter, sizeof globalBefore), 0);
 }
 
+// A term that fails to load still has its password asked before the window can be used,
+// whichever file failed (before or after the global file was read): refused, the program
+// ends; given, the error is shown and the sign-in holds for the rest of the run.
+TEST_F(DriveTest, ThePasswordIsAskedAlsoWhenTheTermFailsToLoad) {
+  for (const char* name : {"prog.fr2", "option.fr2", "teacher.fr2"}) {
+    SCOPED_TRACE(name);
+    fs::remove_all(root_ / "Ordema");
+    fs::path file;
+    {
+      TIOObj io(root_);
+      ShellState st;
+      FakeUi ui;
+      ui.io = &io;
+      ASSERT_EQ(RunActivation(io, st, kSept2026, ui, MakeShellHooks()), ActivationResult::Ready);
+      SetPassword(io, "GİZLİ");
+      ASSERT_TRUE(RunClosing(io, st, MakeShellHooks()));
+      file = std::string(name) == "prog.fr2" ? io.DataRoot / name : io.TermFolder / name;
+    }
+    const fs::path aside = file.string() + ".saved";
+    fs::rename(file, aside);
+    fs::create_directory(file);  // unreadable as a file
+
+    TIOObj io(root_);
+    ShellState st;
+    FakeUi ui;
+    ui.io = &io;
+    ui.passwordAnswer = std::nullopt;
+    EXPECT_EQ(RunActivation(io, st, kSept2026, ui, MakeShellHooks()), ActivationResult::CloseProgram);
+    EXPECT_EQ(ui.calls, std::vector<std::string>{"password"});
+    EXPECT_TRUE(io.LoadFailed());
+
+    ui.calls.clear();
+    ui.passwordAnswer = "GİZLİ";
+    EXPECT_THROW(RunActivation(io, st, kSept2026, ui, MakeShellHooks()), IoError);
+    EXPECT_EQ(ui.calls, std::vector<std::string>{"password"});
+    ui.calls.clear();
+    EXPECT_THROW(RunActivation(io, st, kSept2026, ui, MakeShellHooks()), IoError);
+    EXPECT_TRUE(ui.calls.empty());
+
+    // Mended: the term loads and the run's sign-in is written, without a second question.
+    fs::remove(file);
+    fs::rename(aside, file);
+    EXPECT_EQ(RunActivation(io, st, kSept2026, ui, MakeShellHooks()), ActivationResult::Ready);
+    EXPECT_EQ(ui.calls, std::vector<std::string>{"title: 2026 - 2027 "});
+    EXPECT_EQ(ReadGlobal(root_).SessionOpen, 1);
+  }
+}
+
 // A damaged file found at activation is named to the user.
 TEST_F(DriveTest, ActivationTellsOfADamagedFileKeptAside) {
   TIOObj io(root_);
