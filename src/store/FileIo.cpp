@@ -200,10 +200,11 @@ void WriteFileAtomicUnnamed(const fs::path& path, const std::function<void(const
                             const std::function<void(const fs::path& written)>& check) {
   RemoveGoneTemporariesBeside(path);
   const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  Fd fd(::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
+  Fd fd(::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
   // The unnamed file is read back and linked through /proc; without either, a named one.
   const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
   if (fd.get() < 0 || ::access(self.c_str(), F_OK) != 0) return WriteFileAtomic(path, produce, check);
+  MakeOpenedFilePrivate(fd.get(), dir);
   produce([&](const void* data, size_t size) {
     WriteAll(fd.get(), data, size, path.string());
     WriteFaultPoint("write", path);
@@ -386,20 +387,35 @@ bool MakeFolder(const fs::path& dir) {
 
 }  // namespace
 
+namespace {
+
+// Gives an open file of this user the mode its folder calls for.
+void TightenOpened(int fd, bool shared, const struct stat& folder) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return;
+  if (shared && st.st_gid != folder.st_gid) {
+    [[maybe_unused]] const int rc = ::fchown(fd, static_cast<uid_t>(-1), folder.st_gid);
+  }
+  const mode_t want = shared ? 0660 : 0600;
+  if ((st.st_mode & 07777) != want) ::fchmod(fd, want);
+}
+
+}  // namespace
+
 int OpenPrivateFile(const fs::path& path, int flags) {
   struct stat folder {};
   const bool shared = StatFolder(path.parent_path(), folder) && SharedWithGroup(folder);
   const int fd = ::open(path.c_str(), flags | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return -1;
   if ((flags & O_EXCL) && !shared) return fd;  // new, and 0600 (a umask only takes away)
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return fd;
-  if (shared && st.st_gid != folder.st_gid) {
-    [[maybe_unused]] const int rc = ::fchown(fd, static_cast<uid_t>(-1), folder.st_gid);
-  }
-  const mode_t want = shared ? 0660 : 0600;
-  if ((st.st_mode & 07777) != want) ::fchmod(fd, want);
+  TightenOpened(fd, shared, folder);
   return fd;
+}
+
+void MakeOpenedFilePrivate(int fd, const fs::path& folderPath) {
+  struct stat folder {};
+  const bool shared = StatFolder(folderPath, folder) && SharedWithGroup(folder);
+  TightenOpened(fd, shared, folder);
 }
 
 void CreateFolderQuietly(const fs::path& dir) {

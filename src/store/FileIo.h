@@ -82,6 +82,8 @@ bool ReadRecordsLeavingOut(const fs::path& path, size_t recordSize, size_t skipF
 // is tightened to it (a file an older version made 0644). Every file the program makes is
 // opened here. Returns -1 with errno set when it cannot be opened.
 int OpenPrivateFile(const fs::path& path, int flags);
+// The same mode for a file opened otherwise (an unnamed file of folder).
+void MakeOpenedFilePrivate(int fd, const fs::path& folder);
 
 // Creates one folder level with that mode; an existing folder of this user loses what others
 // may do in it, and what the group may unless it is shared. Failures are ignored, as the

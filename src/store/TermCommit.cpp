@@ -69,7 +69,7 @@ struct JournalEntry {
 // Cuts target to base bytes and appends the temporary file's bytes, flushed.
 void AppendFromTemp(const fs::path& target, const fs::path& temp, long long base) {
   const std::string bytes = ReadWholeFile(temp);
-  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  const int fd = OpenPrivateFile(target, O_WRONLY | O_NOFOLLOW);
   if (fd < 0) throw MakeIoError("Dosyaya eklenemedi", target.string(), errno);
   try {
     if (::ftruncate(fd, base) != 0) throw MakeIoError("Dosyaya eklenemedi", target.string(), errno);
