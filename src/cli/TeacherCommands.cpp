@@ -4,6 +4,7 @@
 
 #include "cli/Commands.h"
 #include "engine/Engine.h"
+#include "refdata/Months.h"
 #include "store/Calendar.h"
 #include "store/Codes.h"
 #include "store/TermCalendar.h"
@@ -30,19 +31,13 @@ int Teachers(TIOObj& io, const Args& args, std::ostream& out) {
   return 0;
 }
 
-// The pay month whose first definition's period starts in the calendar month "MM.YYYY"; 0 for none.
+// The pay month whose first definition's period starts in the calendar month "MM.YYYY"; 0 for
+// none, -1 for a text that is no such month.
 int PayMonthOf(const TIOObj& io, const std::string& text) {
   unsigned month;
   int year;
   if (!ParseMonthText(text, month, year)) return -1;
-  for (const auto& m : io.Months) {
-    if (m->pl_d1[0] <= 0 || m->pl_d1[0] >= 110000) continue;  // no date a damaged record could make
-    int y;
-    unsigned mm, d;
-    SplitDate(m->pl_d1[0], y, mm, d);
-    if (y == year && mm == month) return m->No;
-  }
-  return 0;
+  return PayMonthStartingIn(io.Months, year, month);
 }
 
 int Timesheet(TIOObj& io, const Args& args, std::ostream& out) {

@@ -20,6 +20,15 @@ struct DisplayPeriod {
   bool Valid() const { return WC > 0 && p_x1 >= 1 && p_x2 <= kTermDays && p_x1 <= p_x2; }
 };
 DisplayPeriod ComputeDisplayPeriod(const TIOObj& io);
+// The same for any month of the list, whether current or not.
+DisplayPeriod DisplayPeriodOf(const MonthType& m, int termBaseDate);
+
+// What "PUANTAJ HAZIRLAMA" needs before it can open, checked in this order: teachers, then
+// a pay month. The window asks whether to open the area that supplies it.
+enum class WorkspaceNeed { Nothing, Teachers, PayMonth };
+WorkspaceNeed WorkspaceNeeds(const TIOObj& io);
+extern const char* const kNeedTeachersQuestion;
+extern const char* const kNeedPayMonthQuestion;
 
 constexpr int kFixedColumns = 4;  // "No", "Adı Soyadı", "Personel", "Ek Ders"
 
