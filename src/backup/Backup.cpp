@@ -177,6 +177,11 @@ std::string OtherYearQuestion(int archiveYear, int termYear) {
          "Yine de geri yüklemek istiyor musunuz?";
 }
 
+std::string BackupDoneText(const fs::path& archive) {
+  return std::string(kBackupDoneText) + "\n\nYedek dosyası: " + archive.filename().string() + "\nKlasör: " +
+         archive.parent_path().string();
+}
+
 std::string KeptBeforeRestoreText(const fs::path& kept) {
   return "Geri yüklemeden önceki veriler \"" + kept.filename().string() + "\" adıyla " +
          kept.parent_path().string() + " klasörüne yedeklendi.";
