@@ -19,8 +19,10 @@ class TPuanPrintForm : public QDialog {
   Q_OBJECT
  public:
   TPuanPrintForm(Engine& e, QWidget* parent = nullptr);
-  // The view's teachers, their lines, its summary columns and its days.
-  int Run(const TimesheetInput& in);
+  // The view's teachers, their lines, its summary columns and its days; leftOut is asked
+  // before "Excel'e Aktar" writes (empty: nothing to ask), school is the view's
+  // "Açıklama" text for the proposed file name.
+  int Run(const TimesheetInput& in, const std::string& leftOut = {}, const std::string& school = {});
   void ExcelBtnClick();
 
   QCheckBox* cbWeekly;  // "Haftalık Bazlı": kept while the program runs
@@ -31,6 +33,7 @@ class TPuanPrintForm : public QDialog {
  private:
   Engine& e_;
   TimesheetInput in_;
+  std::string leftOut_, school_;
 };
 
 class TKbsExportForm : public QDialog {
