@@ -178,7 +178,8 @@ std::string OtherYearQuestion(int archiveYear, int termYear) {
 }
 
 std::string BackupDoneText(const fs::path& archive) {
-  return std::string(kBackupDoneText) + "\n\nYedek dosyası: " + archive.filename().string() + "\nKlasör: " +
+  // A no-break space after "Klasör:": the "UYARI" box grows to hold the folder on its line.
+  return std::string(kBackupDoneText) + "\n\nYedek dosyası: " + archive.filename().string() + "\nKlasör:\u00A0" +
          archive.parent_path().string();
 }
 

@@ -9,7 +9,8 @@ std::string SaveFailureMessage(const std::exception& ex, const std::filesystem::
   if (const auto* io = dynamic_cast<const IoError*>(&ex); io && !io->Path().empty())
     folder = std::filesystem::path(io->Path()).parent_path();
   const std::string text = SaveFailureText(ex);
-  return folder.empty() ? text : text + "\nKlasör: " + folder.string();
+  // A no-break space after "Klasör:": the "UYARI" box grows to hold the folder on its line.
+  return folder.empty() ? text : text + "\nKlasör:\u00A0" + folder.string();
 }
 
 }  // namespace dersova

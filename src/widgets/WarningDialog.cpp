@@ -50,9 +50,10 @@ bool TWarningForm::Run(const QString& text, bool withCancel, bool cancelByDefaul
   memo_->clear();
   // A file name is read whole: the box grows until the longest word of the text (a name
   // such as "GERIALMAONCESI-2026-12-17-1321.zip", never broken in two) fits on one line.
+  // Words end at spaces and line ends only: a no-break space holds a label to its folder.
   const QFontMetrics fm(memo_->font());
   int longest = 0;
-  for (const QString& word : text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+  for (const QString& word : text.split(QRegularExpression("[ \\t\\n]+"), Qt::SkipEmptyParts))
     longest = std::max(longest, fm.horizontalAdvance(word));
   const int chrome = 2 * memo_->frameWidth() + 2 * static_cast<int>(memo_->document()->documentMargin()) +
                      memo_->verticalScrollBar()->sizeHint().width() + layout()->contentsMargins().left() +

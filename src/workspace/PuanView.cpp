@@ -99,14 +99,13 @@ std::string TPuanView::CountText() const {
 std::string TPuanView::LeftOutQuestion() const {
   const ViewLeftOut r = LeftOut();
   if (r.LeftOut() <= 0) return {};
-  std::string s = "Seçimler, bu ay ek dersi olan " + std::to_string(r.withHours) + " öğretmenden " +
-                  std::to_string(r.LeftOut()) + " öğretmeni çizelgenin dışında bırakıyor:\n";
+  // Short lines: the "UYARI" box is small.
+  std::string s = "Bu ay ek dersi olan " + std::to_string(r.withHours) + " öğretmenden " + std::to_string(r.LeftOut()) +
+                  " öğretmen çizelgeye girmeyecek:\n";
   for (int k = 1; k <= 4; ++k)
-    if (r.byStatus[k] > 0)
-      s += "  \"" + StatusName(k) + "\" işaretli değil: " + std::to_string(r.byStatus[k]) + " öğretmen\n";
-  if (r.byStatus[0] > 0) s += "  Personel durumu girilmemiş: " + std::to_string(r.byStatus[0]) + " öğretmen\n";
-  if (r.bySchool > 0)
-    s += "  \"Açıklama\" alanı \"" + filter.school + "\" olmayan: " + std::to_string(r.bySchool) + " öğretmen\n";
+    if (r.byStatus[k] > 0) s += "\"" + StatusName(k) + "\" işaretli değil: " + std::to_string(r.byStatus[k]) + "\n";
+  if (r.byStatus[0] > 0) s += "Personel durumu girilmemiş: " + std::to_string(r.byStatus[0]) + "\n";
+  if (r.bySchool > 0) s += "Açıklama \"" + filter.school + "\" değil: " + std::to_string(r.bySchool) + "\n";
   return s + "\nYalnızca listedeki " + std::to_string(r.listed) + " öğretmen aktarılsın mı?";
 }
 

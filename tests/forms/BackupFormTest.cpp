@@ -196,7 +196,8 @@ void BackupFormTest::backupThenRestoreFromTheTileReloadsTheTerm() {
     QCOMPARE(script.Seen(),
              (std::vector<QString>{"YEDEKLEME VE YEDEKTEN GERİ ALMA", "UYARI", "UYARI", "UYARI", "UYARI"}));
     // The name the archive got and where, whatever was typed.
-    QCOMPARE(doneText, QString::fromStdString(BackupDoneText(termFolder / "YEDEKI1.zip")));
+    // (The text area gives its no-break space back as a space.)
+    QCOMPARE(doneText, QString::fromStdString(BackupDoneText(termFolder / "YEDEKI1.zip")).replace(QChar(0xA0), ' '));
     QCOMPARE(doneText, "Yedekleme Tamamlandı\n\nYedek dosyası: YEDEKI1.zip\nKlasör: " +
                            QString::fromStdString(termFolder.string()));
     QVERIFY2(restoredText.contains("GERIALMAONCESI-") && keptOnOneLine, qPrintable(restoredText));

@@ -281,8 +281,10 @@ void MonthJourneyTest::fromACopiedTermToAPrintedMonth() {
   QVERIFY(kadrolu > 0 && withHours > kadrolu);
   QCOMPARE(countBefore, QString("%1 / %2 öğretmen").arg(kadrolu).arg(withHours));
   QCOMPARE(countAfter, QString("%1 / %1 öğretmen").arg(withHours));
-  QVERIFY2(leftOutQuestion.contains(QString("%1 öğretmenden %2 öğretmeni").arg(withHours).arg(withHours - kadrolu)) &&
-               leftOutQuestion.contains(QString("\"Görevli\" işaretli değil: %1 öğretmen").arg(withHours - kadrolu)) &&
+  QVERIFY2(leftOutQuestion.contains(QString("%1 öğretmenden %2 öğretmen çizelgeye girmeyecek")
+                                        .arg(withHours)
+                                        .arg(withHours - kadrolu)) &&
+               leftOutQuestion.contains(QString("\n\"Görevli\" işaretli değil: %1\n").arg(withHours - kadrolu)) &&
                leftOutQuestion.contains(QString("listedeki %1 öğretmen").arg(kadrolu)),
            qPrintable(leftOutQuestion));
   const QString name = "EYLÜL 2027 EK DERS ÇİZELGESİ.xlsx";

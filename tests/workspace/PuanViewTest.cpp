@@ -156,8 +156,8 @@ TEST_F(ViewTerm, CountAndTheQuestionNameWhoIsLeftOutAndWhy) {
   ASSERT_TRUE(v.Open(ws.rows, ws.defLists));
   EXPECT_EQ(v.CountText(), "2 / 4 öğretmen");
   EXPECT_EQ(v.LeftOutQuestion(),
-            "Seçimler, bu ay ek dersi olan 4 öğretmenden 2 öğretmeni çizelgenin dışında bırakıyor:\n"
-            "  \"Görevli\" işaretli değil: 2 öğretmen\n\n"
+            "Bu ay ek dersi olan 4 öğretmenden 2 öğretmen çizelgeye girmeyecek:\n"
+            "\"Görevli\" işaretli değil: 2\n\n"
             "Yalnızca listedeki 2 öğretmen aktarılsın mı?");
   v.filter.school = "ANADOLU";
   v.Rebuild();
@@ -165,7 +165,7 @@ TEST_F(ViewTerm, CountAndTheQuestionNameWhoIsLeftOutAndWhy) {
   EXPECT_EQ(r.listed, 1);
   EXPECT_EQ(r.byStatus[3], 2);
   EXPECT_EQ(r.bySchool, 1);
-  EXPECT_NE(v.LeftOutQuestion().find("  \"Açıklama\" alanı \"ANADOLU\" olmayan: 1 öğretmen\n"), std::string::npos);
+  EXPECT_NE(v.LeftOutQuestion().find("\nAçıklama \"ANADOLU\" değil: 1\n"), std::string::npos);
   v.filter.school.clear();
   v.filter.status[3] = true;
   v.Rebuild();
