@@ -180,6 +180,12 @@ std::string OtherYearQuestion(int archiveYear, int termYear) {
          "Yine de geri yüklemek istiyor musunuz?";
 }
 
+std::string BackupDoneText(const fs::path& archive) {
+  // A no-break space after "Klasör:": the "UYARI" box grows to hold the folder on its line.
+  return std::string(kBackupDoneText) + "\n\nYedek dosyası: " + archive.filename().string() + "\nKlasör:\u00A0" +
+         archive.parent_path().string();
+}
+
 std::string KeptBeforeRestoreText(const fs::path& kept) {
   return "Geri yüklemeden önceki veriler \"" + kept.filename().string() + "\" adıyla " +
          kept.parent_path().string() + " klasörüne yedeklendi.";

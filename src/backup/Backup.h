@@ -96,6 +96,9 @@ inline constexpr const char* kRestoreDoneLogLine = "Veriler geri yüklendi.";
 inline constexpr const char* kDeleteDoneLogLine = "Yedek silindi.";
 inline constexpr const char* kRestoreDoneText = "Geri alma işlemi tamamlanmıştır.";
 inline constexpr const char* kBackupDoneText = "Yedekleme Tamamlandı";
+// kBackupDoneText with the name the archive got (the name field keeps only letters, digits
+// and "-", and adds ".zip") and its folder.
+std::string BackupDoneText(const fs::path& archive);
 inline constexpr const char* kBackupFormHint = "Yedekleme yapmak için dosya adını yazıp Kaydet'e tıklayın";
 
 // Which buttons of the backup form are enabled.

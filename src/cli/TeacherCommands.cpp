@@ -4,6 +4,7 @@
 
 #include "cli/Commands.h"
 #include "engine/Engine.h"
+#include "refdata/Months.h"
 #include "store/Calendar.h"
 #include "store/Codes.h"
 #include "store/TermCalendar.h"

@@ -24,6 +24,13 @@ MonthListState::SaveResult MonthListState::Save(std::string_view name, std::stri
   return SaveResult::Added;
 }
 
+std::string MonthListState::AddSchoolYear() {
+  const std::vector<int> added = AddSchoolYearMonths(io_.Months, io_.EduYear(), io_.TermBaseDate);
+  Refresh();
+  if (!added.empty()) row_ = RowOfMonth(io_.Months, added.front());
+  return AddedMonthsText(io_.Months, added);
+}
+
 void MonthListState::DeleteSelected() {
   const int no = MonthNo();
   if (no == 0) return;

@@ -1,6 +1,7 @@
 #pragma once
 // What the form "AYLAR" holds besides its widgets: the row list and the selected
 // month, and its commands as they change them.
+#include <string>
 #include <string_view>
 
 #include "refdata/Months.h"
@@ -24,6 +25,9 @@ class MonthListState {
   enum class SaveResult { Added, Refused, ListFull };
   SaveResult Save(std::string_view name, std::string_view start, std::string_view end);
   void DeleteSelected();  // after the user confirmed
+  // "Yılın Aylarını Ekle": the school year's missing months; the first one added is
+  // selected. Returns what the form tells.
+  std::string AddSchoolYear();
 
  private:
   TIOObj& io_;

@@ -12,6 +12,8 @@ const char* const kMonthListFullText =
     "bir ayı silin.";
 const char* const kDeleteMonthText = "Bu kayıt silinecek !      NOT : Ek Ders bilgileriniz silinmez.";
 
+const char* const kNoMonthMissingText = "Eksik ay yok: öğretim yılının her ayı bir puantaj ayında.";
+
 const int kMonthGridWidths[kMonthGridColumns] = {25, 75, 75, 75};
 const int kMonthDefGridWidths[kMonthDefGridColumns] = {20, 175, 75, 75};
 
@@ -95,6 +97,54 @@ int CurrentMonth(const MonthList& list) {
   for (const auto& m : list)
     if (m->Current > 0) return m->No;
   return list.Empty() ? 0 : list[0].No;
+}
+
+int PayMonthStartingIn(const MonthList& list, int year, unsigned month) {
+  for (const auto& m : list) {
+    if (m->pl_d1[0] <= 0 || m->pl_d1[0] >= 110000) continue;  // no date a damaged record could make
+    int y;
+    unsigned mm, d;
+    SplitDate(m->pl_d1[0], y, mm, d);
+    if (y == year && mm == month) return m->No;
+  }
+  return 0;
+}
+
+std::string MonthNameUpper(int month) {
+  static const char* const kNames[12] = {"OCAK",   "ŞUBAT",  "MART",    "NİSAN",  "MAYIS", "HAZİRAN",
+                                         "TEMMUZ", "AĞUSTOS", "EYLÜL", "EKİM", "KASIM", "ARALIK"};
+  return month >= 1 && month <= 12 ? kNames[month - 1] : std::string();
+}
+
+std::vector<int> AddSchoolYearMonths(MonthList& list, int eduYear, int termBaseDate) {
+  std::vector<int> added;
+  for (int i = 0; i < 12; ++i) {
+    const int month = i < 4 ? 9 + i : i - 3;
+    const int first = MakeDate(MonthYear(eduYear, month), static_cast<unsigned>(month), 1);
+    const int last = first + DaysInMonthOf(first) - 1;
+    // A month some pay month already reaches into is left to the school: a second pay
+    // month on the same days would pay them twice.
+    bool covered = false;
+    for (const auto& m : list) {
+      const int s = *std::min_element(std::begin(m->pl_d1), std::end(m->pl_d1));
+      const int e = *std::max_element(std::begin(m->pl_d2), std::end(m->pl_d2));
+      if (s <= last && e >= first) covered = true;
+    }
+    if (covered) continue;
+    if (const int no = AddMonth(list, termBaseDate, MonthNameUpper(month), DayToDate(first), DayToDate(last)))
+      added.push_back(no);
+  }
+  return added;
+}
+
+std::string AddedMonthsText(const MonthList& list, const std::vector<int>& added) {
+  if (added.empty()) return kNoMonthMissingText;
+  std::string s = std::to_string(added.size()) + " puantaj ayı eklendi: ";
+  for (size_t i = 0; i < added.size(); ++i) {
+    const MonthType* m = list.Find(added[i]);
+    s += (i ? ", " : "") + (m ? m->Name.Get() : std::string());
+  }
+  return s + ".";
 }
 
 MonthPeriod PeriodOf(const Integer (&starts)[kPayDefs], const Integer (&ends)[kPayDefs], int termBaseDate) {

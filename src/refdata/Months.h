@@ -3,6 +3,7 @@
 // display period and weeks of a month, and the enabling rules of the month forms.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/TableView.h"
 #include "store/TermStore.h"
@@ -41,6 +42,21 @@ void SetMonthName(MonthList& list, int no, std::string_view name);
 
 // The first month marked current, else the first month; 0 for an empty list.
 int CurrentMonth(const MonthList& list);
+// The first month (list order) whose first definition's period starts in the calendar
+// month; 0 for none.
+int PayMonthStartingIn(const MonthList& list, int year, unsigned month);
+
+// Adds, in calendar order, every calendar month of the school year (September of eduYear
+// to August of the next year) of which no pay month holds a single day: named by the
+// Turkish month name in capitals, all 30 definitions on its first to its last day.
+// Months already in the list are not touched; the first month of an empty list becomes
+// the current one, as with AddMonth. Returns the numbers of the months added.
+std::vector<int> AddSchoolYearMonths(MonthList& list, int eduYear, int termBaseDate);
+// What was added, for the user: "2 puantaj ayı eklendi: TEMMUZ, AĞUSTOS." or kNoMonthMissingText.
+std::string AddedMonthsText(const MonthList& list, const std::vector<int>& added);
+extern const char* const kNoMonthMissingText;
+// "EYLÜL" .. "AĞUSTOS" for 1..12 ("OCAK" is 1).
+std::string MonthNameUpper(int month);
 
 // Period and weeks of a month as the timesheet shows it.
 struct MonthPeriod {

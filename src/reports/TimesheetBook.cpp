@@ -10,6 +10,28 @@
 
 namespace dersova {
 
+const char* TimesheetTitle(bool weekly) { return weekly ? "EK DERS ÜCRET ÇİZELGESİ" : "EK DERS ÇİZELGESİ"; }
+
+std::string TimesheetFileName(const TIOObj& io, bool weekly, std::string_view school) {
+  std::string name;
+  auto add = [&name](std::string_view part) {
+    const size_t a = part.find_first_not_of(' '), b = part.find_last_not_of(' ');
+    if (a == std::string_view::npos) return;
+    if (!name.empty()) name += ' ';
+    name += part.substr(a, b - a + 1);
+  };
+  add(school);
+  const std::string month = CurrentMonthName(io);
+  add(month);
+  // A month typed with its year ("ARALIK 2026") is not given it twice.
+  if (const int year = BudgetYear(io); year > 0 && month.find(std::to_string(year)) == std::string::npos)
+    add(std::to_string(year));
+  add(TimesheetTitle(weekly));
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos) c = '-';
+  return name + ".xlsx";
+}
+
 std::vector<WeekSpan> PeriodWeeks(int F, int L) {
   std::vector<WeekSpan> weeks;
   int start = F;
@@ -64,7 +86,7 @@ void MonthlyHeader(WorkbookWriter& w, const Engine& e, int XC) {
   w.MergeRange(title);
   w.CenterHorizontally(title);
   w.CenterVertically(title);
-  w.SetValue(1, 4, "EK DERS ÇİZELGESİ");
+  w.SetValue(1, 4, TimesheetTitle(false));
   w.SetFont(title, "Arial", 14);
 }
 
@@ -321,7 +343,7 @@ Printed Weekly(WorkbookWriter& w, Engine& e, const TimesheetInput& in, ExportPro
 
   const Range title{1, 1, 2, std::max(Xlast, 1)};
   w.MergeRange(title);
-  w.SetValue(1, 1, "EK DERS ÜCRET ÇİZELGESİ");
+  w.SetValue(1, 1, TimesheetTitle(true));
   w.CenterHorizontally(title);
   w.CenterVertically(title);
   w.SetFont(title, "", 14);

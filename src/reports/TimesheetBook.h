@@ -1,6 +1,8 @@
 #pragma once
 // "PUANTAJ YAZDIR": the monthly extra-lesson timesheet, in the monthly layout
 // "EK DERS ÇİZELGESİ" or the weekly layout "EK DERS ÜCRET ÇİZELGESİ".
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/DefLists.h"
@@ -22,6 +24,13 @@ struct WeekSpan {
   int first, last;
 };
 std::vector<WeekSpan> PeriodWeeks(int F, int L);
+
+// The workbook's title: "EK DERS ÇİZELGESİ", or "EK DERS ÜCRET ÇİZELGESİ" for the weekly layout.
+const char* TimesheetTitle(bool weekly);
+// The file name the save dialog proposes: the view's school text when one was typed, the
+// current month's name, its budget year and the title, e.g. "ARALIK 2026 EK DERS ÇİZELGESİ.xlsx".
+// Characters no file name may hold become "-".
+std::string TimesheetFileName(const TIOObj& io, bool weekly, std::string_view school);
 
 void BuildTimesheet(WorkbookWriter& w, Engine& e, const TimesheetInput& in, ExportProgress& progress);
 ExportJob TimesheetJob(Engine& e, const TimesheetInput& in);

@@ -1,5 +1,7 @@
 #include "shell/Activation.h"
 
+#include <cstdlib>
+
 #include "shell/Password.h"
 #include "store/Calendar.h"
 #include "store/LogWriter.h"
@@ -15,6 +17,24 @@ bool NewSchoolYearMissing(const TIOObj& io, int today) {
 }
 
 std::string TermTitleText(const TIOObj& io) { return " " + EduYearText(io.EduYear()) + " "; }
+
+std::string WindowTitleText(const TIOObj& io, const std::filesystem::path& home) {
+  std::string title = "Dersova";
+  // Heading3 is the school itself ("ÖRNEK ORTAOKULU MÜDÜRLÜĞÜ"); a school that typed fewer
+  // lines has its name in the last one it typed.
+  for (const std::string& line : {io.Options.Heading3.Get(), io.Options.Heading2.Get(), io.Options.Heading1.Get()})
+    if (line.find_first_not_of(' ') != std::string::npos) {
+      title += " — " + line;
+      break;
+    }
+  title += " — " + EduYearText(io.EduYear());
+  std::error_code ec, hc;
+  const auto drive = std::filesystem::weakly_canonical(io.DriveRoot, ec);
+  const auto own = std::filesystem::weakly_canonical(home, hc);
+  if (home.empty() || (ec ? io.DriveRoot : drive) != (hc ? home : own))
+    title += " — " + (ec ? io.DriveRoot : drive).string();
+  return title;
+}
 
 namespace {
 
@@ -68,6 +88,10 @@ ActivationResult RunActivation(TIOObj& io, ShellState& state, int today, Activat
   DetermineCurrentMonth(io);
   if (NewSchoolYearMissing(io, today)) ui.ShowInformation(kNewYearWarning);
   ui.ShowTitle(TermTitleText(io));
+  {
+    const char* home = std::getenv("HOME");
+    ui.ShowWindowTitle(WindowTitleText(io, home ? std::filesystem::path(home) : std::filesystem::path()));
+  }
   if (io.InstitutionCode().empty() && !ui.AskSettings()) return ActivationResult::CloseProgram;
   if (hooks.NormaliseSumDay) hooks.NormaliseSumDay(io);
   if (io.Holidays.Empty() && hooks.ConvertOldHolidays) hooks.ConvertOldHolidays(io);

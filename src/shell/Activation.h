@@ -2,6 +2,7 @@
 // What the main window does each time it becomes active, and when it closes. The
 // dialogs it may need are asked for through ActivationUi, so the sequence runs and
 // is tested without a window.
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,8 @@ class ActivationUi {
   virtual void SetBusy(bool busy) = 0;
   virtual void ShowInformation(const std::string& text) = 0;  // "UYARI" with "Tamam" only
   virtual void ShowTitle(const std::string& title) = 0;
+  // The window's own title (what the task bar shows), after the term was loaded.
+  virtual void ShowWindowTitle(const std::string&) {}
   virtual bool AskSettings() = 0;  // "AYARLAR"; true when it closed with OK
   // "KULLANICI ŞİFRESİ"; the typed text when it closed with OK.
   virtual std::optional<std::string> AskPassword() = 0;
@@ -36,6 +39,10 @@ enum class ActivationResult { Ready, CloseProgram };
 bool NewSchoolYearMissing(const TIOObj& io, int today);
 // The title line: the open term with a space on each side.
 std::string TermTitleText(const TIOObj& io);
+// The window's title, so that two windows side by side are told apart: "Dersova", the
+// school's name line ("Okul Adı", the last heading line typed), the open school year,
+// and the drive root when it is not the home folder.
+std::string WindowTitleText(const TIOObj& io, const std::filesystem::path& home);
 
 // Reloads the term from disk and walks the sign-in steps. Errors of the store
 // propagate (the application's error handler shows them); the busy cursor is

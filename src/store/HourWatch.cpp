@@ -91,7 +91,7 @@ void HourWatch::AllTeachers(int firstDay, int lastDay) {
   }
 }
 
-HourStep HourWatch::Finish(const std::string& source) {
+HourStep HourWatch::Finish(const std::string& source, bool record) {
   HourStep step;
   step.source = source;
   for (const auto& s : snaps_) {
@@ -133,6 +133,7 @@ HourStep HourWatch::Finish(const std::string& source) {
     if (!d.runs.empty()) step.deltas.push_back(std::move(d));
   }
   snaps_.clear();
+  if (!record) return step;
   auto cells = CellsOf(io_, step.deltas, false);
   if (!cells.empty()) io_.PendingHistory.push_back(MakeHistoryRecord(source, std::move(cells)));
   return step;

@@ -43,7 +43,7 @@ class HourWatch {
   size_t Watched() const { return snaps_.size(); }
   // What changed since the watch began; the teachers whose hour counts changed go into
   // io.PendingHistory as one record of source (nothing when no count changed).
-  HourStep Finish(const std::string& source);
+  HourStep Finish(const std::string& source, bool record = true);
 
  private:
   struct Snap {

@@ -10,6 +10,7 @@
 
 #include "store/IoError.h"
 #include "store/LogWriter.h"
+#include "store/SaveFailure.h"
 #include "widgets/CellGrid.h"
 #include "widgets/DialogParts.h"
 #include "widgets/ViewGrid.h"
@@ -90,7 +91,7 @@ std::string TrySaveAll(TIOObj& io) {
   } catch (const std::exception& ex) {
     // The system's text and the whole path go to the log; the user reads one sentence.
     WriteLog("TIOObj", "SaveAll", std::string("Kayıt yapılamadı: ") + ex.what());
-    return SaveFailureText(ex);
+    return SaveFailureMessage(ex, io.TermFolder);
   }
 }
 }  // namespace

@@ -6,7 +6,11 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "widgets/QtText.h"
 
@@ -16,7 +20,7 @@ TWarningForm::TWarningForm(QWidget* parent) : QDialog(parent) {
   setObjectName("WarningForm");
   setWindowTitle("UYARI");
   setModal(true);
-  setFixedSize(285, 250);
+  setFixedSize(kWidth, kHeight);
   memo_ = new QPlainTextEdit(this);
   memo_->setObjectName("Memo1");
   memo_->setReadOnly(true);
@@ -44,6 +48,19 @@ TWarningForm::TWarningForm(QWidget* parent) : QDialog(parent) {
 
 bool TWarningForm::Run(const QString& text, bool withCancel, bool cancelByDefault) {
   memo_->clear();
+  // A file name is read whole: the box grows until the longest word of the text (a name
+  // such as "GERIALMAONCESI-2026-12-17-1321.zip", never broken in two) fits on one line.
+  // Words end at spaces and line ends only: a no-break space holds a label to its folder.
+  const QFontMetrics fm(memo_->font());
+  int longest = 0;
+  for (const QString& word : text.split(QRegularExpression("[ \\t\\n]+"), Qt::SkipEmptyParts))
+    longest = std::max(longest, fm.horizontalAdvance(word));
+  const int chrome = 2 * memo_->frameWidth() + 2 * static_cast<int>(memo_->document()->documentMargin()) +
+                     memo_->verticalScrollBar()->sizeHint().width() + layout()->contentsMargins().left() +
+                     layout()->contentsMargins().right() + 8;
+  int widest = 1000;
+  if (const QScreen* screen = this->screen()) widest = std::min(widest, screen->availableGeometry().width() - 40);
+  setFixedSize(std::clamp(longest + chrome, kWidth, std::max(kWidth, widest)), kHeight);
   memo_->setPlainText(text);
   cancel_->setEnabled(withCancel);
   QPushButton* def = withCancel && cancelByDefault ? cancel_ : ok_;

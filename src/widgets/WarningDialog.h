@@ -25,6 +25,7 @@ class TWarningForm : public QDialog {
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
+  static constexpr int kWidth = 285, kHeight = 250;
   QPlainTextEdit* memo_;
   QPushButton* ok_;
   QPushButton* cancel_;

@@ -2,6 +2,7 @@
 
 #include "engine/Timesheet.h"
 #include "store/Calendar.h"
+#include "store/Codes.h"
 #include "store/TableView.h"
 #include "store/TermCalendar.h"
 #include "store/Text.h"
@@ -76,6 +77,40 @@ bool TPuanView::ShowTeacher(int no) {
 
 long long TPuanView::ExtraTotal(int no) const {
   return no >= 1 && no < static_cast<int>(extra_.size()) ? extra_[no] : 0;
+}
+
+ViewLeftOut TPuanView::LeftOut() const {
+  ViewLeftOut r;
+  for (const auto& t : e_.io.Teachers) {
+    if (ExtraTotal(t->No) <= 0) continue;
+    ++r.withHours;
+    const int status = t->personel >= 1 && t->personel <= 4 ? t->personel : 0;
+    if (status == 0 || !filter.status[status])
+      ++r.byStatus[status];
+    else if (!filter.school.empty() && t->okul.Get() != filter.school)
+      ++r.bySchool;
+    else
+      ++r.listed;
+  }
+  return r;
+}
+
+std::string TPuanView::CountText() const {
+  const ViewLeftOut r = LeftOut();
+  return std::to_string(r.listed) + " / " + std::to_string(r.withHours) + " öğretmen";
+}
+
+std::string TPuanView::LeftOutQuestion() const {
+  const ViewLeftOut r = LeftOut();
+  if (r.LeftOut() <= 0) return {};
+  // Short lines: the "UYARI" box is small.
+  std::string s = "Bu ay ek dersi olan " + std::to_string(r.withHours) + " öğretmenden " + std::to_string(r.LeftOut()) +
+                  " öğretmen çizelgeye girmeyecek:\n";
+  for (int k = 1; k <= 4; ++k)
+    if (r.byStatus[k] > 0) s += "\"" + StatusName(k) + "\" işaretli değil: " + std::to_string(r.byStatus[k]) + "\n";
+  if (r.byStatus[0] > 0) s += "Personel durumu girilmemiş: " + std::to_string(r.byStatus[0]) + "\n";
+  if (r.bySchool > 0) s += "Açıklama \"" + filter.school + "\" değil: " + std::to_string(r.bySchool) + "\n";
+  return s + "\nYalnızca listedeki " + std::to_string(r.listed) + " öğretmen aktarılsın mı?";
 }
 
 TPuanGrid TPuanView::Grid() const {

@@ -11,6 +11,16 @@
 
 namespace dersova {
 
+// The teachers with paid extra hours in the month, whatever the filters, and why the
+// filters leave some of them out of the view (and so out of the printed timesheet).
+struct ViewLeftOut {
+  int withHours = 0;               // teachers with paid extra hours in the month
+  int listed = 0;                  // of them, in the view
+  std::array<int, 5> byStatus{};   // left out: status 1..4 not ticked (0: no status set)
+  int bySchool = 0;                // left out by the "Açıklama" text (their status is ticked)
+  int LeftOut() const { return withHours - listed; }
+};
+
 struct ViewFilter {
   std::array<bool, 5> status{false, true, false, false, false};  // by status 1..4; "Kadrolu" ticked
   std::string school;                                           // "Açıklama": the teacher's school
@@ -38,6 +48,12 @@ class TPuanView {
   bool ShowTeacher(int no);
   // The month's paid extra hours of a teacher ("Ek Ders"), as taken on opening.
   long long ExtraTotal(int no) const;
+  ViewLeftOut LeftOut() const;
+  // "34 / 45 öğretmen": teachers listed of those with paid hours in the month.
+  std::string CountText() const;
+  // Asked before the timesheet is written when the filters leave out teachers with paid
+  // hours: how many, and which filter; empty when none is left out.
+  std::string LeftOutQuestion() const;
 
   ViewFilter filter;
   int First = 0, Last = 0;  // dates of the month, not widened to whole weeks

@@ -1,6 +1,7 @@
 #include "workspace/Workspace.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/Holidays.h"
 #include "engine/Timesheet.h"
@@ -11,11 +12,11 @@
 
 namespace dersova {
 
-DisplayPeriod ComputeDisplayPeriod(const TIOObj& io) {
+namespace {
+
+// Whole weeks from the Monday of first's week to the Sunday of last's week.
+DisplayPeriod WeeksOf(int first, int last, int base) {
   DisplayPeriod p;
-  const int base = io.TermBaseDate;
-  const int first = EarliestPeriodStart(io.Options, base);
-  const int last = LatestPeriodEnd(io.Options, base);
   if (last < first) return p;
   // Wide arithmetic: the dates come from the month list and may be anything when it is damaged.
   const long long wc = WeeksBetween(last, first);
@@ -32,6 +33,34 @@ DisplayPeriod ComputeDisplayPeriod(const TIOObj& io) {
   p.p_x2 = static_cast<int>(x2);
   if (p.p_x1 < 1 || p.p_x2 > kTermDays) p.WC = 0;  // a month outside the term shows nothing
   return p;
+}
+
+}  // namespace
+
+const char* const kNeedTeachersQuestion =
+    "Puantaj hazırlamak için önce öğretmenler gerekir: bu dönemin öğretmen listesi boş.\n\n"
+    "Öğretmenleri girmek ya da önceki dönemden almak için \"Öğretmenler\" açılsın mı?";
+const char* const kNeedPayMonthQuestion =
+    "Puantaj hazırlamak için önce bir puantaj ayı gerekir: bu dönemde hiç puantaj ayı tanımlanmamış.\n\n"
+    "\"Puantaj Ayları\" açılsın mı? Orada \"Yılın Aylarını Ekle\" öğretim yılının bütün aylarını bir "
+    "kerede ekler.";
+
+WorkspaceNeed WorkspaceNeeds(const TIOObj& io) {
+  if (io.Teachers.Empty()) return WorkspaceNeed::Teachers;
+  if (io.CurrentMonthNo <= 0) return WorkspaceNeed::PayMonth;
+  return WorkspaceNeed::Nothing;
+}
+
+DisplayPeriod ComputeDisplayPeriod(const TIOObj& io) {
+  const int base = io.TermBaseDate;
+  return WeeksOf(EarliestPeriodStart(io.Options, base), LatestPeriodEnd(io.Options, base), base);
+}
+
+DisplayPeriod DisplayPeriodOf(const MonthType& m, int termBaseDate) {
+  OptionRecord periods{};
+  std::copy(std::begin(m.pl_d1), std::end(m.pl_d1), std::begin(periods.PeriodStart));
+  std::copy(std::begin(m.pl_d2), std::end(m.pl_d2), std::begin(periods.PeriodEnd));
+  return WeeksOf(EarliestPeriodStart(periods, termBaseDate), LatestPeriodEnd(periods, termBaseDate), termBaseDate);
 }
 
 bool Workspace::Open() {
@@ -425,7 +454,7 @@ Workspace::Op::Op(Workspace& ws, std::string name, bool allTeachers, bool undoab
 }
 
 Workspace::Op::~Op() {
-  HourStep step = watch_.Finish(name_);
+  HourStep step = watch_.Finish(name_, !recorded_);
   if (step.Empty()) return;
   ws_.redo_.clear();
   if (undoable_)

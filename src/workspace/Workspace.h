@@ -21,6 +21,15 @@ struct DisplayPeriod {
   bool Valid() const { return WC > 0 && p_x1 >= 1 && p_x2 <= kTermDays && p_x1 <= p_x2; }
 };
 DisplayPeriod ComputeDisplayPeriod(const TIOObj& io);
+// The same for any month of the list, whether current or not.
+DisplayPeriod DisplayPeriodOf(const MonthType& m, int termBaseDate);
+
+// What "PUANTAJ HAZIRLAMA" needs before it can open, checked in this order: teachers, then
+// a pay month. The window asks whether to open the area that supplies it.
+enum class WorkspaceNeed { Nothing, Teachers, PayMonth };
+WorkspaceNeed WorkspaceNeeds(const TIOObj& io);
+extern const char* const kNeedTeachersQuestion;
+extern const char* const kNeedPayMonthQuestion;
 
 constexpr int kFixedColumns = 4;  // "No", "Adı Soyadı", "Personel", "Ek Ders"
 
@@ -79,11 +88,15 @@ class Workspace {
     ~Op();
     Op(const Op&) = delete;
     Op& operator=(const Op&) = delete;
+    // The operation recorded its history itself (a month load, saved with its record):
+    // only the undo step is kept here.
+    void HistoryRecorded() { recorded_ = true; }
 
    private:
     Workspace& ws_;
     std::string name_;
     bool undoable_;
+    bool recorded_ = false;
     HourWatch watch_;
   };
   // Takes the last command back (or does the last taken-back one again); "" when done,

@@ -8,6 +8,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <fstream>
 #include <sstream>
 
@@ -72,6 +76,19 @@ MainFormOptions Fixed(int today) {
   return o;
 }
 
+// Whether the kept copy's name ("GERIALMAONCESI-...zip") stands whole on one line of the
+// box as it is shown.
+bool NameOnOneLine(TWarningForm* w) {
+  const QRegularExpressionMatch m =
+      QRegularExpression("GERIALMAONCESI-[0-9-]+\\.zip").match(w->TextArea()->toPlainText());
+  if (!m.hasMatch()) return false;
+  const QTextBlock b = w->TextArea()->document()->findBlock(m.capturedStart());
+  const QTextLayout* l = b.layout();
+  if (!l || l->lineCount() == 0) return false;
+  return l->lineForTextPosition(m.capturedStart() - b.position()).lineNumber() ==
+         l->lineForTextPosition(m.capturedEnd() - 1 - b.position()).lineNumber();
+}
+
 void PressReturn(QDialog* d) {
   QVERIFY(qobject_cast<TWarningForm*>(d));
   QTest::keyClick(d, Qt::Key_Return);
@@ -120,7 +137,8 @@ void BackupFormTest::backupThenRestoreFromTheTileReloadsTheTerm() {
     QCOMPARE(io.Teachers.Count(), 2);
 
     int result = -1;
-    QString doneText, question;
+    QString doneText, question, restoredText;
+    bool keptOnOneLine = false;
     ModalScript script({[&](QDialog* d) {
                           auto* f = qobject_cast<TBackupForm*>(d);
                           QVERIFY(f == forms.Backup);
@@ -168,11 +186,21 @@ void BackupFormTest::backupThenRestoreFromTheTileReloadsTheTerm() {
                           question = qobject_cast<TWarningForm*>(d)->TextArea()->toPlainText();
                           PressEscape(d);
                         },
-                        PressReturn, PressReturn});
+                        PressReturn,
+                        [&](QDialog* d) {
+                          restoredText = qobject_cast<TWarningForm*>(d)->TextArea()->toPlainText();
+                          keptOnOneLine = NameOnOneLine(qobject_cast<TWarningForm*>(d));
+                          PressReturn(d);
+                        }});
     QTest::mouseClick(w.TileNamed("tileYedekleme"), Qt::LeftButton);
     QCOMPARE(script.Seen(),
              (std::vector<QString>{"YEDEKLEME VE YEDEKTEN GERİ ALMA", "UYARI", "UYARI", "UYARI", "UYARI"}));
-    QCOMPARE(doneText, QString(kBackupDoneText));
+    // The name the archive got and where, whatever was typed.
+    // (The text area gives its no-break space back as a space.)
+    QCOMPARE(doneText, QString::fromStdString(BackupDoneText(termFolder / "YEDEKI1.zip")).replace(QChar(0xA0), ' '));
+    QCOMPARE(doneText, "Yedekleme Tamamlandı\n\nYedek dosyası: YEDEKI1.zip\nKlasör: " +
+                           QString::fromStdString(termFolder.string()));
+    QVERIFY2(restoredText.contains("GERIALMAONCESI-") && keptOnOneLine, qPrintable(restoredText));
     QVERIFY2(question.contains("YEDEKI1.zip") && question.contains("GERIALMAONCESI-"), qPrintable(question));
     QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(io.Teachers.Count(), 2);  // reloaded from the restored files

@@ -186,6 +186,7 @@ void MainFormTest::clicksAndClosedFormsAreLoggedWithoutSecrets() {
   LogStart("Dersova", "1.0.0.0", drive.path());
   ActionLogFilter filter;
   qApp->installEventFilter(&filter);
+  std::string caption;
   {
     TIOObj io(drive.path());
     TMainForm w(io, MakeShellHooks(), Fixed(MakeDate(2026, 9, 5)));
@@ -205,6 +206,7 @@ void MainFormTest::clicksAndClosedFormsAreLoggedWithoutSecrets() {
     // A click on a tile's picture is the tile's click, logged once as it travels up.
     QTest::mouseClick(w.TileNamed("tileOgretmenler")->findChild<QLabel*>(), Qt::LeftButton);
     QTest::mouseRelease(w.TitleLine(), Qt::XButton1);  // the "back" button of a mouse
+    caption = w.windowTitle().toStdString();
     w.close();
   }
   qApp->removeEventFilter(&filter);
@@ -218,7 +220,9 @@ void MainFormTest::clicksAndClosedFormsAreLoggedWithoutSecrets() {
   const size_t first = log.find(tileClick);
   QVERIFY(first != std::string::npos);
   QVERIFY(log.find(tileClick, first + 1) == std::string::npos);
-  QVERIFY(log.find(";TMainForm.appEvntMsg;Dersova clicked on form MainForm;") != std::string::npos);
+  // The window's caption names the school, the year and (not the home folder) the data root.
+  QVERIFY2(caption.rfind("Dersova — ÖRNEK ORTAOKULU MÜDÜRLÜĞÜ — 2026 - 2027 — ", 0) == 0, caption.c_str());
+  QVERIFY(log.find(";TMainForm.appEvntMsg;" + caption + " clicked on form MainForm;") != std::string::npos);
   QVERIFY(log.find(";TMainForm.appEvntMsg;Clicked  (edPassword) button on form EnPassForm;") != std::string::npos);
   QVERIFY2(log.find("ABC") == std::string::npos, "a password field's text never reaches the log");
   QVERIFY(log.find("-------Stop---------") != std::string::npos);

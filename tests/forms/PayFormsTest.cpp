@@ -569,12 +569,11 @@ void PayFormsTest::failedSaveKeepsTheDialog() {
                       }});
   open();
   QCOMPARE(script.Handled(), size_t(2));
-  // One Turkish sentence naming the file and what to do; the system's English
-  // text and the long path are for the log.
+  // One Turkish sentence naming the file and what to do, and the folder it is in (two
+  // schools' windows side by side); the system's English text is for the log.
   QVERIFY2(warning.startsWith("\"teacher.fr2\" kaydedilemedi (bu adla bir klasör var); "), qPrintable(warning));
-  QVERIFY(warning.contains("yeniden deneyiniz."));
+  QVERIFY(warning.contains("yeniden deneyiniz.\nKlasör: " + QString::fromStdString(s.io.TermFolder.string())));
   QVERIFY(!warning.contains("directory"));
-  QVERIFY(!warning.contains(QString::fromStdString(s.io.TermFolder.string())));
   QCOMPARE(stayedOpen, keep);
   QVERIFY(!d->isVisible());
   if (keep) QCOMPARE(s.Saved().PayDef(4).InTeacherList, edited);

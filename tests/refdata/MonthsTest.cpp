@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "TermFixture.h"
 #include "refdata/GridRows.h"
 #include "refdata/Months.h"
@@ -149,6 +151,53 @@ TEST_F(MonthsTest, ButtonsAndGrids) {
   EXPECT_EQ(MonthDefCell(v, io(), 5, 3, false, false).text, "25.10.2024");
   EXPECT_EQ(MonthDefCell(v, io(), 4, 2, false, false).text, "01.10.2024");
   EXPECT_EQ(MonthDefCell(v, io(), 0, 2, false, false).text, "");
+}
+
+}  // namespace
+}  // namespace dersova
+
+namespace dersova {
+namespace {
+
+using SchoolYearMonthsTest = test::TermFixture;
+
+// A school that kept its own October-November month and a short June: every other
+// month of September 2024 .. August 2025 is added, in calendar order, nothing twice.
+TEST_F(SchoolYearMonthsTest, AddsTheMonthsNoPayMonthReachesInto) {
+  auto& list = io().Months;
+  const int base = io().TermBaseDate;
+  ASSERT_EQ(AddMonth(list, base, "EKİM-KASIM", "15.10.2024", "14.11.2024"), 1);
+  ASSERT_EQ(AddMonth(list, base, "HAZİRAN", "01.06.2025", "20.06.2025"), 2);
+  // Definition 7's own later end reaches into July.
+  ASSERT_TRUE(SetDefinitionPeriod(list, base, 2, 7, "01.06.2025", "02.07.2025"));
+  const MonthType before1 = list[0], before2 = list[1];
+
+  const std::vector<int> added = AddSchoolYearMonths(list, 2024, base);
+  std::vector<std::string> names;
+  for (int no : added) {
+    const MonthType& m = *list.Find(no);
+    names.push_back(m.Name.Get() + " " + DayToDate(m.pl_d1[0]) + " " + DayToDate(m.pl_d2[0]));
+    for (int f = 1; f < kPayDefs; ++f) {
+      EXPECT_EQ(m.pl_d1[f], m.pl_d1[0]);
+      EXPECT_EQ(m.pl_d2[f], m.pl_d2[0]);
+    }
+    EXPECT_EQ(m.Current, 0);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "EYLÜL 01.09.2024 30.09.2024", "ARALIK 01.12.2024 31.12.2024", "OCAK 01.01.2025 31.01.2025",
+                       "ŞUBAT 01.02.2025 28.02.2025", "MART 01.03.2025 31.03.2025", "NİSAN 01.04.2025 30.04.2025",
+                       "MAYIS 01.05.2025 31.05.2025", "AĞUSTOS 01.08.2025 31.08.2025"}));
+  EXPECT_EQ(std::memcmp(&list[0], &before1, sizeof before1), 0);
+  EXPECT_EQ(std::memcmp(&list[1], &before2, sizeof before2), 0);
+  EXPECT_TRUE(AddSchoolYearMonths(list, 2024, base).empty());
+
+  // An empty list gets all twelve, the first of them current.
+  list.Clear();
+  ASSERT_EQ(AddSchoolYearMonths(list, 2024, base).size(), 12u);
+  EXPECT_EQ(list[0].Name.Get(), "EYLÜL");
+  EXPECT_EQ(list[0].Current, 1);
+  EXPECT_EQ(list[11].Name.Get(), "AĞUSTOS");
+  EXPECT_EQ(CurrentMonth(list), list[0].No);
 }
 
 }  // namespace

@@ -131,6 +131,14 @@ TEST_F(Book, EmptyListAndNarrowPeriodStayInsideTheSheet) {
   EXPECT_EQ(Text(narrow, 2, 5), "AİT OLDUĞU AY");
 }
 
+// The save dialog's proposal: the view's school text, the month, its budget year, the title.
+TEST_F(Book, ProposedFileNameNamesTheMonthAndTheWorkbook) {
+  EXPECT_EQ(TimesheetFileName(s.io, false, ""), "EKİM 2024 EK DERS ÇİZELGESİ.xlsx");
+  EXPECT_EQ(TimesheetFileName(s.io, true, " ANADOLU "), "ANADOLU EKİM 2024 EK DERS ÜCRET ÇİZELGESİ.xlsx");
+  s.io.Months.Find(s.io.CurrentMonthNo)->Name.Set("EKİM 2024/1");  // its year already, and a separator
+  EXPECT_EQ(TimesheetFileName(s.io, false, "A:B"), "A-B EKİM 2024-1 EK DERS ÇİZELGESİ.xlsx");
+}
+
 TEST(PeriodWeeksTest, WeeksCloseOnSundays) {
   OctoberSchool s(0);
   auto lengths = [](int F, int L) {

@@ -70,6 +70,21 @@ GlobalRecord ReadGlobal(const fs::path& root) {
 
 const int kSept2026 = MakeDate(2026, 9, 5);
 
+// Two windows side by side: the school's name line, the school year, and the data root
+// when it is not the home folder.
+TEST_F(DriveTest, WindowTitleTellsTheSchoolTheYearAndAnotherDataRoot) {
+  TIOObj io(root_);
+  io.OpenTerm(kSept2026);
+  io.Options.Heading3.Set("ÖRNEK ORTAOKULU MÜDÜRLÜĞÜ");
+  EXPECT_EQ(WindowTitleText(io, root_), "Dersova — ÖRNEK ORTAOKULU MÜDÜRLÜĞÜ — 2026 - 2027");
+  EXPECT_EQ(WindowTitleText(io, root_ / "."), "Dersova — ÖRNEK ORTAOKULU MÜDÜRLÜĞÜ — 2026 - 2027");
+  EXPECT_EQ(WindowTitleText(io, root_ / "elsewhere"),
+            "Dersova — ÖRNEK ORTAOKULU MÜDÜRLÜĞÜ — 2026 - 2027 — " + fs::weakly_canonical(root_).string());
+  io.Options.Heading3.Set("");
+  io.Options.Heading2.Set("KADIKÖY KAYMAKAMLIĞI");
+  EXPECT_EQ(WindowTitleText(io, root_), "Dersova — KADIKÖY KAYMAKAMLIĞI — 2026 - 2027");
+}
+
 TEST_F(DriveTest, FirstStartAsksForCodeThenPasswordAndSignsIn) {
   TIOObj io(root_);
   ShellState st;

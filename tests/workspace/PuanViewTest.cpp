@@ -140,6 +140,39 @@ TEST_F(ViewTerm, SchoolFilterComparesTheStoredText) {
   EXPECT_EQ(v.rows, (std::vector<int>{a}));
 }
 
+// What the view says about the teachers its boxes leave out: each teacher with hours
+// once, under the first filter that leaves it out.
+TEST_F(ViewTerm, CountAndTheQuestionNameWhoIsLeftOutAndWhy) {
+  AddTeacher("AYŞE KAYA", 1, 4);
+  AddTeacher("BURAK ÖZ", 3, 4, "ANADOLU");  // "Görevli"
+  AddTeacher("CAN ER", 3, 4);               // "Görevli"
+  AddTeacher("DENİZ AK", 1, 4, "ANADOLU");
+  AddTeacher("EMRE SU", 2, 2);  // 10 a week: no paid hours, never counted
+  Workspace ws(e);
+  ASSERT_TRUE(ws.Open());
+  ws.RecalculateAll();
+  ws.RebuildLists();
+  TPuanView v(e);
+  ASSERT_TRUE(v.Open(ws.rows, ws.defLists));
+  EXPECT_EQ(v.CountText(), "2 / 4 öğretmen");
+  EXPECT_EQ(v.LeftOutQuestion(),
+            "Bu ay ek dersi olan 4 öğretmenden 2 öğretmen çizelgeye girmeyecek:\n"
+            "\"Görevli\" işaretli değil: 2\n\n"
+            "Yalnızca listedeki 2 öğretmen aktarılsın mı?");
+  v.filter.school = "ANADOLU";
+  v.Rebuild();
+  const ViewLeftOut r = v.LeftOut();
+  EXPECT_EQ(r.listed, 1);
+  EXPECT_EQ(r.byStatus[3], 2);
+  EXPECT_EQ(r.bySchool, 1);
+  EXPECT_NE(v.LeftOutQuestion().find("\nAçıklama \"ANADOLU\" değil: 1\n"), std::string::npos);
+  v.filter.school.clear();
+  v.filter.status[3] = true;
+  v.Rebuild();
+  EXPECT_EQ(v.CountText(), "4 / 4 öğretmen");
+  EXPECT_EQ(v.LeftOutQuestion(), "");
+}
+
 TEST_F(ViewTerm, MonthChoiceLeavesOneCurrentMonth) {
   const TViewObj v = MonthChoiceView(io.Months);
   ASSERT_EQ(v.RowCount, 2);

@@ -186,7 +186,7 @@ void TBackupForm::SaveClick() {
   RefreshFiles();
   edName->clear();
   WriteLog(kFormClass, "btnSaveClick", kBackupDoneLogLine);
-  ShowWarning(kBackupDoneText);
+  ShowWarning(BackupDoneText(archive));
 }
 
 void TBackupForm::UndoClick() {

@@ -213,6 +213,8 @@ TMonthForm::TMonthForm(TIOObj& io, QWidget* parent) : QDialog(parent), io_(io), 
   edit_ = MakeButton(this, "btnEdit", "Düzelt");
   defs_ = MakeButton(this, "btnDefs", "Düzenle");
   delete_ = MakeButton(this, "btnDelete", "Sil");
+  addYear_ = MakeButton(this, "btnAddYear", "Yılın Aylarını Ekle");
+  addYear_->setToolTip("Öğretim yılının (Eylül - Ağustos) hiçbir puantaj ayında olmayan aylarını ekler");
   close_ = MakeButton(this, "btnClose", "Kapat");
 
   auto* fields = new QGridLayout;
@@ -238,6 +240,8 @@ TMonthForm::TMonthForm(TIOObj& io, QWidget* parent) : QDialog(parent), io_(io), 
 
   auto* buttons = new QVBoxLayout;
   for (QPushButton* b : {save_, edit_, defs_, delete_}) buttons->addWidget(b);
+  buttons->addSpacing(12);
+  buttons->addWidget(addYear_);
   buttons->addStretch();
   buttons->addWidget(close_);
   auto* body = new QHBoxLayout;
@@ -257,6 +261,7 @@ TMonthForm::TMonthForm(TIOObj& io, QWidget* parent) : QDialog(parent), io_(io), 
   connect(edit_, &QPushButton::clicked, this, &TMonthForm::EditClick);
   connect(defs_, &QPushButton::clicked, this, &TMonthForm::DefsClick);
   connect(delete_, &QPushButton::clicked, this, &TMonthForm::DeleteClick);
+  connect(addYear_, &QPushButton::clicked, this, &TMonthForm::AddYearClick);
   connect(close_, &QPushButton::clicked, this, &QDialog::accept);
   connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& cur, const QModelIndex&) {
@@ -335,6 +340,13 @@ void TMonthForm::DefsClick() {
   if (!defs_->isEnabled() || state_.MonthNo() == 0) return;
   defsForm_->Run(state_.MonthNo());
   Redraw();
+}
+
+void TMonthForm::AddYearClick() {
+  const std::string told = state_.AddSchoolYear();
+  Redraw();
+  ShowWarning(told);
+  grid_->setFocus();
 }
 
 void TMonthForm::keyPressEvent(QKeyEvent* e) {

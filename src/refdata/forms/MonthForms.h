@@ -97,6 +97,7 @@ class TMonthForm : public QDialog {
   QPushButton* EditButton() const { return edit_; }
   QPushButton* DefsButton() const { return defs_; }
   QPushButton* DeleteButton() const { return delete_; }
+  QPushButton* AddYearButton() const { return addYear_; }
   TMonthEditForm* EditForm() const { return editForm_; }
   TMonthDefsForm* DefsForm() const { return defsForm_; }
 
@@ -104,6 +105,7 @@ class TMonthForm : public QDialog {
   void DeleteClick();
   void EditClick();
   void DefsClick();
+  void AddYearClick();
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
@@ -117,7 +119,7 @@ class TMonthForm : public QDialog {
   MonthListState state_;
   ViewGrid* grid_;
   QLineEdit *name_, *start_, *end_;
-  QPushButton *save_, *edit_, *defs_, *delete_, *close_;
+  QPushButton *save_, *edit_, *defs_, *delete_, *addYear_, *close_;
   TMonthEditForm* editForm_;
   TMonthDefsForm* defsForm_;
 };

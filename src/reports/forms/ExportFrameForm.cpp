@@ -1,6 +1,7 @@
 #include "reports/forms/ExportFrameForm.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 
 #include "widgets/QtText.h"
 #include "widgets/WarningDialog.h"
@@ -17,6 +19,7 @@
 namespace dersova {
 
 std::function<QString(const QString& filters)> ExportPathHook;
+std::function<QString(const QString& filters, const QString& proposed)> ExportProposalHook;
 
 namespace {
 
@@ -55,10 +58,27 @@ class BarProgress : public ExportProgress {
   QProgressBar* bar_;
 };
 
+// The folder the last export of this run went to.
+QString gLastExportFolder;
+
+QString ExportFolder() {
+  if (!gLastExportFolder.isEmpty() && QFileInfo(gLastExportFolder).isDir()) return gLastExportFolder;
+  const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return !docs.isEmpty() && QFileInfo(docs).isDir() ? docs : QDir::homePath();
+}
+
+QString Remembered(const QString& path) {
+  if (!path.isEmpty()) gLastExportFolder = QFileInfo(path).absolutePath();
+  return path;
+}
+
 }  // namespace
 
-QString AskExportPath(QWidget* parent, const char* filters) {
-  if (ExportPathHook) return ExportPathHook(QString::fromUtf8(filters));
+QString AskExportPath(QWidget* parent, const char* filters, const QString& proposedName) {
+  const QString folder = ExportFolder();
+  if (ExportProposalHook)
+    return Remembered(ExportProposalHook(QString::fromUtf8(filters), QDir(folder).filePath(proposedName)));
+  if (ExportPathHook) return Remembered(ExportPathHook(QString::fromUtf8(filters)));
   const std::vector<Filter> list = ParseFilters(filters);
   QStringList names;
   QString xlsx;
@@ -72,6 +92,8 @@ QString AskExportPath(QWidget* parent, const char* filters) {
   dlg.setOption(QFileDialog::DontUseNativeDialog);
   dlg.setNameFilters(names);
   if (!xlsx.isEmpty()) dlg.selectNameFilter(xlsx);
+  dlg.setDirectory(folder);
+  if (!proposedName.isEmpty()) dlg.selectFile(proposedName);
   dlg.resize(760, 480);
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
   QString path = dlg.selectedFiles().first();
@@ -79,7 +101,7 @@ QString AskExportPath(QWidget* parent, const char* filters) {
     const int i = names.indexOf(dlg.selectedNameFilter());
     path += "." + (i >= 0 ? list[i].ext : QString("xlsx"));
   }
-  return path;
+  return Remembered(path);
 }
 
 void ShowExportDone(QWidget* parent) {

@@ -21,10 +21,13 @@ namespace dersova {
 
 // The save dialog; filters in the form "Excel 2003|*.xls|Excel 2007 ve sonrası|*.xlsx".
 // A name typed without an extension gets the one of the chosen filter; the .xlsx
-// filter is chosen at first. Empty when cancelled.
-QString AskExportPath(QWidget* parent, const char* filters);
-// Tests answer the save dialog through this hook when it is set.
+// filter is chosen at first. It opens in the folder of the last export of this run (at
+// first the documents folder) with proposedName filled in. Empty when cancelled.
+QString AskExportPath(QWidget* parent, const char* filters, const QString& proposedName = {});
+// Tests answer the save dialog through a hook when one is set; the second is given the
+// path the dialog would propose (folder and name).
 extern std::function<QString(const QString& filters)> ExportPathHook;
+extern std::function<QString(const QString& filters, const QString& proposed)> ExportProposalHook;
 
 // True when the file was written.
 bool RunExportWindowed(QWidget* parent, QProgressBar* bar, QPushButton* button, const QString& path,

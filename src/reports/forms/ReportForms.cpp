@@ -69,8 +69,10 @@ TPuanPrintForm::TPuanPrintForm(Engine& e, QWidget* parent) : QDialog(parent), e_
   connect(btnExcel, &QPushButton::clicked, this, &TPuanPrintForm::ExcelBtnClick);
 }
 
-int TPuanPrintForm::Run(const TimesheetInput& in) {
+int TPuanPrintForm::Run(const TimesheetInput& in, const std::string& leftOut, const std::string& school) {
   in_ = in;
+  leftOut_ = leftOut;
+  school_ = school;
   Progress->hide();
   btnExcel->setFocus();
   return exec();
@@ -78,7 +80,10 @@ int TPuanPrintForm::Run(const TimesheetInput& in) {
 
 void TPuanPrintForm::ExcelBtnClick() {
   if (BeforeWriting && !BeforeWriting()) return;
-  const QString path = AskExportPath(this, kFiltersXlsFirst);
+  // Teachers with hours that the view's boxes leave out are not printed without a word.
+  if (!leftOut_.empty() && !AskWarning(leftOut_)) return;
+  const QString path =
+      AskExportPath(this, kFiltersXlsFirst, Q(TimesheetFileName(e_.io, cbWeekly->isChecked(), school_)));
   if (path.isEmpty()) return;
   TimesheetInput in = in_;
   in.weekly = cbWeekly->isChecked();
@@ -175,7 +180,7 @@ void ConnectReports(TPuanViewForm* view, TTeacherForm* teachers, Engine& engine)
       in.columns = view->View().summary;
       in.F = F;
       in.L = L;
-      print->Run(in);
+      print->Run(in, view->View().LeftOutQuestion(), view->View().filter.school);
     };
     view->KbsAction = [kbs](QWidget*, const std::vector<int>& rows, int F, int L) { kbs->Run(rows, F, L); };
     // The month's check asks before either is written, naming what the view's filters leave out.

@@ -20,8 +20,10 @@ class TPuanPrintForm : public QDialog {
   Q_OBJECT
  public:
   TPuanPrintForm(Engine& e, QWidget* parent = nullptr);
-  // The view's teachers, their lines, its summary columns and its days.
-  int Run(const TimesheetInput& in);
+  // The view's teachers, their lines, its summary columns and its days; leftOut is asked
+  // before "Excel'e Aktar" writes (empty: nothing to ask), school is the view's
+  // "Açıklama" text for the proposed file name.
+  int Run(const TimesheetInput& in, const std::string& leftOut = {}, const std::string& school = {});
   void ExcelBtnClick();
 
   // Asked before anything is written (the month's check); false stops the export.
@@ -34,6 +36,7 @@ class TPuanPrintForm : public QDialog {
  private:
   Engine& e_;
   TimesheetInput in_;
+  std::string leftOut_, school_;
 };
 
 class TKbsExportForm : public QDialog {

@@ -18,14 +18,17 @@ void ConnectProgramLoad(TPuantageForm* workspace, TProgramAlForm* form, TIOObj& 
     {
       // The load and its recalculation are one operation of the history and of undo.
       Workspace::Op op(ws, "Program Al", true);
-      if (form->Run(ws.Index1, all ? 0 : ws.TeacherNo) == QDialog::Accepted) {
-        // The lines and columns of the grids come from the calculated hours: the
-        // lists are rebuilt after the calculation, and the window redraws them all.
-        ws.RecalculateAll();
+      if (form->Run(ws.Index1, all ? 0 : ws.TeacherNo, ws.period) == QDialog::Accepted) {
+        // A month load calculated the month itself. The lines and columns of the grids
+        // come from the calculated hours: the lists are rebuilt after the calculation,
+        // and the window redraws them all.
+        if (!form->LoadedMonth()) ws.RecalculateAll();
+        if (form->MonthSaved()) op.HistoryRecorded();
         ws.RebuildLists();
       }
     }
-    SaveAllOrWarn(io);
+    // A month load saved the term itself, as one step with the load.
+    if (!form->MonthSaved()) SaveAllOrWarn(io);
   };
   workspace->Actions["btnProgram"] = [load] { load(false); };
   workspace->Actions["btnProgramAll"] = [load] { load(true); };

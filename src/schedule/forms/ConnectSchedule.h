@@ -20,7 +20,8 @@ struct ScheduleForms {
 class TIOObj;
 
 // The workspace's " Program Al (Bu Öğretmen)" / " Program Al (Tüm Öğretmenler)": the
-// term saved, "PROGRAM AL" for the selected week, the shown month recalculated, saved.
+// term saved, "PROGRAM AL" for the selected week (or every week of the shown month), the
+// shown month recalculated, saved.
 void ConnectProgramLoad(TPuantageForm* workspace, TProgramAlForm* form, TIOObj& io);
 
 // workspace and teachers may be null when those areas are not connected.

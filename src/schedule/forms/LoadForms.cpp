@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QHideEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -14,6 +16,7 @@
 #include "schedule/ProgramLoad.h"
 #include "schedule/TransObj.h"
 #include "store/Calendar.h"
+#include "store/SaveFailure.h"
 #include "widgets/FormHelpers.h"
 #include "widgets/QtText.h"
 #include "widgets/WarningDialog.h"
@@ -31,6 +34,16 @@ TProgramAlForm::TProgramAlForm(Engine& e, QWidget* parent) : QDialog(parent), e_
   bold.setBold(true);
   lbWeek->setFont(bold);
   root->addWidget(lbWeek);
+  auto* range = new QHBoxLayout;
+  rbWeek = new QRadioButton("Yalnızca bu hafta", this);
+  rbWeek->setObjectName("rbWeek");
+  rbMonth = new QRadioButton("Ayın bütün haftaları", this);
+  rbMonth->setObjectName("rbMonth");
+  rbWeek->setChecked(true);
+  range->addWidget(rbWeek);
+  range->addWidget(rbMonth);
+  range->addStretch();
+  root->addLayout(range);
   auto* body = new QHBoxLayout;
   auto* left = new QVBoxLayout;
   left->addWidget(new QLabel("Uygulanan Programlar", this));
@@ -65,6 +78,10 @@ TProgramAlForm::TProgramAlForm(Engine& e, QWidget* parent) : QDialog(parent), e_
   buttons->addWidget(btnCancel);
   root->addLayout(buttons);
 
+  connect(rbMonth, &QRadioButton::toggled, this, [this] {
+    ShowRange();
+    FillCopyList();
+  });
   connect(Archives, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
   // Enter or a double-click on an archive is "Tamam".
   connect(Archives, &QListWidget::itemActivated, this, [this] {
@@ -109,7 +126,7 @@ void TProgramAlForm::FillArchives() {
 
 void TProgramAlForm::FillCopyList() {
   const int keep = CopyList->currentRow();
-  defs_ = CopyCandidates(e_, f_, t_);
+  defs_ = rbMonth->isChecked() ? CopyCandidates(e_, month_, t_) : CopyCandidates(e_, f_, t_);
   CopyList->setRowCount(static_cast<int>(defs_.size()));
   for (int i = 0; i < static_cast<int>(defs_.size()); ++i)
     SetListRow(CopyList, i,
@@ -124,11 +141,18 @@ void TProgramAlForm::UpdateButtons() {
   btnEdit->setEnabled(any);
 }
 
-int TProgramAlForm::Run(int f, int teacher) {
+void TProgramAlForm::ShowRange() {
+  lbWeek->setText(Q(rbMonth->isChecked() ? MonthWeeksText(month_) : WeekText(e_.io, f_)));
+}
+
+int TProgramAlForm::Run(int f, int teacher, const DisplayPeriod& month) {
   f_ = f;
   t_ = teacher;
-  const int w = f / 7 + 1;
-  lbWeek->setText(Q(std::to_string(w) + ". Hafta  (" + DayToDate(e_.io.TermBaseDate + f - 1) + ")"));
+  month_ = month;
+  loadedMonth_ = monthSaved_ = false;
+  rbMonth->setEnabled(month.Valid());
+  if (!month.Valid()) rbWeek->setChecked(true);
+  ShowRange();
   FillArchives();
   const OptionRecord& o = e_.io.Options;
   cbGuidance->setChecked(o.ContractGuidanceAsLesson != 0);
@@ -137,12 +161,38 @@ int TProgramAlForm::Run(int f, int teacher) {
   FillCopyList();
   UpdateButtons();
   Archives->setFocus();
+  if (lastGeometry_.isValid()) setGeometry(lastGeometry_);
   return exec();
+}
+
+void TProgramAlForm::hideEvent(QHideEvent* e) {
+  lastGeometry_ = geometry();
+  QDialog::hideEvent(e);
 }
 
 bool TProgramAlForm::Load() {
   const auto archive = Selected();
   if (archive.empty()) return false;
+  if (rbMonth->isChecked() && month_.Valid()) {
+    MonthLoadReport report;
+    try {
+      LoadProgramMonth(e_, archive, month_, t_, /*recalc=*/true, report);
+    } catch (const std::exception& ex) {
+      if (report.weeks.empty()) {
+        ShowWarning(std::string("Program alınamadı: ") + ex.what());
+        return false;
+      }
+      // Loaded and calculated, only the save failed: the workspace shows the month and
+      // saves again when it closes.
+      ShowWarning(MonthLoadReportMessage(e_.io, report) + "\n" + SaveFailureMessage(ex, e_.io.TermFolder));
+      loadedMonth_ = true;
+      return true;
+    }
+    loadedMonth_ = true;
+    monthSaved_ = report.saved;
+    ShowWarning(MonthLoadReportMessage(e_.io, report));
+    return true;
+  }
   LoadReport report;
   try {
     report = LoadProgramArchive(e_, archive, f_, t_);

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "schedule/ProgramLoad.h"
 
 class QCheckBox;
+class QRadioButton;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -20,13 +22,21 @@ class TProgramAlForm : public QDialog {
   Q_OBJECT
  public:
   TProgramAlForm(Engine& e, QWidget* parent = nullptr);
-  // For the week of first day f; teacher 0 = every teacher. Accepted when a week was loaded.
-  int Run(int f, int teacher);
+  // For the week of first day f; teacher 0 = every teacher. month is the shown month's
+  // display period, offered as "Ayın bütün haftaları" when it is valid. Accepted when
+  // something was loaded.
+  int Run(int f, int teacher, const DisplayPeriod& month = {});
+  // The last accepted Run loaded the whole month, and that load also calculated the month
+  // and saved the term (false: the save failed and the caller should save again).
+  bool LoadedMonth() const { return loadedMonth_; }
+  bool MonthSaved() const { return monthSaved_; }
 
   // "Program Düzenle": the program editor on the selected archive.
   std::function<void(const std::filesystem::path& archive)> onEdit;
 
   QLabel* lbWeek;
+  QRadioButton* rbWeek;   // "Yalnızca bu hafta"
+  QRadioButton* rbMonth;  // "Ayın bütün haftaları"; the choice is kept while the program runs
   QListWidget* Archives;
   QCheckBox* cbGuidance;
   QCheckBox* cbTeacherSettings;
@@ -39,14 +49,23 @@ class TProgramAlForm : public QDialog {
   // "Tamam": unpack, load and copy; a failure is shown and nothing is loaded.
   bool Load();
 
+ protected:
+  void hideEvent(QHideEvent* e) override;
+
  private:
+  void ShowRange();
   void FillArchives();
   void FillCopyList();
   void UpdateButtons();
   std::filesystem::path Selected() const;
   Engine& e_;
   int f_ = 0, t_ = 0;
+  DisplayPeriod month_;
+  bool loadedMonth_ = false, monthSaved_ = false;
   std::vector<int> defs_;
+  // Where the dialog stood when it closed: the next opening puts it there again (placed
+  // anew, a window manager's frame moved it down by its title bar from the second time on).
+  QRect lastGeometry_;
 };
 
 class TTeacherTransferForm : public QDialog {

@@ -38,6 +38,7 @@ class TMainForm::Ui : public ActivationUi {
     ShowWarning(text);
   }
   void ShowTitle(const std::string& title) override { w_.title_->setText(Q(title)); }
+  void ShowWindowTitle(const std::string& title) override { w_.setWindowTitle(Q(title)); }
   bool AskSettings() override {
     Arrow a;
     return w_.optionForm_->Open() == QDialog::Accepted;

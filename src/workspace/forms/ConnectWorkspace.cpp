@@ -2,6 +2,7 @@
 
 #include "refdata/forms/PayCodeForms.h"
 #include "widgets/FormHost.h"
+#include "widgets/WarningDialog.h"
 #include "workspace/forms/PuantageForm.h"
 
 namespace dersova {
@@ -9,8 +10,17 @@ namespace dersova {
 TPuantageForm* ConnectWorkspace(TFormHost& main, Engine& engine) {
   auto* form = new TPuantageForm(engine, &main);
   main.Actions["tilePuantaj"] = [&main, form] {
-    // Only with teachers and a pay month to work on.
-    if (main.Store().Teachers.Empty() || main.Store().CurrentMonthNo <= 0) return;
+    // Only with teachers and a pay month to work on; what is missing is said, and the
+    // area that supplies it is offered (its action joins the host after this one).
+    auto offer = [&main](const char* question, const char* area) {
+      if (!AskWarning(question)) return;
+      if (auto it = main.Actions.find(area); it != main.Actions.end() && it->second) it->second();
+    };
+    switch (WorkspaceNeeds(main.Store())) {
+      case WorkspaceNeed::Teachers: return offer(kNeedTeachersQuestion, "tileOgretmenler");
+      case WorkspaceNeed::PayMonth: return offer(kNeedPayMonthQuestion, "tilePuantajAylari");
+      case WorkspaceNeed::Nothing: break;
+    }
     main.RunModal([form] { return form->Open(); });
   };
   // "Lisans - Yüksek Lisans - Doktora" opens the teacher's KBS form, which the reference

@@ -102,6 +102,14 @@ TPuanViewForm::TPuanViewForm(Engine& e, QWidget* parent) : QDialog(parent), e_(e
   top->addWidget(edMonth);
   top->addWidget(edFirst);
   top->addWidget(edLast);
+  top->addSpacing(12);
+  lbCount = new QLabel(this);
+  lbCount->setObjectName("lbCount");
+  QFont bold = lbCount->font();
+  bold.setBold(true);
+  lbCount->setFont(bold);
+  lbCount->setToolTip("Listelenen öğretmenler / bu ay ek dersi olan bütün öğretmenler");
+  top->addWidget(lbCount);
   top->addStretch();
   auto* bottom = new QHBoxLayout;
   btnPrint = NamedButton(this, "Yazdır", "btnPrint");
@@ -188,6 +196,7 @@ int TPuanViewForm::Run(const Workspace& ws) {
 }
 
 void TPuanViewForm::Configure() {
+  lbCount->setText(Q(view_.CountText()));
   const int rows = static_cast<int>(view_.rows.size());
   Fixed->Model()->Set(rows, kFixedColumns, 0, [this](int r, int c) { return view_.Cell(r, c); });
   Days->Model()->Set(rows, view_.ColumnCount() - kFixedColumns, kFixedColumns,

@@ -7,6 +7,7 @@
 #include "workspace/PuanView.h"
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -53,6 +54,7 @@ class TPuanViewForm : public QDialog {
   QLineEdit* edMonth;
   QLineEdit* edFirst;
   QLineEdit* edLast;
+  QLabel* lbCount;  // "34 / 45 öğretmen": listed of those with hours in the month
   CellGrid* Fixed;
   CellGrid* Days;
   CellGrid* Summary;
