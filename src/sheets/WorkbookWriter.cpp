@@ -230,6 +230,10 @@ void WorkbookWriter::SetBorders(const Range& r) {
   Restyle(r, [](CellStyle& s) { s.borders = 15; });
 }
 
+void WorkbookWriter::SetBottomBorder(const Range& r) {
+  Restyle(Range{r.r2, r.c1, r.r2, r.c2}, [](CellStyle& s) { s.borders |= 8; });
+}
+
 void WorkbookWriter::SetEdgeWeight(const Range& r, int edge, int weight) {
   if (edge != kEdgeLeft) throw ReportError("Desteklenmeyen kenar: " + std::to_string(edge));
   // The left edge of a range is the left line of its first column.
@@ -304,5 +308,12 @@ void WorkbookWriter::SetPrintTitleRows(std::string_view rows) {
 }
 
 void WorkbookWriter::SetFitToPagesWide(int pages) { sheet().fitWide = std::max(0, pages); }
+
+void WorkbookWriter::SetPrintScale(int percent) {
+  sheet().printScale = std::clamp(percent, 10, 100);
+  sheet().fitWide = 0;  // one or the other: a fitted page has no fixed scale
+}
+
+void WorkbookWriter::SetCenterOnPage() { sheet().centerOnPage = true; }
 
 }  // namespace dersova
