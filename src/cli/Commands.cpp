@@ -2,6 +2,7 @@
 
 #include "cli/Usage.h"
 #include "store/Calendar.h"
+#include "workspace/MonthDlg.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -165,6 +166,32 @@ bool ParseMonthText(const std::string& text, unsigned& month, int& year) {
   month = static_cast<unsigned>(std::stoi(text.substr(0, 2)));
   year = std::stoi(text.substr(3));
   return month >= 1 && month <= 12;
+}
+
+int PayMonthOf(const TIOObj& io, const std::string& text) {
+  unsigned month;
+  int year;
+  if (!ParseMonthText(text, month, year)) return -1;
+  for (const auto& m : io.Months) {
+    if (m->pl_d1[0] <= 0 || m->pl_d1[0] >= 110000) continue;  // no date a damaged record could make
+    int y;
+    unsigned mm, d;
+    SplitDate(m->pl_d1[0], y, mm, d);
+    if (y == year && mm == month) return m->No;
+  }
+  return 0;
+}
+
+int UseMonthArgument(TIOObj& io, const std::string* month, const std::string& command) {
+  if (!month) return 0;
+  const int m = PayMonthOf(io, *month);
+  if (m < 0) return UsageOf(command);
+  if (m == 0) {
+    std::fprintf(stderr, "%s ayında başlayan bir puantaj ayı yok (\"AYLAR\").\n", month->c_str());
+    return 1;
+  }
+  ChooseMonth(io, m);  // in memory only
+  return 0;
 }
 
 std::string JsonDate(int date) {

@@ -7,7 +7,6 @@
 #include "store/Calendar.h"
 #include "store/Codes.h"
 #include "store/TermCalendar.h"
-#include "workspace/MonthDlg.h"
 #include "workspace/PuanView.h"
 
 namespace dersova::cli {
@@ -30,21 +29,6 @@ int Teachers(TIOObj& io, const Args& args, std::ostream& out) {
   return 0;
 }
 
-// The pay month whose first definition's period starts in the calendar month "MM.YYYY"; 0 for none.
-int PayMonthOf(const TIOObj& io, const std::string& text) {
-  unsigned month;
-  int year;
-  if (!ParseMonthText(text, month, year)) return -1;
-  for (const auto& m : io.Months) {
-    if (m->pl_d1[0] <= 0 || m->pl_d1[0] >= 110000) continue;  // no date a damaged record could make
-    int y;
-    unsigned mm, d;
-    SplitDate(m->pl_d1[0], y, mm, d);
-    if (y == year && mm == month) return m->No;
-  }
-  return 0;
-}
-
 int Timesheet(TIOObj& io, const Args& args, std::ostream& out) {
   const ParsedArgs p = ParseArgs(args, 0, 0, {"--teacher", "--month"}, {});
   int no = 0;
@@ -55,15 +39,7 @@ int Timesheet(TIOObj& io, const Args& args, std::ostream& out) {
     return 1;
   }
   DetermineCurrentMonth(io);
-  if (const std::string* month = p.Value("--month")) {
-    const int m = PayMonthOf(io, *month);
-    if (m < 0) return UsageOf(args[0]);
-    if (m == 0) {
-      std::fprintf(stderr, "%s ayında başlayan bir puantaj ayı yok (\"AYLAR\").\n", month->c_str());
-      return 1;
-    }
-    ChooseMonth(io, m);  // in memory only: this command saves nothing
-  }
+  if (const int rc = UseMonthArgument(io, p.Value("--month"), args[0])) return rc;
   Engine engine(io);
   TeacherMonth tm;
   if (!ViewTeacherMonth(engine, no, tm)) {
