@@ -188,6 +188,22 @@ TEST_F(Statement, OnePagePerTeacherWithTheTimesheetsNumbers) {
   EXPECT_EQ(Text(w, absences2, 4), "İzin: 08.10 (1 saat)");
 }
 
+TEST_F(Statement, ATeacherWithoutHoursGetsHisPageByNumber) {
+  const int c = s.AddTeacher("CEM ŞEN");
+  TimesheetInput in;
+  ASSERT_TRUE(ViewInputForMonth(s.e, in, c));
+  ASSERT_EQ(in.teachers, (std::vector<int>{c}));
+  WorkbookWriter w;
+  BuildStatement(w, s.e, in, none);
+  const int head = RowOf(w, 1, "Tarih");
+  ASSERT_GT(head, 0);
+  EXPECT_EQ(Text(w, head, 4), "Bu ay ek ders tanımı yok");
+  EXPECT_EQ(RowOf(w, head, "Ay Toplamı"), head + in.L - in.F + 2);
+  EXPECT_EQ(Text(w, RowOf(w, head, "Devamsızlıklar"), 4), "Yok");
+  EXPECT_TRUE(w.Active().pageBreaks.empty());
+  EXPECT_FALSE(ViewInputForMonth(s.e, in, 999));
+}
+
 TEST_F(Statement, ALongPeriodShrinksToItsPage) {
   // A pay month of seven weeks: 51 days do not fit an A4 page at full size.
   MonthType& m = **s.io.Months.begin();
