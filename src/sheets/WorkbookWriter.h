@@ -196,7 +196,16 @@ class WorkbookWriter {
   template <class F>
   void Restyle(const Range& r, F change);
 
+  // The merges touching each row of a sheet, so finding a cell's merge or a merge's
+  // overlaps does not walk every merge (a statement of 500 teachers has 50,000).
+  struct MergeIndex {
+    size_t indexed = 0;                  // merges of the sheet taken in so far
+    std::vector<std::vector<int>> rows;  // rows[r - 1]: positions in Sheet::merges
+  };
+  const MergeIndex& IndexOfMerges(int sheet) const;
+
   std::vector<Sheet> sheets_;
+  mutable std::vector<MergeIndex> mergeIndex_;  // by sheet position, built as needed
   int active_ = 0;
   std::vector<CellStyle> styles_;
   std::map<CellStyle, std::uint32_t> styleIndex_;
