@@ -14,7 +14,7 @@ std::string FindOffice();
 inline constexpr const char* kPdfNeedsOffice =
     "PDF dosyası yazmak için LibreOffice gerekir ve kurulu değil. Dosyayı Excel (.xlsx) olarak kaydedin ya da "
     "\"libreoffice-calc\" paketini kurun.";
-// How long a conversion may take before it is given up.
+// How long a conversion of a small workbook may take before it is given up.
 constexpr int kConversionSeconds = 180;
 
 // Converts src into outDir with the filter ("xls", "pdf", "xlsx") and returns the

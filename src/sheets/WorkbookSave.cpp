@@ -211,8 +211,13 @@ void WorkbookWriter::SaveWorkbook(const std::string& path, int format) const {
     const ScratchFolder work;
     const fs::path book = fs::path(work.Path()) / "kitap.xlsx";
     WriteXlsx(book.string());
-    const std::string done = ConvertWithOffice(book.string(), format == kFormatXls ? "xls" : "pdf", work.Path(),
-                                               kConversionSeconds, work.Path());
+    // A hung LibreOffice is given up; a big workbook is given the time it needs
+    // (about a second per thousand rows here, four allowed).
+    long long rows = 0;
+    for (const Sheet& s : sheets_) rows += s.LastRow();
+    const int seconds = kConversionSeconds + static_cast<int>(std::min<long long>(rows / 250, 3600));
+    const std::string done =
+        ConvertWithOffice(book.string(), format == kFormatXls ? "xls" : "pdf", work.Path(), seconds, work.Path());
     PlaceFile(done, target, dir);
     return;
   }
