@@ -88,7 +88,7 @@ std::string ExportTargetProblem(const std::string& path) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   if (ext != ".xlsx" && ext != ".xls" && ext != ".pdf")
     return "Dosya uzantısı .xlsx, .xls ya da .pdf olmalı: " + path;
-  if (ext == ".pdf" && FindOffice().empty()) return std::string(kPdfNeedsOffice) + ": " + path;
+  if (ext == ".pdf" && FindOffice().empty()) return path + ": " + kPdfNeedsOffice;
   // Never Excel 2007 bytes under an .xls name, which the old Excel and KBS refuse.
   if (ext == ".xls" && FindOffice().empty())
     return "Excel 97-2003 (.xls) dosyası yazmak için LibreOffice gerekir ve kurulu değil. "
