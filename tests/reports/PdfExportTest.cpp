@@ -42,6 +42,7 @@ struct Kind {
   const char* kind;
   const char* args;
 };
+void PrintTo(const Kind& k, std::ostream* os) { *os << k.kind << " " << k.args; }
 
 class EveryKindAsPdf : public test::GeneratedSchool, public ::testing::WithParamInterface<Kind> {};
 
