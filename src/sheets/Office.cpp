@@ -27,7 +27,9 @@ bool Executable(const fs::path& p) { return ::access(p.c_str(), X_OK) == 0 && fs
 
 std::string MakeTempDir(const fs::path& parent, const char* prefix) {
   std::error_code ec;
-  const fs::path base = parent.empty() ? fs::temp_directory_path(ec) : parent;
+  fs::path base = parent;
+  if (base.empty()) base = fs::temp_directory_path(ec);
+  if (base.empty() || ec) base = "/tmp";  // a TMPDIR that names no folder
   std::string tmpl = (base / (std::string(prefix) + "-XXXXXX")).string();
   if (!::mkdtemp(tmpl.data())) throw ReportError("Geçici klasör oluşturulamadı: " + tmpl);
   return tmpl;

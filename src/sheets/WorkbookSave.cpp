@@ -158,9 +158,9 @@ void WorkbookWriter::WriteXlsx(const std::string& path) const {
 
 namespace {
 
-// Puts a finished file in the scratch folder under the target's name: a rename
-// when both are on one file system, else a copy written beside the target under a
-// hidden name and renamed (removed again when the copy fails).
+// Puts the finished file from the scratch folder in place under the target's name:
+// a rename when both are on one file system, else a copy written beside the target
+// under a hidden name and renamed (removed again when the copy fails).
 void PlaceFile(const fs::path& from, const fs::path& target, const fs::path& dir) {
   std::error_code ec;
   fs::rename(from, target, ec);
