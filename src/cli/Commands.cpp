@@ -2,6 +2,7 @@
 
 #include "cli/Usage.h"
 #include "store/Calendar.h"
+#include "workspace/MonthDlg.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -180,6 +181,18 @@ int PayMonthOf(const TIOObj& io, const std::string& text) {
     SplitDate(m->pl_d1[0], y, mm, d);
     if (y == year && mm == month) return m->No;
   }
+  return 0;
+}
+
+int UseMonthArgument(TIOObj& io, const std::string* month, const std::string& command) {
+  if (!month) return 0;
+  const int m = PayMonthOf(io, *month);
+  if (m < 0) return UsageOf(command);
+  if (m == 0) {
+    std::fprintf(stderr, "%s ayında başlayan bir puantaj ayı yok (\"AYLAR\").\n", month->c_str());
+    return 1;
+  }
+  ChooseMonth(io, m);  // in memory only
   return 0;
 }
 

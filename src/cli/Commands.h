@@ -76,9 +76,13 @@ ParsedArgs ParseArgs(const Args& args, size_t minPositional, size_t maxPositiona
 bool ParseNumber(const std::string& s, int& out, size_t maxDigits = 9);
 // "MM.YYYY": two digits, a dot, four digits, the month 1..12.
 bool ParseMonthText(const std::string& text, unsigned& month, int& year);
-// The pay month whose first definition's period starts in the calendar month "MM.YYYY"
-// (--month); 0 for none, -1 when the text is not such a month.
+// The pay month whose first definition's period starts in the calendar month "MM.YYYY":
+// its No, 0 for none, -1 when the text is not "MM.YYYY".
 int PayMonthOf(const TIOObj& io, const std::string& text);
+// "--month MM.YYYY" of a command that reads a month: that pay month becomes the
+// current one in memory only (nothing is saved). Returns 0 when done (or month is
+// null), else the exit code after printing why: 2 usage, 1 no such pay month.
+int UseMonthArgument(TIOObj& io, const std::string* month, const std::string& command);
 
 std::string JsonString(const std::string& utf8);
 // A date number as ISO 8601 ("2025-09-29"), quoted for JSON; null for no date.

@@ -49,12 +49,14 @@ void KindsHelp(std::FILE* to, const Args& args) {
 }
 
 const Registrar kExport({"export", "TÜR ... --out DOSYA",
-                         "resmî çalışma kitabını yazar (.xlsx ya da LibreOffice ile .xls); türler: dersova-cli export",
+                         "resmî çalışma kitabını yazar (.xlsx, LibreOffice ile .xls ya da .pdf); türler: "
+                         "dersova-cli export",
                          false, Export, true,
-                         "DOSYA .xlsx ya da .xls ile bitmelidir; başka bir uzantı reddedilir (çıkış 1). .xls\n"
-                         "LibreOffice ile yazılır: LibreOffice yoksa (ya da DERSOVA_SOFFICE var olmayan bir yolu\n"
-                         "gösteriyorsa) komut başarısız olur. Geçerli ay, pencerede \"AY SEÇİMİ\" ile seçilen\n"
-                         "puantaj ayıdır; AA.YYYY takvim ayıdır (10.2025 = Ekim 2025).",
+                         "DOSYA .xlsx, .xls ya da .pdf ile bitmelidir; başka bir uzantı reddedilir (çıkış 1).\n"
+                         ".xls ve .pdf LibreOffice ile yazılır: LibreOffice yoksa (ya da DERSOVA_SOFFICE var\n"
+                         "olmayan bir yolu gösteriyorsa) komut başarısız olur. .pdf, çalışma kitabının yazdırılan\n"
+                         "sayfalarıdır. Geçerli ay, pencerede \"AY SEÇİMİ\" ile seçilen puantaj ayıdır; AA.YYYY\n"
+                         "takvim ayıdır (10.2025 = Ekim 2025): o ayda başlayan puantaj ayı.",
                          KindsHelp});
 
 }  // namespace
@@ -84,8 +86,9 @@ std::string ExportTargetProblem(const std::string& path) {
   std::string ext = fs::path(path).extension().string();
   for (char& c : ext)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  if (ext != ".xlsx" && ext != ".xls")
-    return "Dosya uzantısı .xlsx ya da .xls olmalı: " + path;
+  if (ext != ".xlsx" && ext != ".xls" && ext != ".pdf")
+    return "Dosya uzantısı .xlsx, .xls ya da .pdf olmalı: " + path;
+  if (ext == ".pdf" && FindOffice().empty()) return path + ": " + kPdfNeedsOffice;
   // Never Excel 2007 bytes under an .xls name, which the old Excel and KBS refuse.
   if (ext == ".xls" && FindOffice().empty())
     return "Excel 97-2003 (.xls) dosyası yazmak için LibreOffice gerekir ve kurulu değil. "

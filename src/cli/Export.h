@@ -32,8 +32,8 @@ struct ExportRegistrar {
 // Prints the usage of one kind (or every kind for an unknown one); returns 2.
 int ExportUsage(const std::string& kind);
 void PrintExportKinds(std::FILE* to, const std::string& kind);
-// Why a workbook cannot be written to path: an extension other than .xlsx and .xls, or
-// .xls without LibreOffice. Empty when it can.
+// Why a workbook cannot be written to path: an extension other than .xlsx, .xls and
+// .pdf, or .xls or .pdf without LibreOffice. Empty when it can.
 std::string ExportTargetProblem(const std::string& path);
 
 // Writes the job to path; prints {"file": ..., "teachers": n} on success, the

@@ -8,7 +8,6 @@
 #include "store/Calendar.h"
 #include "store/Codes.h"
 #include "store/TermCalendar.h"
-#include "workspace/MonthDlg.h"
 #include "workspace/PuanView.h"
 
 namespace dersova::cli {
@@ -41,15 +40,7 @@ int Timesheet(TIOObj& io, const Args& args, std::ostream& out) {
     return 1;
   }
   DetermineCurrentMonth(io);
-  if (const std::string* month = p.Value("--month")) {
-    const int m = PayMonthOf(io, *month);
-    if (m < 0) return UsageOf(args[0]);
-    if (m == 0) {
-      std::fprintf(stderr, "%s ayında başlayan bir puantaj ayı yok (\"AYLAR\").\n", month->c_str());
-      return 1;
-    }
-    ChooseMonth(io, m);  // in memory only: this command saves nothing
-  }
+  if (const int rc = UseMonthArgument(io, p.Value("--month"), args[0])) return rc;
   Engine engine(io);
   TeacherMonth tm;
   if (!ViewTeacherMonth(engine, no, tm)) {

@@ -3,6 +3,8 @@
 #include <exception>
 #include <new>
 
+#include "sheets/Office.h"
+
 namespace dersova {
 
 void RunExport(const std::string& path, const ExportJob& job, ExportProgress& progress) {
@@ -17,10 +19,14 @@ void RunExport(const std::string& path, const ExportJob& job, ExportProgress& pr
   } catch (const std::exception& e) {
     throw ReportError(std::string("Çalışma kitabı hazırlanamadı; dosya yazılmadı: ") + e.what());
   }
-  if (job.save)
-    job.save(w, path);
-  else
-    w.SaveWorkbook(path);
+  progress.Save([&] {
+    if (job.save)
+      job.save(w, path);
+    else
+      w.SaveWorkbook(path);
+  });
 }
+
+std::string PdfUnavailable() { return FindOffice().empty() ? kPdfNeedsOffice : ""; }
 
 }  // namespace dersova

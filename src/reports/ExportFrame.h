@@ -25,6 +25,9 @@ class ExportProgress {
   virtual ~ExportProgress() = default;
   virtual void Start(int /*max*/) {}
   virtual void Step(int /*position*/) {}
+  // Runs the save of the built workbook. A conversion by LibreOffice (.xls, .pdf)
+  // takes seconds: a window runs it aside and keeps painting meanwhile.
+  virtual void Save(const std::function<void()>& save) { save(); }
 };
 
 struct ExportJob {
@@ -42,5 +45,10 @@ void RunExport(const std::string& path, const ExportJob& job, ExportProgress& pr
 inline constexpr const char* kExportDone = "Aktarma Tamamlandı";
 inline constexpr const char* kFiltersXlsFirst = "Excel 2003|*.xls|Excel 2007 ve sonrası|*.xlsx";
 inline constexpr const char* kFiltersXlsxFirst = "2007 ve sonraki|*.xlsx|2003|*.xls";
+inline constexpr const char* kFiltersPdf = "PDF|*.pdf";
+inline constexpr const char* kSaveAsPdf = "PDF olarak kaydet";
+
+// Why a PDF cannot be written here (no LibreOffice), in Turkish; empty when it can.
+std::string PdfUnavailable();
 
 }  // namespace dersova

@@ -1,11 +1,15 @@
 #include "reports/KbsSheet.h"
 
+#include <filesystem>
+
 #include "engine/Engine.h"
 #include "reports/ReportCommon.h"
 #include "store/Calendar.h"
 #include "store/Codes.h"
 
 namespace dersova {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -62,6 +66,7 @@ void BuildKbsSheet(WorkbookWriter& w, Engine& e, const std::vector<int>& teacher
   }
   int row = 1;
   std::vector<std::vector<int>> hours(kCodes, std::vector<int>(D > 0 ? D : 0));
+  std::vector<RowBlock> printed;  // each teacher's rows
   int p = 0;
   for (int t : teachers) {
     // One pass over the teacher's definitions fills all 21 codes; the bar moves
@@ -75,6 +80,7 @@ void BuildKbsSheet(WorkbookWriter& w, Engine& e, const std::vector<int>& teacher
         const int d = F + i;
         if (dc.first <= d && d <= dc.last) hours[dc.code][i] += e.Val.DefValue(1, 0, *rec, d, dc.f);
       }
+    const int first = row + 1;
     for (int k = 0; k < kCodes; ++k) {
       long long s = 0;
       for (int v : hours[k]) s += v;
@@ -84,7 +90,14 @@ void BuildKbsSheet(WorkbookWriter& w, Engine& e, const std::vector<int>& teacher
       w.SetValue(row, 2, std::to_string(kFirstCode + k));
       for (int i = 0; i < D; ++i) w.SetNumber(row, i + 3, hours[k][i]);
     }
+    if (row >= first) printed.push_back({first, row});
   }
+  // Printed (or kept as PDF) as the other workbooks are: a month across one page,
+  // the heads on every page, a teacher's codes on one page. The cells stay the upload's.
+  w.SetLandscape();
+  w.SetFitToPagesWide(1);
+  w.SetPrintTitleRows("1:1");
+  w.KeepBlocksTogether(printed, row);
 }
 
 ExportJob KbsJob(Engine& e, const std::vector<int>& teachers, int F, int L) {
@@ -92,6 +105,13 @@ ExportJob KbsJob(Engine& e, const std::vector<int>& teachers, int F, int L) {
   job.max = static_cast<int>(teachers.size());
   job.build = [&e, teachers, F, L](WorkbookWriter& w, ExportProgress& p) { BuildKbsSheet(w, e, teachers, F, L, p); };
   job.save = [](const WorkbookWriter& w, const std::string& path) {
+    // Pages to print are no upload: a PDF is that or nothing, never a workbook under its name.
+    std::string ext = fs::path(path).extension().string();
+    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (ext == ".pdf") {
+      w.SaveWorkbook(path, kFormatPdf);
+      return;
+    }
     try {
       w.SaveWorkbook(path, kFormatXls);
     } catch (const ReportError&) {

@@ -46,7 +46,7 @@ std::vector<WeekSpan> PeriodWeeks(int F, int L) {
 
 namespace {
 
-std::string ValueText(int v) { return NumText(v); }
+std::string ValueText(long long v) { return NumText(v); }
 
 const PayDefEntry& Def(const Engine& e, int f) { return e.Opt().PayDef(f); }
 
@@ -144,6 +144,8 @@ Printed MonthlyBody(WorkbookWriter& w, Engine& e, const TimesheetInput& in, int 
     static const DefList kNone;
     const DefList& lines = p - 1 < static_cast<int>(in.rowLists.size()) ? in.rowLists[p - 1] : kNone;
     const int m = std::max<int>(static_cast<int>(lines.size()), 1);
+    // The teacher's row is the view's and the statement's: one reading of the month.
+    const TeacherMonth month = ReadTeacherMonth(e, t, lines, in.columns, F, L);
     printed.teachers.push_back({r, r + m - 1});
     if (m > 1)
       for (int c = 1; c <= 3; ++c) w.MergeRange(Range{r, c, r + m - 1, c});
@@ -151,7 +153,7 @@ Printed MonthlyBody(WorkbookWriter& w, Engine& e, const TimesheetInput& in, int 
       const int X = L - F + 5 + i;
       const Range cell{r, X, r + m - 1, X};
       w.MergeRange(cell);
-      w.SetValue(r, X, e.Val.RangeText(1, 0, t, F, L, in.columns[i - 1]));
+      w.SetValue(r, X, ValueText(month.summary[i - 1].second));
       both(cell);
     }
     w.SetNumber(r, 1, p);
@@ -167,8 +169,8 @@ Printed MonthlyBody(WorkbookWriter& w, Engine& e, const TimesheetInput& in, int 
       if (c) w.SetValue(row, 4, Def(e, c).ShortName.Get());
       for (int d = F; d <= L; ++d) {
         if (DayWeekday(d) >= 6) w.SetFill(CellRange(row, D(d)), kFillGrey25);
-        std::string text = c && rec ? ValueText(e.Val.DefValue(1, 0, *rec, d, c)) : "";
-        if (j == 1 && rec) text += DayMark(e, *rec, d);
+        std::string text = c && rec ? ValueText(month.lines[j - 1].hours[d - F]) : "";
+        if (j == 1) text += month.absences[d - F];
         w.SetValue(row, D(d), text);
       }
       if (L >= F) both(Range{row, 5, row, D(L)});
@@ -414,12 +416,12 @@ ExportJob TimesheetJob(Engine& e, const TimesheetInput& in) {
   return job;
 }
 
-bool ViewInputForMonth(Engine& e, TimesheetInput& in) {
+bool ViewInputForMonth(Engine& e, TimesheetInput& in, int teacher) {
   Workspace ws(e);
   const bool wsOk = ws.Open();
   TPuanView view(e);
   view.filter.status = {false, true, true, true, true};
-  const bool ok = view.Open(ws.rows, ws.defLists) && wsOk;
+  const bool ok = view.Open(ws.rows, ws.defLists) && wsOk && (teacher == 0 || view.ShowTeacher(teacher));
   in.teachers = view.rows;
   in.rowLists = view.defLists;
   in.columns = view.summary;

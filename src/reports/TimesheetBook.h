@@ -36,8 +36,9 @@ void BuildTimesheet(WorkbookWriter& w, Engine& e, const TimesheetInput& in, Expo
 ExportJob TimesheetJob(Engine& e, const TimesheetInput& in);
 
 // What the timesheet view shows for the current month, without a window: every
-// status ticked, no school filter (the command line's timesheet and KBS sheet).
-// False when the current month has no period inside the term.
-bool ViewInputForMonth(Engine& e, TimesheetInput& in);
+// status ticked, no school filter (the command line's timesheet and KBS sheet);
+// with a teacher's number that teacher alone, with or without hours. False when the
+// current month has no period inside the term, or there is no such teacher.
+bool ViewInputForMonth(Engine& e, TimesheetInput& in, int teacher = 0);
 
 }  // namespace dersova

@@ -25,13 +25,24 @@ namespace {
 
 bool Executable(const fs::path& p) { return ::access(p.c_str(), X_OK) == 0 && fs::is_regular_file(p); }
 
-std::string TempProfileDir() {
-  std::string tmpl = (fs::temp_directory_path() / "dersova-office-XXXXXX").string();
+std::string MakeTempDir(const fs::path& parent, const char* prefix) {
+  std::error_code ec;
+  fs::path base = parent;
+  if (base.empty()) base = fs::temp_directory_path(ec);
+  if (base.empty() || ec) base = "/tmp";  // a TMPDIR that names no folder
+  std::string tmpl = (base / (std::string(prefix) + "-XXXXXX")).string();
   if (!::mkdtemp(tmpl.data())) throw ReportError("Geçici klasör oluşturulamadı: " + tmpl);
   return tmpl;
 }
 
 }  // namespace
+
+ScratchFolder::ScratchFolder() : path_(MakeTempDir({}, "dersova-donustur")) {}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
 
 std::string FindOffice() {
   if (const char* env = std::getenv("DERSOVA_SOFFICE"); env && *env) return Executable(env) ? env : "";
@@ -52,12 +63,12 @@ std::string FindOffice() {
 }
 
 std::string ConvertWithOffice(const std::string& src, const std::string& filter, const std::string& outDir,
-                              int timeoutSeconds) {
+                              int timeoutSeconds, const std::string& profileParent) {
   const std::string office = FindOffice();
   if (office.empty())
     throw ReportError("LibreOffice kurulu değil: dosya bu biçimde (" + filter +
                       ") yazılamıyor. \"libreoffice-calc\" paketini kurun ya da .xlsx olarak kaydedin.");
-  const std::string profile = TempProfileDir();
+  const std::string profile = MakeTempDir(profileParent, "dersova-office");
   const std::string profileUrl = "-env:UserInstallation=file://" + profile;
   std::vector<std::string> args = {office,   profileUrl,       "--headless", "--norestore", "--nolockcheck",
                                    "--convert-to", filter, "--outdir",   outDir,         src};
@@ -100,7 +111,13 @@ std::string ConvertWithOffice(const std::string& src, const std::string& filter,
   }
   fs::remove_all(profile, ec);
   if (timedOut) throw ReportError("LibreOffice dönüştürmeyi " + std::to_string(timeoutSeconds) + " saniyede bitirmedi.");
-  // The exit code says nothing: LibreOffice ends with 0 when the conversion failed.
+  // A run that was killed may have left part of a file: never take it.
+  if (WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0))
+    throw ReportError("LibreOffice dönüştürmeyi bitiremedi (" +
+                      (WIFSIGNALED(status) ? "sinyal " + std::to_string(WTERMSIG(status))
+                                           : "çıkış " + std::to_string(WEXITSTATUS(status))) +
+                      "); dosya yazılmadı.");
+  // Exit 0 says nothing: LibreOffice also ends with 0 when the conversion failed.
   const std::string ext = filter.substr(0, filter.find(':'));
   const fs::path out = fs::path(outDir) / (fs::path(src).stem().string() + "." + ext);
   if (!fs::exists(out, ec) || fs::file_size(out, ec) == 0 || ec)

@@ -109,7 +109,7 @@ double WorkbookWriter::PageRowsHeight() const {
   // The writer's defaults where a margin was not set: 0.7" left and right, 0.75" top and bottom.
   const double top = s.marginTop.value_or(54), bottom = s.marginBottom.value_or(54);
   const double left = s.marginLeft.value_or(50.4), right = s.marginRight.value_or(50.4);
-  double scale = 1;
+  double scale = s.printScale > 0 ? s.printScale / 100.0 : 1;
   if (s.fitWide > 0) {
     double used = 0;
     for (int c = 1; c <= s.LastColumn(); ++c) used += ColumnPoints(ColumnWidthOf(s, c));

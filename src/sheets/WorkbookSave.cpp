@@ -1,4 +1,4 @@
-// Writing the model: .xlsx through libxlsxwriter, .xls through LibreOffice.
+// Writing the model: .xlsx through libxlsxwriter, .xls and .pdf through LibreOffice.
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+
+#include <unistd.h>
 
 #include "sheets/Office.h"
 #include "sheets/WorkbookWriter.h"
@@ -101,6 +103,8 @@ void WriteSheet(lxw_workbook* wb, lxw_worksheet* ws, const Sheet& s, std::vector
   worksheet_set_paper(ws, 9);  // A4, the paper of every school in the country
   if (s.printTitleFirst > 0) worksheet_repeat_rows(ws, s.printTitleFirst - 1, s.printTitleLast - 1);
   if (s.fitWide > 0) worksheet_fit_to_pages(ws, s.fitWide, 0);
+  if (s.printScale > 0) worksheet_set_print_scale(ws, static_cast<uint16_t>(s.printScale));
+  if (s.centerOnPage) worksheet_center_horizontally(ws);
   if (!s.pageBreaks.empty()) {
     std::vector<lxw_row_t> breaks;
     for (int b : s.pageBreaks) breaks.push_back(b - 1);
@@ -152,16 +156,42 @@ void WorkbookWriter::WriteXlsx(const std::string& path) const {
   }
 }
 
+namespace {
+
+// Puts the finished file from the scratch folder in place under the target's name:
+// a rename when both are on one file system, else a copy written beside the target
+// under a hidden name and renamed (removed again when the copy fails).
+void PlaceFile(const fs::path& from, const fs::path& target, const fs::path& dir) {
+  std::error_code ec;
+  fs::rename(from, target, ec);
+  if (!ec) return;
+  if (ec != std::errc::cross_device_link)
+    throw ReportError("Dosya kaydedilemedi: " + target.string() + " (" + SystemReason(ec.value()) + ").");
+  const fs::path tmp = dir / (".~" + target.stem().string() + "-" + RandomTag() + target.extension().string());
+  fs::copy_file(from, tmp, ec);
+  if (!ec) fs::rename(tmp, target, ec);
+  if (ec) {
+    const int err = ec.value();
+    fs::remove(tmp, ec);
+    throw ReportError("Dosya kaydedilemedi: " + target.string() + " (" + SystemReason(err) + ").");
+  }
+}
+
+}  // namespace
+
 void WorkbookWriter::SaveWorkbook(const std::string& path, int format) const {
   const fs::path target(path);
   const std::string ext = Lower(target.extension().string());
-  if (format == kFormatByExtension) format = ext == ".xls" ? kFormatXls : kFormatXlsx;
-  if (format != kFormatXls && format != kFormatXlsx) throw ReportError("Desteklenmeyen dosya biçimi: " + std::to_string(format));
+  if (format == kFormatByExtension) format = ext == ".xls" ? kFormatXls : ext == ".pdf" ? kFormatPdf : kFormatXlsx;
+  if (format != kFormatXls && format != kFormatXlsx && format != kFormatPdf)
+    throw ReportError("Desteklenmeyen dosya biçimi: " + std::to_string(format));
   if (format == kFormatXls && ext != ".xls")
     throw ReportError("Excel 97-2003 biçimi yalnızca .xls uzantılı bir dosyaya yazılır: " + path);
+  if (format == kFormatPdf && ext != ".pdf") throw ReportError("PDF yalnızca .pdf uzantılı bir dosyaya yazılır: " + path);
   if (format == kFormatXls && FindOffice().empty())
     throw ReportError("Excel 97-2003 (.xls) dosyası yazmak için LibreOffice gerekir ve kurulu değil. "
                       "Dosyayı .xlsx olarak kaydedin ya da \"libreoffice-calc\" paketini kurun.");
+  if (format == kFormatPdf && FindOffice().empty()) throw ReportError(kPdfNeedsOffice);
   if (format == kFormatXls)
     for (const Sheet& s : sheets_)
       if (s.LastColumn() > 256 || s.LastRow() > 65536)
@@ -171,22 +201,35 @@ void WorkbookWriter::SaveWorkbook(const std::string& path, int format) const {
   if (dir.empty()) dir = ".";
   std::error_code ec;
   if (fs::is_directory(target, ec)) throw ReportError("Bu adla bir klasör var: " + path);
+  if (format == kFormatXls || format == kFormatPdf) {
+    // Asked before the conversion, which takes seconds: a folder that cannot take the file.
+    if (::access(dir.c_str(), W_OK | X_OK) != 0)
+      throw ReportError("Dosya yazılamadı: " + path + " (" + SystemReason(errno) + ").");
+    // LibreOffice writes its lock, its profile and its result where it is told:
+    // all of it in a folder of its own, so nothing is left beside the target
+    // when the conversion fails or is killed.
+    const ScratchFolder work;
+    const fs::path book = fs::path(work.Path()) / "kitap.xlsx";
+    WriteXlsx(book.string());
+    // A hung LibreOffice is given up; a big workbook is given the time it needs
+    // (about a second per thousand rows here, four allowed).
+    long long rows = 0;
+    for (const Sheet& s : sheets_) rows += s.LastRow();
+    const int seconds = kConversionSeconds + static_cast<int>(std::min<long long>(rows / 250, 3600));
+    const std::string done =
+        ConvertWithOffice(book.string(), format == kFormatXls ? "xls" : "pdf", work.Path(), seconds, work.Path());
+    PlaceFile(done, target, dir);
+    return;
+  }
   // Written beside the target and renamed over it at the end: a failure leaves
   // whatever was under the chosen name untouched.
-  const std::string stem = ".~" + target.stem().string() + "-" + RandomTag();
-  const fs::path tmpXlsx = dir / (stem + ".xlsx");
-  fs::path finished = tmpXlsx;
+  const fs::path tmpXlsx = dir / (".~" + target.stem().string() + "-" + RandomTag() + ".xlsx");
   try {
     WriteXlsx(tmpXlsx.string());
-    if (format == kFormatXls) {
-      finished = ConvertWithOffice(tmpXlsx.string(), "xls", dir.string());
-      fs::remove(tmpXlsx, ec);
-    }
-    fs::rename(finished, target, ec);
+    fs::rename(tmpXlsx, target, ec);
     if (ec) throw ReportError("Dosya kaydedilemedi: " + path + " (" + SystemReason(ec.value()) + ").");
   } catch (...) {
     fs::remove(tmpXlsx, ec);
-    fs::remove(dir / (stem + ".xls"), ec);
     throw;
   }
 }

@@ -134,6 +134,7 @@ void WorkbookWriter::AddSheet() {
   Sheet s;
   s.name = "Sayfa" + std::to_string(n);
   sheets_.insert(sheets_.begin() + active_, std::move(s));
+  mergeIndex_.clear();  // positions moved: built again when asked
 }
 
 void WorkbookWriter::NameSheet(int index, const std::string& name) {
@@ -207,27 +208,53 @@ void WorkbookWriter::SetNumber(int row, int column, double value) {
   c.text.clear();
 }
 
+const WorkbookWriter::MergeIndex& WorkbookWriter::IndexOfMerges(int sheet) const {
+  if (mergeIndex_.size() != sheets_.size()) mergeIndex_.assign(sheets_.size(), {});
+  MergeIndex& ix = mergeIndex_[sheet];
+  const std::vector<Range>& merges = sheets_[sheet].merges;
+  if (ix.indexed > merges.size()) ix = {};
+  for (; ix.indexed < merges.size(); ++ix.indexed) {
+    const Range& m = merges[ix.indexed];
+    if (static_cast<int>(ix.rows.size()) < m.r2) ix.rows.resize(m.r2);
+    for (int row = m.r1; row <= m.r2; ++row) ix.rows[row - 1].push_back(static_cast<int>(ix.indexed));
+  }
+  return ix;
+}
+
 void WorkbookWriter::MergeRange(const Range& r) {
   if (r.Empty()) throw ReportError("Birleştirilecek aralık boş: " + r.Address());
   sheet().Touch(r.r2, r.c2);
   auto& merges = sheet().merges;
+  auto overlaps = [&](const Range& m) { return !(m.r2 < r.r1 || r.r2 < m.r1 || m.c2 < r.c1 || r.c2 < m.c1); };
   // A merge over an existing one replaces it, as in the spreadsheet application.
-  merges.erase(std::remove_if(merges.begin(), merges.end(),
-                              [&](const Range& m) {
-                                return !(m.r2 < r.r1 || r.r2 < m.r1 || m.c2 < r.c1 || r.c2 < m.c1);
-                              }),
-               merges.end());
+  const MergeIndex& ix = IndexOfMerges(active_);
+  bool any = false;
+  for (int row = r.r1; row <= r.r2 && row <= static_cast<int>(ix.rows.size()) && !any; ++row)
+    for (int i : ix.rows[row - 1]) any = any || overlaps(merges[i]);
+  if (any) {
+    merges.erase(std::remove_if(merges.begin(), merges.end(), overlaps), merges.end());
+    mergeIndex_[active_] = {};
+  }
   if (r.r1 != r.r2 || r.c1 != r.c2) merges.push_back(r);
 }
 
 std::optional<Range> WorkbookWriter::MergeAt(int row, int column) const {
-  for (const Range& m : Active().merges)
-    if (m.r1 <= row && row <= m.r2 && m.c1 <= column && column <= m.c2) return m;
+  const MergeIndex& ix = IndexOfMerges(active_);
+  if (row < 1 || row > static_cast<int>(ix.rows.size())) return std::nullopt;
+  const std::vector<Range>& merges = Active().merges;
+  for (int i : ix.rows[row - 1]) {
+    const Range& m = merges[i];
+    if (m.c1 <= column && column <= m.c2) return m;
+  }
   return std::nullopt;
 }
 
 void WorkbookWriter::SetBorders(const Range& r) {
   Restyle(r, [](CellStyle& s) { s.borders = 15; });
+}
+
+void WorkbookWriter::SetBottomBorder(const Range& r) {
+  Restyle(Range{r.r2, r.c1, r.r2, r.c2}, [](CellStyle& s) { s.borders |= 8; });
 }
 
 void WorkbookWriter::SetEdgeWeight(const Range& r, int edge, int weight) {
@@ -304,5 +331,12 @@ void WorkbookWriter::SetPrintTitleRows(std::string_view rows) {
 }
 
 void WorkbookWriter::SetFitToPagesWide(int pages) { sheet().fitWide = std::max(0, pages); }
+
+void WorkbookWriter::SetPrintScale(int percent) {
+  sheet().printScale = std::clamp(percent, 10, 100);
+  sheet().fitWide = 0;  // one or the other: a fitted page has no fixed scale
+}
+
+void WorkbookWriter::SetCenterOnPage() { sheet().centerOnPage = true; }
 
 }  // namespace dersova

@@ -10,13 +10,15 @@
 //   w.SetBorders("A1:C3"); w.SetFont("A1:C3", "Arial", 10);
 //   w.SetColumnWidth(2, 20); w.SetMargins(10, 10, 20, 10);
 //   ...
-//   w.SaveWorkbook(path);             // format by extension (.xls through LibreOffice)
+//   w.SaveWorkbook(path);             // format by extension (.xls and .pdf through LibreOffice)
 //
 // Rows and columns count from 1. Styles are kept per cell and applied to ranges
 // in the model; equal styles become one format when the file is written. Saving
 // writes a file beside the target and renames it over the target, so a failed
-// save never leaves a half-written file under the chosen name. Every failure is a
-// ReportError with a Turkish message meant for the user.
+// save never leaves a half-written file under the chosen name; a conversion by
+// LibreOffice (.xls, .pdf) works in a private folder of its own, so nothing of it
+// is ever left beside the target, even when it fails or is killed. Every failure
+// is a ReportError with a Turkish message meant for the user.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -56,6 +58,7 @@ constexpr int kFillLightTurquoise = 34;
 constexpr int kFormatByExtension = 0;  // .xls → 97–2003, anything else → .xlsx
 constexpr int kFormatXlsx = 51;
 constexpr int kFormatXls = 56;
+constexpr int kFormatPdf = 57;  // the printed pages, as LibreOffice prints the workbook
 
 // RGB of a colour index of the default 56-colour palette; 0 for an index outside 1..56.
 std::uint32_t PaletteColor(int index);
@@ -93,6 +96,8 @@ struct Sheet {
   bool landscape = false;
   int printTitleFirst = 0, printTitleLast = 0;  // rows repeated on every page, 0 none
   int fitWide = 0;                              // scale to this many pages wide, 0 none
+  int printScale = 0;                           // a fixed print scale in percent, 0 none
+  bool centerOnPage = false;                    // printed centred between the side margins
 
   // A cell that was never written reads as an empty cell of the default style.
   const Cell& At(int row, int column) const;
@@ -124,6 +129,8 @@ class WorkbookWriter {
   void SetNumber(int row, int column, double value);
   void MergeRange(const Range& r);
   void SetBorders(const Range& r);
+  // A thin line under the range alone (a line to sign on).
+  void SetBottomBorder(const Range& r);
   void SetEdgeWeight(const Range& r, int edge, int weight);
   void CenterHorizontally(const Range& r);
   void CenterVertically(const Range& r);
@@ -141,6 +148,9 @@ class WorkbookWriter {
   void SetLandscape();
   void SetPrintTitleRows(std::string_view rows);  // "1:9"
   void SetFitToPagesWide(int pages);
+  // A fixed scale (10..100 percent) instead of fitting to pages.
+  void SetPrintScale(int percent);
+  void SetCenterOnPage();
 
   // Every text cell of the range prints whole: a cell whose longest word is wider
   // than the cell gets a smaller font (widths stay as set), and its rows the
@@ -174,8 +184,8 @@ class WorkbookWriter {
   std::optional<Range> MergeAt(int row, int column) const;
   const std::vector<CellStyle>& Styles() const { return styles_; }
 
-  // Writes the workbook: kFormatByExtension, kFormatXlsx, or kFormatXls, which
-  // fails unless the path ends in ".xls" and LibreOffice can convert.
+  // Writes the workbook: kFormatByExtension, kFormatXlsx, or kFormatXls / kFormatPdf,
+  // which fail unless the path ends in ".xls" / ".pdf" and LibreOffice can convert.
   void SaveWorkbook(const std::string& path, int format = kFormatByExtension) const;
   // The .xlsx bytes of the model, written straight to path (no rename, no conversion).
   void WriteXlsx(const std::string& path) const;
@@ -186,7 +196,16 @@ class WorkbookWriter {
   template <class F>
   void Restyle(const Range& r, F change);
 
+  // The merges touching each row of a sheet, so finding a cell's merge or a merge's
+  // overlaps does not walk every merge (a statement of 500 teachers has 50,000).
+  struct MergeIndex {
+    size_t indexed = 0;                  // merges of the sheet taken in so far
+    std::vector<std::vector<int>> rows;  // rows[r - 1]: positions in Sheet::merges
+  };
+  const MergeIndex& IndexOfMerges(int sheet) const;
+
   std::vector<Sheet> sheets_;
+  mutable std::vector<MergeIndex> mergeIndex_;  // by sheet position, built as needed
   int active_ = 0;
   std::vector<CellStyle> styles_;
   std::map<CellStyle, std::uint32_t> styleIndex_;

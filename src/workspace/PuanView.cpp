@@ -113,6 +113,12 @@ std::string TPuanView::LeftOutQuestion() const {
   return s + "\nYalnızca listedeki " + std::to_string(r.listed) + " öğretmen aktarılsın mı?";
 }
 
+int TPuanView::TeachersWithHours() const {
+  int n = 0;
+  for (const auto& t : e_.io.Teachers) n += ExtraTotal(t->No) > 0;
+  return n;
+}
+
 TPuanGrid TPuanView::Grid() const {
   TPuanGrid g;
   g.rows = &rows;
@@ -157,29 +163,37 @@ long long MonthPaidExtraHours(Engine& e, int no) {
   return sum;
 }
 
+TeacherMonth ReadTeacherMonth(Engine& e, int no, const DefList& lines, const DefList& summary, int x1, int x2) {
+  TeacherMonth out;
+  out.teacher = no;
+  out.x1 = x1;
+  out.x2 = x2;
+  out.first = TermDayToDate(e.io.TermBaseDate, x1);
+  out.last = TermDayToDate(e.io.TermBaseDate, x2);
+  const int days = x2 >= x1 ? x2 - x1 + 1 : 0;
+  for (int f : lines) {
+    TeacherMonth::Line line{f, std::vector<int>(static_cast<size_t>(days)), 0};
+    for (int i = 0; i < days; ++i) line.hours[i] = PaidDayHours(e, no, x1 + i, f);
+    line.total = PaidRangeHours(e, no, x1, x2, f);
+    out.lines.push_back(std::move(line));
+  }
+  out.absences.reserve(static_cast<size_t>(days));
+  for (int i = 0; i < days; ++i) out.absences.push_back(DayAbsenceName(e, no, x1 + i));
+  for (int f : summary) out.summary.emplace_back(f, PaidRangeHours(e, no, x1, x2, f));
+  return out;
+}
+
 bool ViewTeacherMonth(Engine& e, int no, TeacherMonth& out) {
   Workspace ws(e);
   const bool wsOk = ws.Open();
   TPuanView view(e);
   const bool ok = view.Open(ws.rows, ws.defLists) && wsOk && view.ShowTeacher(no);
   if (ok) {
-    const TPuanGrid g = view.Grid();
-    out = TeacherMonth{};
-    out.teacher = no;
+    out = ReadTeacherMonth(e, no, view.defLists[0], view.summary, view.x1, view.x2);
     out.first = view.First;
     out.last = view.Last;
-    out.x1 = view.x1;
-    out.x2 = view.x2;
-    for (int f : view.defLists[0]) {
-      TeacherMonth::Line line{f, {}, 0};
-      for (int d = view.x1; d <= view.x2; ++d) line.hours.push_back(PuanGridDayValue(e, g, no, d, f));
-      line.total = PuanGridSummaryValue(e, g, no, f);
-      out.lines.push_back(std::move(line));
-    }
-    for (int d = view.x1; d <= view.x2; ++d) out.absences.push_back(DayAbsenceName(e, no, d));
     // A teacher without lines shows no sums in the view either.
-    if (!view.defLists[0].empty())
-      for (int f : view.summary) out.summary.emplace_back(f, PuanGridSummaryValue(e, g, no, f));
+    if (view.defLists[0].empty()) out.summary.clear();
     out.extraTotal = MonthPaidExtraHours(e, no);
   }
   view.Close();

@@ -54,6 +54,8 @@ class TPuanView {
   // Asked before the timesheet is written when the filters leave out teachers with paid
   // hours: how many, and which filter; empty when none is left out.
   std::string LeftOutQuestion() const;
+  // Teachers with paid hours in the month, whatever the filters: what the listed ones are out of.
+  int TeachersWithHours() const;
 
   ViewFilter filter;
   int First = 0, Last = 0;  // dates of the month, not widened to whole weeks
@@ -98,11 +100,16 @@ struct TeacherMonth {
   std::vector<std::pair<int, long long>> summary;  // the summary columns: definition, sum
   long long extraTotal = 0;            // the month's paid extra hours ("Ek Ders")
 };
+// Teacher no's month over the days x1..x2 as it is paid (PaidDayHours, PaidRangeHours):
+// the hours of each of its definition lines per day and in all, the day marks and the
+// sums of the summary columns (extraTotal is left 0). One row of the view, of the
+// timesheet workbook and the numbers of the teacher's statement.
+TeacherMonth ReadTeacherMonth(Engine& e, int no, const DefList& lines, const DefList& summary, int x1, int x2);
+// The month's paid extra-lesson hours of teacher no: the non-total definitions 4..29.
+long long MonthPaidExtraHours(Engine& e, int no);
 // Opens the workspace and the view of the current month as the window does and reads
 // teacher no's row. False when the month has no period inside the term or there is no
 // such teacher.
-// The month's paid extra-lesson hours of teacher no: the non-total definitions 4..29.
-long long MonthPaidExtraHours(Engine& e, int no);
 bool ViewTeacherMonth(Engine& e, int no, TeacherMonth& out);
 
 }  // namespace dersova

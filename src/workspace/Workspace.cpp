@@ -294,12 +294,40 @@ GridCell TeacherGridCell(Workspace& ws, int row, int col) {
   return PuanGridCell(ws.engine(), g, row, col);
 }
 
+namespace {
+
+// Periods applied while a paid value is read; the switch is put back after.
+class PaidPeriods {
+ public:
+  explicit PaidPeriods(Engine& e) : e_(e), saved_(e.IgnorePeriods) { e.IgnorePeriods = false; }
+  ~PaidPeriods() { e_.IgnorePeriods = saved_; }
+  PaidPeriods(const PaidPeriods&) = delete;
+  PaidPeriods& operator=(const PaidPeriods&) = delete;
+
+ private:
+  Engine& e_;
+  bool saved_;
+};
+
+}  // namespace
+
+int PaidDayHours(Engine& e, int t, int d, int f) {
+  const PaidPeriods periods(e);
+  return e.Val.DefValue(1, kPaidHours, t, d, f);
+}
+
+long long PaidRangeHours(Engine& e, int t, int d1, int d2, int f) {
+  const PaidPeriods periods(e);
+  return e.Val.RangeValue(1, kPaidHours, t, d1, d2, f);
+}
+
 int PuanGridDayValue(Engine& e, const TPuanGrid& g, int t, int day, int f) {
-  return e.Val.DefValue(g.mode, 0, t, day, f);
+  return g.mode == 1 ? PaidDayHours(e, t, day, f) : e.Val.DefValue(0, kPaidHours, t, day, f);
 }
 
 long long PuanGridSummaryValue(Engine& e, const TPuanGrid& g, int t, int f) {
-  return e.Val.RangeValue(1, 0, t, g.p_x1, g.p_x2, f);
+  // The workspace (mode 0) sums what it shows: every day's values, periods left out.
+  return g.mode == 1 ? PaidRangeHours(e, t, g.p_x1, g.p_x2, f) : e.Val.RangeValue(1, kPaidHours, t, g.p_x1, g.p_x2, f);
 }
 
 GridCell PuanGridCell(Engine& e, const TPuanGrid& g, int row, int col) {

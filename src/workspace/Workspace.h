@@ -168,6 +168,12 @@ struct TPuanGrid {
   int SummaryOfColumn(int col) const;
 };
 GridCell PuanGridCell(Engine& e, const TPuanGrid& g, int row, int col);
+// The hours of a teacher's month as they are paid (every definition's period and the
+// day locks applied, whatever the engine's switch): definition f of teacher t on day d,
+// and summed over d1..d2. The timesheet view, the timesheet workbook and the teacher's
+// statement read a month's numbers through these two alone, so they cannot differ.
+int PaidDayHours(Engine& e, int t, int d, int f);
+long long PaidRangeHours(Engine& e, int t, int d1, int d2, int f);
 // The numbers of a teacher row, as PuanGridCell shows them: a definition's hours on a day,
 // and a summary column's sum over the grid's days.
 int PuanGridDayValue(Engine& e, const TPuanGrid& g, int t, int day, int f);

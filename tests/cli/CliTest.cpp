@@ -346,7 +346,7 @@ TEST_F(CliTest, FoldersAreAbsolute) {
       << recalc.out;
 }
 
-// export writes only what its name says: .xlsx, or .xls through LibreOffice.
+// export writes only what its name says: .xlsx, or .xls and .pdf through LibreOffice.
 TEST_F(CliTest, ExportTargets) {
   struct Case {
     const char* name;
@@ -354,7 +354,8 @@ TEST_F(CliTest, ExportTargets) {
     int rc;
   };
   const std::vector<Case> cases = {
-      {"ay.pdf", "", 1},
+      {"ay.pdf", "DERSOVA_SOFFICE=/yok/soffice", 1},
+      {"ay.doc", "", 1},
       {"ay", "", 1},
       {"ay.xlsx.txt", "", 1},
       {"ay.xls", "DERSOVA_SOFFICE=/yok/soffice", 1},

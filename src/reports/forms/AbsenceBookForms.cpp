@@ -96,13 +96,16 @@ TDevamsizlikDefteriForm::TDevamsizlikDefteriForm(Engine& e, QWidget* parent) : Q
 
   Progress = HiddenBar(this);
   btnExcel = NamedButton(this, "Excel'e Aktar", "btnExcel");
+  btnPdf = NamedButton(this, kSaveAsPdf, "btnPdf");
   btnClose = NamedButton(this, "Kapat", "btnClose");
   btnExcel->setDefault(true);
   connect(btnExcel, &QPushButton::clicked, this, &TDevamsizlikDefteriForm::ExcelBtnClick);
+  connect(btnPdf, &QPushButton::clicked, this, &TDevamsizlikDefteriForm::PdfBtnClick);
   connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(Progress, 1);
   buttons->addWidget(btnExcel);
+  buttons->addWidget(btnPdf);
   buttons->addWidget(btnClose);
 
   auto* root = new QVBoxLayout(this);
@@ -147,7 +150,10 @@ int TDevamsizlikDefteriForm::Open(int bookDate) {
   return exec();
 }
 
-void TDevamsizlikDefteriForm::ExcelBtnClick() {
+void TDevamsizlikDefteriForm::ExcelBtnClick() { Export(false); }
+void TDevamsizlikDefteriForm::PdfBtnClick() { Export(true); }
+
+void TDevamsizlikDefteriForm::Export(bool pdf) {
   const auto layout = ParseAbsenceLayout(S(edFont->text().trimmed()), S(edName->text().trimmed()),
                                          S(edDay->text().trimmed()), S(edSummary->text().trimmed()));
   if (!layout) {
@@ -161,9 +167,10 @@ void TDevamsizlikDefteriForm::ExcelBtnClick() {
     ShowWarning(ex.what());
     return;
   }
-  const QString path = AskExportPath(this, kFiltersXlsFirst);
+  const QString path = pdf ? AskPdfPath(this) : AskExportPath(this, kFiltersXlsFirst);
   if (!path.isEmpty())
-    RunExportWindowed(this, Progress, btnExcel, path, AbsenceMonthJob(e_, choice_.teachers, choice_.date));
+    RunExportWindowed(this, Progress, {pdf ? btnPdf : btnExcel, pdf ? btnExcel : btnPdf}, path,
+                      AbsenceMonthJob(e_, choice_.teachers, choice_.date));
   Grid->setFocus();
 }
 
@@ -180,9 +187,11 @@ TYillikDevamsizlikForm::TYillikDevamsizlikForm(Engine& e, QWidget* parent) : QDi
   lbTeacher->setObjectName("lbTeacher");
   Progress = HiddenBar(this);
   btnExcel = NamedButton(this, "Excel'e Aktar", "btnExcel");
+  btnPdf = NamedButton(this, kSaveAsPdf, "btnPdf");
   btnClose = NamedButton(this, "Kapat", "btnClose");
   btnExcel->setDefault(true);
   connect(btnExcel, &QPushButton::clicked, this, &TYillikDevamsizlikForm::ExcelBtnClick);
+  connect(btnPdf, &QPushButton::clicked, this, &TYillikDevamsizlikForm::PdfBtnClick);
   connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
   auto* choice = new QHBoxLayout;
   choice->addWidget(rbSelection);
@@ -191,6 +200,7 @@ TYillikDevamsizlikForm::TYillikDevamsizlikForm(Engine& e, QWidget* parent) : QDi
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(btnExcel);
+  buttons->addWidget(btnPdf);
   buttons->addWidget(btnClose);
   auto* root = new QVBoxLayout(this);
   root->addLayout(choice);
@@ -206,6 +216,7 @@ int TYillikDevamsizlikForm::Open(int teacher) {
   const TeacherType* t = e_.Teacher(teacher);
   lbTeacher->setText(t ? Q(t->Name.Get()) : QString());
   btnExcel->setEnabled(t != nullptr);
+  btnPdf->setEnabled(t != nullptr);
   btnExcel->setFocus();
   return exec();
 }
@@ -213,7 +224,13 @@ int TYillikDevamsizlikForm::Open(int teacher) {
 void TYillikDevamsizlikForm::ExcelBtnClick() {
   if (!e_.Teacher(teacher_)) return;
   const QString path = AskExportPath(this, kFiltersXlsFirst);
-  if (!path.isEmpty()) RunExportWindowed(this, Progress, btnExcel, path, AbsenceYearJob(e_, teacher_));
+  if (!path.isEmpty()) RunExportWindowed(this, Progress, {btnExcel, btnPdf}, path, AbsenceYearJob(e_, teacher_));
+}
+
+void TYillikDevamsizlikForm::PdfBtnClick() {
+  if (!e_.Teacher(teacher_)) return;
+  const QString path = AskPdfPath(this);
+  if (!path.isEmpty()) RunExportWindowed(this, Progress, {btnPdf, btnExcel}, path, AbsenceYearJob(e_, teacher_));
 }
 
 }  // namespace dersova

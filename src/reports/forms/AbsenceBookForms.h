@@ -24,6 +24,7 @@ class TDevamsizlikDefteriForm : public QDialog {
   int Open(int bookDate);
   void Prepare(int bookDate);
   void ExcelBtnClick();
+  void PdfBtnClick();
 
   const AbsenceMonthChoice& Choice() const { return choice_; }
 
@@ -38,10 +39,12 @@ class TDevamsizlikDefteriForm : public QDialog {
   ViewGrid* Grid;
   QProgressBar* Progress;
   QPushButton* btnExcel;
+  QPushButton* btnPdf;
   QPushButton* btnClose;
 
  private:
   void Rebuild();
+  void Export(bool pdf);
   Engine& e_;
   AbsenceMonthChoice choice_;
 };
@@ -52,12 +55,14 @@ class TYillikDevamsizlikForm : public QDialog {
   explicit TYillikDevamsizlikForm(Engine& e, QWidget* parent = nullptr);
   int Open(int teacher);
   void ExcelBtnClick();
+  void PdfBtnClick();
 
   QRadioButton* rbSelection;
   QRadioButton* rbAll;
   QLabel* lbTeacher;
   QProgressBar* Progress;
   QPushButton* btnExcel;
+  QPushButton* btnPdf;
   QPushButton* btnClose;
 
  private:

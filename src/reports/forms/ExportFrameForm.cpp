@@ -12,6 +12,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <thread>
+#include <vector>
 
 #include "widgets/QtText.h"
 #include "widgets/WarningDialog.h"
@@ -52,6 +57,26 @@ class BarProgress : public ExportProgress {
     if (bar_) bar_->setValue(std::min(position, bar_->maximum()));
     // Repaint only: the dialog is modal and has no cancel.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+  // The save runs aside (it touches only the built workbook) while the bar runs busy.
+  void Save(const std::function<void()>& save) override {
+    if (bar_) bar_->setRange(0, 0);
+    std::exception_ptr failure;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      try {
+        save();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      done = true;
+    });
+    while (!done) {
+      QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+      std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    worker.join();
+    if (failure) std::rethrow_exception(failure);
   }
 
  private:
@@ -121,9 +146,27 @@ void ShowExportDone(QWidget* parent) {
   box.exec();
 }
 
+QString AskPdfPath(QWidget* parent) {
+  if (const std::string why = PdfUnavailable(); !why.empty()) {
+    ShowWarning(why);
+    return {};
+  }
+  return AskExportPath(parent, kFiltersPdf);
+}
+
 bool RunExportWindowed(QWidget* parent, QProgressBar* bar, QPushButton* button, const QString& path,
                        const ExportJob& job) {
-  if (button) button->setEnabled(false);
+  return RunExportWindowed(parent, bar, {button}, path, job);
+}
+
+bool RunExportWindowed(QWidget* parent, QProgressBar* bar, std::initializer_list<QPushButton*> buttons,
+                       const QString& path, const ExportJob& job) {
+  std::vector<QPushButton*> off;
+  for (QPushButton* b : buttons)
+    if (b && b->isEnabled()) {
+      b->setEnabled(false);
+      off.push_back(b);
+    }
   BarProgress progress(bar);
   QString error;
   try {
@@ -131,7 +174,7 @@ bool RunExportWindowed(QWidget* parent, QProgressBar* bar, QPushButton* button, 
   } catch (const std::exception& e) {
     error = QString::fromUtf8(e.what());
   }
-  if (button) button->setEnabled(true);
+  for (QPushButton* b : off) b->setEnabled(true);
   if (bar) bar->hide();
   if (!error.isEmpty()) {
     ShowWarning(S("Aktarma yapılamadı.\n" + error));

@@ -10,6 +10,7 @@
 // the button, hides the bar and shows "Aktarma Tamamlandı" or the error.
 #include <QString>
 #include <functional>
+#include <initializer_list>
 
 #include "reports/ExportFrame.h"
 
@@ -28,10 +29,17 @@ QString AskExportPath(QWidget* parent, const char* filters, const QString& propo
 // path the dialog would propose (folder and name).
 extern std::function<QString(const QString& filters)> ExportPathHook;
 extern std::function<QString(const QString& filters, const QString& proposed)> ExportProposalHook;
+// "PDF olarak kaydet": without LibreOffice says so at once and returns empty; else the
+// save dialog for a .pdf.
+QString AskPdfPath(QWidget* parent);
 
-// True when the file was written.
+// True when the file was written. While the workbook is saved (a conversion by
+// LibreOffice takes seconds) the bar runs as busy and the window keeps painting.
 bool RunExportWindowed(QWidget* parent, QProgressBar* bar, QPushButton* button, const QString& path,
                        const ExportJob& job);
+// The same with every export button of the dialog disabled while it runs.
+bool RunExportWindowed(QWidget* parent, QProgressBar* bar, std::initializer_list<QPushButton*> buttons,
+                       const QString& path, const ExportJob& job);
 
 // "Aktarma Tamamlandı": a plain message box with "Tamam", centred on the screen.
 void ShowExportDone(QWidget* parent);

@@ -1,14 +1,17 @@
 #pragma once
-// The export dialogs: "PUANTAJ YAZDIR" and "KBS için Excel'e Aktar" (from the
-// timesheet view), "ÜCRET ONAYI" (from the teacher list). Each is made once and
-// reused; the workbooks themselves are built by the core (reports/).
+// The export dialogs: "PUANTAJ YAZDIR", "KBS için Excel'e Aktar" and "ÖĞRETMEN EK
+// DERS BİLDİRİMİ" (from the timesheet view), "ÜCRET ONAYI" (from the teacher list).
+// Each is made once and reused; the workbooks themselves are built by the core
+// (reports/). Each also writes its workbook as PDF ("PDF olarak kaydet").
 #include <QDialog>
 #include <functional>
 
 #include "reports/TimesheetBook.h"
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
+class QRadioButton;
 class QProgressBar;
 class QPushButton;
 
@@ -25,11 +28,13 @@ class TPuanPrintForm : public QDialog {
   // "Açıklama" text for the proposed file name.
   int Run(const TimesheetInput& in, const std::string& leftOut = {}, const std::string& school = {});
   void ExcelBtnClick();
+  void PdfBtnClick();
 
   // Asked before anything is written (the month's check); false stops the export.
   std::function<bool()> BeforeWriting;
   QCheckBox* cbWeekly;  // "Haftalık Bazlı": kept while the program runs
   QPushButton* btnExcel;
+  QPushButton* btnPdf;
   QPushButton* btnClose;
   QProgressBar* Progress;
 
@@ -45,9 +50,11 @@ class TKbsExportForm : public QDialog {
   TKbsExportForm(Engine& e, QWidget* parent = nullptr);
   int Run(const std::vector<int>& teachers, int F, int L);
   void PrintBtnClick();
+  void PdfBtnClick();
 
   std::function<bool()> BeforeWriting;  // as in TPuanPrintForm
   QPushButton* btnExport;
+  QPushButton* btnPdf;
   QPushButton* btnClose;
   QProgressBar* Progress;
 
@@ -63,21 +70,53 @@ class TPayApprovalForm : public QDialog {
   TPayApprovalForm(Engine& e, QWidget* parent = nullptr);
   int Run(const std::vector<int>& teachers);
   void PrintBtnClick();
+  void PdfBtnClick();
 
   std::function<bool()> BeforeWriting;  // as in TPuanPrintForm
   QLineEdit* edDate;  // "Tarih"
   QPushButton* btnExcel;
+  QPushButton* btnPdf;
   QPushButton* btnClose;
   QProgressBar* Progress;
 
  private:
+  void Export(bool pdf);
   Engine& e_;
   std::vector<int> teachers_;
 };
 
+// "ÖĞRETMEN EK DERS BİLDİRİMİ": the selected teacher's page, or the pages of every
+// teacher the view lists (its filters applied), with how many those are.
+class TStatementForm : public QDialog {
+  Q_OBJECT
+ public:
+  TStatementForm(Engine& e, QWidget* parent = nullptr);
+  // listed: the view's teachers with their lines, columns and days; selected: the
+  // teacher of the view's current row (0 for none); withHours: how many teachers
+  // have hours in the month, whatever the filters.
+  int Run(const TimesheetInput& listed, int selected, int withHours);
+  void ExcelBtnClick();
+  void PdfBtnClick();
+  // What the export writes with the current choice.
+  TimesheetInput Chosen() const;
+
+  QRadioButton* rbSelected;
+  QRadioButton* rbListed;
+  QPushButton* btnExcel;
+  QPushButton* btnPdf;
+  QPushButton* btnClose;
+  QProgressBar* Progress;
+
+ private:
+  void Export(const QString& path, QPushButton* clicked);
+  Engine& e_;
+  TimesheetInput listed_;
+  int selected_ = 0;
+};
+
 class TPuanViewForm;
 class TTeacherForm;
-// "Yazdır" and "KBS" of the timesheet view, "Ücret Onayı" of the teacher list.
+// "Yazdır", "KBS" and "Öğretmen Bildirimi" of the timesheet view, "Ücret Onayı" of the teacher list.
 void ConnectReports(TPuanViewForm* view, TTeacherForm* teachers, Engine& engine);
 
 }  // namespace dersova

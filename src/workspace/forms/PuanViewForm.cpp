@@ -114,11 +114,12 @@ TPuanViewForm::TPuanViewForm(Engine& e, QWidget* parent) : QDialog(parent), e_(e
   auto* bottom = new QHBoxLayout;
   btnPrint = NamedButton(this, "Yazdır", "btnPrint");
   btnKbs = NamedButton(this, "KBS", "btnKbs");
+  btnStatement = NamedButton(this, "Öğretmen Bildirimi", "btnStatement");
   auto* filterBtn = NamedButton(this, "Filtrele", "btnFilter");
   auto* lookBtn = NamedButton(this, "Görünüm", "btnLook");
   auto* helpBtn = NamedButton(this, "Yardım", "btnHelp");
   btnClose = NamedButton(this, "Kapat", "btnClose");
-  for (auto* b : {btnPrint, btnKbs, filterBtn, lookBtn, helpBtn}) bottom->addWidget(b);
+  for (auto* b : {btnPrint, btnKbs, btnStatement, filterBtn, lookBtn, helpBtn}) bottom->addWidget(b);
   bottom->addStretch();
   bottom->addWidget(btnClose);
 
@@ -163,6 +164,13 @@ TPuanViewForm::TPuanViewForm(Engine& e, QWidget* parent) : QDialog(parent), e_(e
   connect(btnKbs, &QPushButton::clicked, this, [this] {
     if (KbsAction)
       KbsAction(this, view_.rows, view_.x1, view_.x2);
+    else
+      SayNotReady();
+  });
+  connect(btnStatement, &QPushButton::clicked, this, [this] {
+    SaveAllOrWarn(e_.io);
+    if (StatementAction)
+      StatementAction(this, view_.rows, SelectedTeacher(), view_.x1, view_.x2);
     else
       SayNotReady();
   });
@@ -220,6 +228,13 @@ void TPuanViewForm::Configure() {
     Fixed->setRowHeight(r, h);
     Days->setRowHeight(r, h);
   }
+}
+
+int TPuanViewForm::SelectedTeacher() const {
+  QModelIndex i = Days->currentIndex();
+  if (!i.isValid()) i = Fixed->currentIndex();
+  const int row = i.isValid() ? i.row() : -1;
+  return row >= 0 && row < static_cast<int>(view_.rows.size()) ? view_.rows[row] : 0;
 }
 
 void TPuanViewForm::Rebuild() {

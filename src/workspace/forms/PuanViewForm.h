@@ -48,6 +48,11 @@ class TPuanViewForm : public QDialog {
   TPuanView& View() { return view_; }
   // The workbook dialogs, connected where the reports join: the view's teachers and days.
   std::function<void(QWidget* parent, const std::vector<int>& rows, int firstDay, int lastDay)> PrintAction, KbsAction;
+  // "Öğretmen Bildirimi": the view's teachers, the teacher of the current row (0: none) and its days.
+  std::function<void(QWidget* parent, const std::vector<int>& rows, int selected, int firstDay, int lastDay)>
+      StatementAction;
+  // The teacher of the grid's current row; 0 when no row is current.
+  int SelectedTeacher() const;
 
   QCheckBox* cbStatus[4];
   QLineEdit* edSchool;
@@ -60,6 +65,7 @@ class TPuanViewForm : public QDialog {
   CellGrid* Summary;
   QPushButton* btnPrint;
   QPushButton* btnKbs;
+  QPushButton* btnStatement;
   QPushButton* btnClose;
 
  protected:
