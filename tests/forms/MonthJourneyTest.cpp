@@ -248,6 +248,10 @@ void MonthJourneyTest::fromACopiedTermToAPrintedMonth() {
         p->btnExcel->click();
         p->btnClose->click();
       },
+      [](QDialog* d) {  // the month's check names its findings first
+        QVERIFY2(Told(d).contains("uyarı var"), qPrintable(Told(d)));
+        qobject_cast<TWarningForm*>(d)->OkButton()->click();
+      },
       [&](QDialog* d) {
         leftOutQuestion = Told(d);
         Shot(d, "journey-question.png");
@@ -257,12 +261,20 @@ void MonthJourneyTest::fromACopiedTermToAPrintedMonth() {
         QVERIFY(qobject_cast<QMessageBox*>(d));
         d->accept();
       },
+      [](QDialog* d) {  // the month's check names its findings first
+        QVERIFY2(Told(d).contains("uyarı var"), qPrintable(Told(d)));
+        qobject_cast<TWarningForm*>(d)->OkButton()->click();
+      },
       [](QDialog* d) { qobject_cast<TWarningForm*>(d)->CancelButton()->click(); },
       [](QDialog* d) {
         auto* p = qobject_cast<TPuanPrintForm*>(d);
         QVERIFY(p);
         p->btnExcel->click();
         p->btnClose->click();
+      },
+      [](QDialog* d) {  // the month's check names its findings first
+        QVERIFY2(Told(d).contains("uyarı var"), qPrintable(Told(d)));
+        qobject_cast<TWarningForm*>(d)->OkButton()->click();
       },
       [](QDialog* d) {
         QVERIFY(qobject_cast<QMessageBox*>(d));
@@ -273,8 +285,8 @@ void MonthJourneyTest::fromACopiedTermToAPrintedMonth() {
   QTest::mouseClick(w.TileNamed("tilePuantaj"), Qt::LeftButton);
   ExportProposalHook = nullptr;
   QCOMPARE(month.Seen(), (std::vector<QString>{"PUANTAJ HAZIRLAMA", "PROGRAM AL", "UYARI", "PROGRAM AL", "PUANTAJ",
-                                               "PUANTAJ YAZDIR", "UYARI", "Dersova", "UYARI", "PUANTAJ YAZDIR",
-                                               "Dersova"}));
+                                               "PUANTAJ YAZDIR", "UYARI", "UYARI", "Dersova", "UYARI", "UYARI",
+                                               "PUANTAJ YAZDIR", "UYARI", "Dersova"}));
   QVERIFY2(report.startsWith("Ayın 5 haftası alındı: 1. - 5. hafta (30.08.2027 - 03.10.2027).\nProgram 16 öğretmene "
                              "alındı."),
            qPrintable(report));
