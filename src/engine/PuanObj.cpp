@@ -122,13 +122,17 @@ DefDayTable TPuanObj::DefDayValues(int kind, const TeacherType& t, int d1, int d
   // (DayValuePuan). A total is the sum of its members.
   bool plain[kPayDefs], member[kPayDefs] = {};
   int sumDay[kPayDefs];
+  std::vector<int> plains, members;
   std::vector<std::pair<int, std::vector<int>>> totals;  // a total and its members
   bool weeks = false;
   for (int f = 1; f <= kPayDefs; ++f) {
     plain[f - 1] = !c_.IsTotal(f);
     sumDay[f - 1] = c_.SumDayOf(f);
     if (plain[f - 1] && sumDay[f - 1] != 0) weeks = true;
-    if (plain[f - 1]) continue;
+    if (plain[f - 1]) {
+      plains.push_back(f);
+      continue;
+    }
     totals.emplace_back(f, std::vector<int>{});
     for (int m = 1; m <= kPayDefs; ++m)
       if (c_.AddsTo(f, m)) {
@@ -136,6 +140,8 @@ DefDayTable TPuanObj::DefDayValues(int kind, const TeacherType& t, int d1, int d
         totals.back().second.push_back(m);
       }
   }
+  for (int f : plains)
+    if (member[f - 1]) members.push_back(f);
   // A definition counted on a report weekday takes its whole week's hours.
   const int h1 = weeks ? MondayOf(table.first) : table.first;
   const int h2 = weeks ? MondayOf(table.last) + 6 : table.last;
@@ -149,6 +155,7 @@ DefDayTable TPuanObj::DefDayValues(int kind, const TeacherType& t, int d1, int d
       std::uint64_t w[4];
       HourCountWords(t.Hour(d, h), w);
       w[3] &= kLastCountsMask;
+      if ((w[0] | w[1] | w[2] | w[3]) == 0) continue;
       for (int i = 0; i < 4; ++i)
         for (std::uint64_t bits = w[i]; bits != 0;) {
           const int byte = std::countr_zero(bits) / 8;
@@ -171,15 +178,16 @@ DefDayTable TPuanObj::DefDayValues(int kind, const TeacherType& t, int d1, int d
     auto& out = table.days[d - table.first];
     const int wd = DayWeekday(d);
     const bool locked = t.Lk[d - 1] != 0;
-    int asPart[kPayDefs] = {};
-    for (int f = 1; f <= kPayDefs; ++f) {
-      if (!plain[f - 1]) continue;
-      const int s = sumDay[f - 1];
+    int asPart[kPayDefs];
+    for (int f : plains) {
       // TValObj::DayValue in mode 0, of the paid hours.
+      const int s = sumDay[f - 1];
       out[f - 1] = s == 0 ? paid[d - h1][f - 1] : wd == s ? weekSum(paid, d, f) : 0;
-      if (!member[f - 1]) continue;
+    }
+    for (int f : members) {
       // DayValuePuan: a locked day keeps what it showed, except for lessons,
       // guidance lessons and salary hours.
+      const int s = sumDay[f - 1];
       const bool frozen = f > 3 && locked;
       if (s != 0)
         asPart[f - 1] = wd != s ? 0 : frozen ? t.Locked(d, f) : weekSum(asMember, d, f);
