@@ -86,7 +86,11 @@ struct Cell {
 struct Sheet {
   std::string name;
   std::vector<std::vector<Cell>> rows;  // rows[r-1][c-1], grown on demand
-  std::vector<Range> merges;
+  std::vector<Range> merges;  // in the order they were made: the file lists them so
+  // Which merges (indexes into merges) lie over each row, rows[r-1]: a book of
+  // thousands of teachers merges and fits row by row, and a look through every
+  // merge at each step made its writing grow with the square of its teachers.
+  std::vector<std::vector<std::uint32_t>> mergesByRow;
   std::map<int, double> columnWidths, rowHeights;
   std::vector<int> pageBreaks;  // a manual break above each row
   std::optional<double> marginTop, marginBottom, marginLeft, marginRight;  // points
