@@ -50,7 +50,6 @@ void BM_TileToShown(benchmark::State& state) {
     QApplication::processEvents();
     state.ResumeTiming();
   }
-  state.counters["teachers"] = gEngine->io.Teachers.Count();
 }
 
 }  // namespace
