@@ -151,7 +151,7 @@ DefDayTable TPuanObj::DefDayValues(int kind, const TeacherType& t, int d1, int d
     auto& mv = asMember[d - h1];
     for (int h = 1; h <= kDayHours; ++h) {
       // Both evaluators give 0 for an hour without a count of the definition: only
-      // the counts that are there are visited, eight bytes at a time.
+      // the counts that are there are visited, found eight at a time.
       std::uint64_t w[4];
       HourCountWords(t.Hour(d, h), w);
       w[3] &= kLastCountsMask;
@@ -194,9 +194,9 @@ DefDayTable TPuanObj::DefDayValues(int kind, const TeacherType& t, int d1, int d
       else
         asPart[f - 1] = frozen ? t.Locked(d, f) : asMember[d - h1][f - 1];
     }
-    for (const auto& [f, members] : totals) {
+    for (const auto& [f, parts] : totals) {
       int sum = 0;
-      for (int m : members) sum += asPart[m - 1];
+      for (int m : parts) sum += asPart[m - 1];
       out[f - 1] = sum;
     }
   }
