@@ -45,7 +45,7 @@ done
 
 printf '%-16s %10s %10s\n' measure "wall s" "cpu s"
 for n in cat timesheet absence_small absence_big; do
-  printf '%-16s %10s %10s\n' "$n" "$(m "${wall[$n]}")" "$(m "${cpu[$n]}")"
+  printf '%-16s %10.3f %10.3f\n' "$n" "$(m "${wall[$n]}")" "$(m "${cpu[$n]}")"
 done
 printf '%-44s wall %7s   cpu %7s\n' "timesheet --teacher / cat" \
   "$(div "$(m "${wall[timesheet]}")" "$(m "${wall[cat]}")")" "$(div "$(m "${cpu[timesheet]}")" "$(m "${cpu[cat]}")")"
