@@ -2,6 +2,10 @@
 // What every part of the timesheet engine shares: the open term's store, the
 // engine switches, and the per-hour factors both evaluators and the weekly
 // calculation are built on. Days 1..420, hours 1..18, definitions 1..30.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 #include "store/TermStore.h"
 
 namespace dersova {
@@ -11,10 +15,18 @@ inline int DayWeekday(int d) { return (d - 1) % 7 + 1; }
 inline int MondayOf(int d) { return d - DayWeekday(d) + 1; }
 inline int WeekOf(int d) { return (d - 1) / 7 + 1; }
 
+// The thirty counts of an hour as four words (the last two bytes of the fourth are
+// Absence and reserved31, not counts): the evaluators read whole schools of hours.
+inline void HourCountWords(const HourEntry& e, std::uint64_t w[4]) {
+  static_assert(offsetof(HourEntry, Counts) == 0 && sizeof(HourEntry) >= 32);
+  std::memcpy(w, &e, 32);
+}
+constexpr std::uint64_t kLastCountsMask = 0x0000FFFFFFFFFFFFull;  // counts 25..30 of the fourth word
+
 inline bool HourIsEmpty(const HourEntry& e) {
-  for (Byte n : e.Counts)
-    if (n != 0) return false;
-  return true;
+  std::uint64_t w[4];
+  HourCountWords(e, w);
+  return (w[0] | w[1] | w[2] | (w[3] & kLastCountsMask)) == 0;
 }
 
 // Paid value of an hour by the holiday rules, with the half-day mark.

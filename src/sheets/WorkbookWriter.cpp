@@ -134,7 +134,6 @@ void WorkbookWriter::AddSheet() {
   Sheet s;
   s.name = "Sayfa" + std::to_string(n);
   sheets_.insert(sheets_.begin() + active_, std::move(s));
-  mergeIndex_.clear();  // positions moved: built again when asked
 }
 
 void WorkbookWriter::NameSheet(int index, const std::string& name) {
@@ -208,42 +207,47 @@ void WorkbookWriter::SetNumber(int row, int column, double value) {
   c.text.clear();
 }
 
-const WorkbookWriter::MergeIndex& WorkbookWriter::IndexOfMerges(int sheet) const {
-  if (mergeIndex_.size() != sheets_.size()) mergeIndex_.assign(sheets_.size(), {});
-  MergeIndex& ix = mergeIndex_[sheet];
-  const std::vector<Range>& merges = sheets_[sheet].merges;
-  if (ix.indexed > merges.size()) ix = {};
-  for (; ix.indexed < merges.size(); ++ix.indexed) {
-    const Range& m = merges[ix.indexed];
-    if (static_cast<int>(ix.rows.size()) < m.r2) ix.rows.resize(m.r2);
-    for (int row = m.r1; row <= m.r2; ++row) ix.rows[row - 1].push_back(static_cast<int>(ix.indexed));
+namespace {
+
+// Adds merges from..end to the sheet's index by row (from 0: the index is made anew).
+void IndexMerges(Sheet& s, std::uint32_t from) {
+  if (from == 0) s.mergesByRow.clear();
+  for (std::uint32_t i = from; i < s.merges.size(); ++i) {
+    const Range& m = s.merges[i];
+    if (static_cast<int>(s.mergesByRow.size()) < m.r2) s.mergesByRow.resize(m.r2);
+    for (int row = m.r1; row <= m.r2; ++row) s.mergesByRow[row - 1].push_back(i);
   }
-  return ix;
 }
+
+}  // namespace
 
 void WorkbookWriter::MergeRange(const Range& r) {
   if (r.Empty()) throw ReportError("Birleştirilecek aralık boş: " + r.Address());
-  sheet().Touch(r.r2, r.c2);
-  auto& merges = sheet().merges;
+  Sheet& s = sheet();
+  s.Touch(r.r2, r.c2);
+  auto& merges = s.merges;
   auto overlaps = [&](const Range& m) { return !(m.r2 < r.r1 || r.r2 < m.r1 || m.c2 < r.c1 || r.c2 < m.c1); };
   // A merge over an existing one replaces it, as in the spreadsheet application.
-  const MergeIndex& ix = IndexOfMerges(active_);
-  bool any = false;
-  for (int row = r.r1; row <= r.r2 && row <= static_cast<int>(ix.rows.size()) && !any; ++row)
-    for (int i : ix.rows[row - 1]) any = any || overlaps(merges[i]);
-  if (any) {
+  bool replaces = false;
+  for (int row = r.r1; row <= r.r2 && row <= static_cast<int>(s.mergesByRow.size()) && !replaces; ++row)
+    for (std::uint32_t i : s.mergesByRow[row - 1])
+      if (overlaps(merges[i])) replaces = true;
+  if (replaces) {
     merges.erase(std::remove_if(merges.begin(), merges.end(), overlaps), merges.end());
-    mergeIndex_[active_] = {};
+    IndexMerges(s, 0);
   }
-  if (r.r1 != r.r2 || r.c1 != r.c2) merges.push_back(r);
+  if (r.r1 != r.r2 || r.c1 != r.c2) {
+    merges.push_back(r);
+    IndexMerges(s, static_cast<std::uint32_t>(merges.size() - 1));
+  }
 }
 
 std::optional<Range> WorkbookWriter::MergeAt(int row, int column) const {
-  const MergeIndex& ix = IndexOfMerges(active_);
-  if (row < 1 || row > static_cast<int>(ix.rows.size())) return std::nullopt;
-  const std::vector<Range>& merges = Active().merges;
-  for (int i : ix.rows[row - 1]) {
-    const Range& m = merges[i];
+  const Sheet& s = Active();
+  if (row < 1 || row > static_cast<int>(s.mergesByRow.size())) return std::nullopt;
+  // Merges never overlap: at most one holds the cell.
+  for (std::uint32_t i : s.mergesByRow[row - 1]) {
+    const Range& m = s.merges[i];
     if (m.c1 <= column && column <= m.c2) return m;
   }
   return std::nullopt;

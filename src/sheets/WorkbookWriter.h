@@ -89,7 +89,11 @@ struct Cell {
 struct Sheet {
   std::string name;
   std::vector<std::vector<Cell>> rows;  // rows[r-1][c-1], grown on demand
-  std::vector<Range> merges;
+  std::vector<Range> merges;  // in the order they were made: the file lists them so
+  // Which merges (indexes into merges) lie over each row, rows[r-1]: a book of
+  // thousands of teachers merges and fits row by row, and a look through every
+  // merge at each step made its writing grow with the square of its teachers.
+  std::vector<std::vector<std::uint32_t>> mergesByRow;
   std::map<int, double> columnWidths, rowHeights;
   std::vector<int> pageBreaks;  // a manual break above each row
   std::optional<double> marginTop, marginBottom, marginLeft, marginRight;  // points
@@ -196,16 +200,8 @@ class WorkbookWriter {
   template <class F>
   void Restyle(const Range& r, F change);
 
-  // The merges touching each row of a sheet, so finding a cell's merge or a merge's
-  // overlaps does not walk every merge (a statement of 500 teachers has 50,000).
-  struct MergeIndex {
-    size_t indexed = 0;                  // merges of the sheet taken in so far
-    std::vector<std::vector<int>> rows;  // rows[r - 1]: positions in Sheet::merges
-  };
-  const MergeIndex& IndexOfMerges(int sheet) const;
 
   std::vector<Sheet> sheets_;
-  mutable std::vector<MergeIndex> mergeIndex_;  // by sheet position, built as needed
   int active_ = 0;
   std::vector<CellStyle> styles_;
   std::map<CellStyle, std::uint32_t> styleIndex_;

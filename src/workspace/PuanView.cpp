@@ -10,6 +10,21 @@
 namespace dersova {
 
 bool TPuanView::Open(const std::vector<int>& wsRows, const std::vector<DefList>& wsDefLists) {
+  const bool valid = Start(wsRows, wsDefLists);
+  extra_.assign(kMaxRecords + 1, 0);
+  for (const auto& t : e_.io.Teachers)
+    if (t->No >= 1 && t->No <= kMaxRecords) extra_[t->No] = e_.Puan.MonthExtraTotal(kPaidHours, t->No);
+  Rebuild();
+  return valid;
+}
+
+bool TPuanView::OpenTeacher(int no, const std::vector<int>& wsRows, const std::vector<DefList>& wsDefLists) {
+  const bool valid = Start(wsRows, wsDefLists);
+  extra_.clear();
+  return valid && ShowTeacher(no);
+}
+
+bool TPuanView::Start(const std::vector<int>& wsRows, const std::vector<DefList>& wsDefLists) {
   e_.IgnorePeriods = false;
   wsRows_ = wsRows;
   wsDefLists_ = wsDefLists;
@@ -22,13 +37,9 @@ bool TPuanView::Open(const std::vector<int>& wsRows, const std::vector<DefList>&
   if (!valid) x1 = 1, x2 = 0;
   Col = -1;
   Day = Monday = 0;
-  extra_.assign(kMaxRecords + 1, 0);
-  for (const auto& t : e_.io.Teachers)
-    if (t->No >= 1 && t->No <= kMaxRecords) extra_[t->No] = e_.Puan.MonthExtraTotal(kPaidHours, t->No);
   // The summary columns are the term's, built once: the printed timesheet's
   // columns must not change with a filter.
   summary = SummaryDefList(e_, AllTeacherNumbers(e_.io), 0);
-  Rebuild();
   return valid;
 }
 
@@ -184,10 +195,12 @@ TeacherMonth ReadTeacherMonth(Engine& e, int no, const DefList& lines, const Def
 }
 
 bool ViewTeacherMonth(Engine& e, int no, TeacherMonth& out) {
+  // The window's steps with this teacher's row alone: the other teachers' lines and
+  // month totals are not built (the summary columns still are the term's).
   Workspace ws(e);
-  const bool wsOk = ws.Open();
+  const bool wsOk = ws.OpenTeacher(no);
   TPuanView view(e);
-  const bool ok = view.Open(ws.rows, ws.defLists) && wsOk && view.ShowTeacher(no);
+  const bool ok = view.OpenTeacher(no, ws.rows, ws.defLists) && wsOk;
   if (ok) {
     out = ReadTeacherMonth(e, no, view.defLists[0], view.summary, view.x1, view.x2);
     out.first = view.First;

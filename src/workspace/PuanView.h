@@ -36,6 +36,9 @@ class TPuanView {
   // Opening: periods applied, the workspace's per-teacher lines taken over, the
   // teachers filtered. False when the current month has no period inside the term.
   bool Open(const std::vector<int>& wsRows, const std::vector<DefList>& wsDefLists);
+  // Opening with teacher no's row alone, whatever the filters (ShowTeacher), and
+  // without the other teachers' month totals. False as Open, or for an unknown teacher.
+  bool OpenTeacher(int no, const std::vector<int>& wsRows, const std::vector<DefList>& wsDefLists);
   // Closing: the workspace shows every day's values again.
   void Close() { e_.IgnorePeriods = true; }
   // After a filter changed.
@@ -74,6 +77,8 @@ class TPuanView {
   Engine& engine() { return e_; }
 
  private:
+  // What both openings share: periods applied, the period and the summary columns.
+  bool Start(const std::vector<int>& wsRows, const std::vector<DefList>& wsDefLists);
   Engine& e_;
   std::vector<int> wsRows_;
   std::vector<DefList> wsDefLists_;

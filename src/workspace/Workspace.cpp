@@ -63,18 +63,23 @@ DisplayPeriod DisplayPeriodOf(const MonthType& m, int termBaseDate) {
   return WeeksOf(EarliestPeriodStart(periods, termBaseDate), LatestPeriodEnd(periods, termBaseDate), termBaseDate);
 }
 
-bool Workspace::Open() {
+bool Workspace::Open() { return OpenRows(AllTeacherNumbers(e_.io)); }
+
+bool Workspace::OpenTeacher(int no) { return OpenRows({no}); }
+
+bool Workspace::OpenRows(std::vector<int> gridRows) {
   e_.IgnorePeriods = true;
-  rows = AllTeacherNumbers(e_.io);
+  rows = std::move(gridRows);
   period = ComputeDisplayPeriod(e_.io);
   if (!period.Valid()) return false;
   e_.RecalcWeeks = period.WC;
+  // The sheets are completed first, so that the lists are built once, from what
+  // the grids will show. The summary columns are the whole term's.
+  THolidayObj(e_).FillMissingHolidays(period.p_x1, period.p_x2);
   defLists = TeacherDefLists(e_, rows, period.p_x1, period.p_x2);
-  summary = SummaryDefList(e_, rows, 0);
+  summary = SummaryDefList(e_, AllTeacherNumbers(e_.io), 0);
   Index1 = period.p_x1;
   Select(1, kFixedColumns);
-  THolidayObj(e_).FillMissingHolidays(period.p_x1, period.p_x2);
-  RebuildLists();
   return true;
 }
 

@@ -40,6 +40,10 @@ class Workspace {
   // Opening steps: periods ignored, rows and lists built, first day selected,
   // missing holidays filled in. False when the current month has no period inside the term.
   bool Open();
+  // The same opening steps with teacher no's row alone (one teacher's month asked
+  // for by number): every sheet is completed and the summary columns are the
+  // term's, as Open makes them, but only that teacher's lines are built.
+  bool OpenTeacher(int no);
   // Rebuilds the row list and the definition lists (after a command that changed hours).
   void RebuildLists();
   // The same after a command that changed only the selected teacher's hours.
@@ -127,6 +131,7 @@ class Workspace {
   LastExtraHours lastExtra;
 
  private:
+  bool OpenRows(std::vector<int> gridRows);
   TeacherType* Current() { return e_.Teacher(TeacherNo); }
   std::string Replay(bool undo);
   Engine& e_;

@@ -230,5 +230,18 @@ TEST_F(EvaluatorTest, DefinitionLists) {
   EXPECT_EQ(SummaryDefList(e, rows, 0), DefList{});
 }
 
+// A locked day keeps what it showed after its hours went: its totals still hold it,
+// and the summary columns must not miss it for want of hours.
+TEST_F(EvaluatorTest, LockedValuesWithoutHoursAreListed) {
+  const int t = AddTeacher();
+  SetPeriods(1, 7);
+  SetHour(e, t, 3, 10, 23, 2);
+  LockDay(e, t, 3, true);
+  SetHour(e, t, 3, 10, 23, 0);
+  ASSERT_TRUE(HourIsEmpty(T(t).Hour(3, 10)));
+  ASSERT_EQ(e.Puan.DefDayValue(kPaidHours, t, 3, 30), 2);
+  EXPECT_EQ(SummaryDefList(e, {t}, 0), DefList{30});
+}
+
 }  // namespace
 }  // namespace dersova::test

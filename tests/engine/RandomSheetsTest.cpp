@@ -138,5 +138,70 @@ TEST_F(RandomSheetsTest, RecalculationIsRepeatableAndEvaluatorsStayInBounds) {
   }
 }
 
+// The views ask for every definition of a teacher's days at once (DefDayValues), the
+// lists read the counts before they evaluate: both must give what the evaluator gives
+// one definition and one day at a time, whatever the data.
+TEST_F(RandomSheetsTest, WholeTeacherEvaluationsAreTheEvaluators) {
+  // Whole weeks, cut weeks, ranges the term clamps, an empty one.
+  const std::pair<int, int> kRanges[] = {{1, 35}, {3, 30}, {-4, 12}, {410, 500}, {20, 19}};
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    io.Teachers.Clear();
+    io.Holidays.Clear();
+    SetOptionDefaults(io.Options);
+    Randomize();
+    e.RecalcWeeks = 5;
+    e.Calc.RecalculateAll(1);
+    const std::vector<int> rows = AllTeacherNumbers(io);
+    for (bool ignore : {true, false}) {
+      SCOPED_TRACE(ignore);
+      e.IgnorePeriods = ignore;
+      for (int t : rows) {
+        const TeacherType& r = T(t);
+        for (int kind = 0; kind <= 4; ++kind)
+          for (auto [d1, d2] : kRanges) {
+            const DefDayTable table = e.Puan.DefDayValues(kind, r, d1, d2);
+            for (int f = 1; f <= kPayDefs; ++f) {
+              for (int d = std::max(d1, 1); d <= std::min(d2, kTermDays); ++d)
+                ASSERT_EQ(table.Value(d, f), e.Puan.DefDayValue(kind, r, d, f))
+                    << "teacher " << t << " kind " << kind << " day " << d << " definition " << f;
+              ASSERT_EQ(table.Sum(f), e.Puan.RangeValuePuan(kind, t, d1, d2, f));
+            }
+          }
+        long long extra = 0;
+        for (int f = 4; f <= kPayDefs; ++f) extra += e.Puan.MonthValue(kPaidHours, t, f);
+        EXPECT_EQ(e.Puan.MonthExtraTotal(kPaidHours, t), extra);
+        DefList lines;
+        for (int f = 1; f <= kPayDefs; ++f)
+          if (e.Def(f).InTeacherList && e.Puan.RangeValuePuan(kPaidHours, t, 2, 33, f) > 0) lines.push_back(f);
+        EXPECT_EQ(TeacherDefList(e, t, 2, 33), lines) << "teacher " << t;
+      }
+      // A summary column is a wanted definition that some teacher holds in its period.
+      auto summary = [&](const std::vector<int>& someRows, int mode) {
+        DefList want;
+        for (int f = 1; f <= kPayDefs; ++f) {
+          const PayDefEntry& def = e.Def(f);
+          const bool wanted = mode == 0   ? def.InSummary != 0
+                              : mode == 1 ? (def.InSummary && !def.IsTotal) || f == 10 || f == 30
+                                          : def.InSummary && def.IsTotal && f != 10;
+          if (!wanted) continue;
+          int first, last;
+          e.DefinitionPeriod(f, first, last);
+          bool held = false;
+          for (int t : someRows)
+            for (int d = std::max(first, 1); d <= std::min(last, kTermDays) && !held; ++d)
+              held = e.Puan.DefDayValue(kPaidHours, T(t), d, f) > 0;
+          if (held) want.push_back(f);
+        }
+        return want;
+      };
+      for (int mode = 0; mode <= 2; ++mode)
+        for (const auto& someRows : {rows, std::vector<int>{rows[1], rows[7]}, std::vector<int>{}})
+          EXPECT_EQ(SummaryDefList(e, someRows, mode), summary(someRows, mode))
+              << "mode " << mode << ", " << someRows.size() << " teachers";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dersova::test

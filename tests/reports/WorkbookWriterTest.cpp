@@ -96,6 +96,24 @@ TEST(WorkbookWriterTest, MergeOverAMergeReplacesIt) {
   ASSERT_EQ(w.Active().merges.size(), 1u);
   EXPECT_EQ(w.MergeAt(3, 3)->Address(), "B2:C3");
   EXPECT_FALSE(w.MergeAt(1, 1));
+
+  // Replacing merges in the middle keeps the others in the order they were made
+  // (the file's order), each still found from its cells.
+  WorkbookWriter v;
+  for (const char* m : {"A1:B2", "D1:E1", "A4:C4", "G1:G3", "A6:B6"}) v.MergeRange(m);
+  v.MergeRange("B1:D2");
+  std::vector<std::string> order;
+  for (const Range& m : v.Active().merges) order.push_back(m.Address());
+  EXPECT_EQ(order, (std::vector<std::string>{"A4:C4", "G1:G3", "A6:B6", "B1:D2"}));
+  const struct {
+    int row, col;
+    const char* merge;  // "" for none
+  } kCells[] = {{4, 2, "A4:C4"}, {3, 7, "G1:G3"}, {6, 1, "A6:B6"}, {2, 3, "B1:D2"},
+                {1, 1, ""},      {1, 5, ""},      {5, 1, ""},      {9, 9, ""}};
+  for (const auto& c : kCells) {
+    const auto m = v.MergeAt(c.row, c.col);
+    EXPECT_EQ(m ? m->Address() : "", c.merge) << c.row << "," << c.col;
+  }
 }
 
 // A word is never broken by the spreadsheet: a cell whose longest word is wider

@@ -457,12 +457,17 @@ void TPuantageForm::ConfigureTeacherGrid() {
 }
 
 void TPuantageForm::ApplyRowHeights() {
+  // A row resized while its header paints finds where to repaint from every row above
+  // it again: a school's rows would take the square of their number. The grids repaint
+  // once, after the last row.
+  for (CellGrid* g : {TeacherFixed, TeacherDays}) g->verticalHeader()->setUpdatesEnabled(false);
   for (int r = 0; r < static_cast<int>(ws_.rows.size()); ++r) {
     const int h = 20 * TeacherRowLines(ws_, r + 1);
     if (TeacherDays->rowHeight(r) == h) continue;  // a resize relayouts the whole grid
     TeacherFixed->setRowHeight(r, h);
     TeacherDays->setRowHeight(r, h);
   }
+  for (CellGrid* g : {TeacherFixed, TeacherDays}) g->verticalHeader()->setUpdatesEnabled(true);
 }
 
 void TPuantageForm::SelectCell(int row, int col) {
