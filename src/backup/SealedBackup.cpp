@@ -116,6 +116,7 @@ void SealFile(const fs::path& plain, const fs::path& sealed, std::string_view pa
   Init();
   if (passphrase.empty()) throw IoError("Yedek parolası boş.");
   if (!CostAllowed(cost.Ops, cost.MemKiB)) throw IoError("Geçersiz şifreleme ayarı.");
+  const std::string labelBytes = LabelBytes(label);
   std::string header(kHeaderBytes, '\0');
   auto* h = reinterpret_cast<unsigned char*>(header.data());
   std::memcpy(h, kMark, sizeof kMark);
@@ -127,7 +128,7 @@ void SealFile(const fs::path& plain, const fs::path& sealed, std::string_view pa
   const auto s = std::make_unique<StreamSecrets>();
   DeriveKey(*s, passphrase, salt, cost.Ops, cost.MemKiB);
   crypto_secretstream_xchacha20poly1305_init_push(&s->state, &h[20 + kSaltBytes], s->key.data());
-  header += LabelBytes(label);
+  header += labelBytes;
   const auto* ad = reinterpret_cast<const unsigned char*>(header.data());
 
   File in = OpenRead(plain);
