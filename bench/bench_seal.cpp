@@ -20,6 +20,9 @@ namespace {
 
 using namespace dersova;
 
+// What a net backup is sealed with besides the passphrase.
+const SealLabel kLabel{"123456", "24_fr2x_GECE01", 1727000000};
+
 struct Setup {
   fs::path root;
   std::unique_ptr<TIOObj> io;
@@ -50,7 +53,7 @@ struct Setup {
     randombytes_buf(b, sizeof b);
     char hex[sizeof b * 2 + 1];
     pass = sodium_bin2hex(hex, sizeof hex, b, sizeof b);
-    SealFile(archive, sealed, pass);
+    SealFile(archive, sealed, pass, kLabel);
     std::fprintf(stderr, "term: %d teachers, archive %lld bytes, sealed %lld bytes\n", teachers,
                  static_cast<long long>(fs::file_size(archive)), static_cast<long long>(fs::file_size(sealed)));
   }
@@ -77,7 +80,7 @@ void BM_PackBaseline(benchmark::State& state) {
 }
 
 void BM_Seal(benchmark::State& state) {
-  for (auto _ : state) SealFile(S().archive, S().root / "again.sealed", S().pass);
+  for (auto _ : state) SealFile(S().archive, S().root / "again.sealed", S().pass, kLabel);
 }
 
 void BM_Open(benchmark::State& state) {

@@ -1,6 +1,5 @@
 #include "backup/AWS3Client.h"
 
-#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <sodium.h>
 
@@ -113,26 +112,42 @@ std::string S3FailureText(long status, const std::string& code, const S3Settings
   return "Sunucu isteği kabul etmedi (HTTP " + std::to_string(status) + ").";
 }
 
-bool EndpointAllowed(const std::string& endpoint, std::string& why) {
-  if (endpoint.empty() || endpoint.rfind("https://", 0) == 0) return true;
-  if (endpoint.rfind("http://", 0) == 0) {
-    std::string host = endpoint.substr(7);
-    host = host.substr(0, host.find('/'));
-    if (const auto at = host.rfind('@'); at != std::string::npos) host = host.substr(at + 1);
-    if (!host.empty() && host.front() == '[')
-      host = host.substr(1, host.find(']') == std::string::npos ? std::string::npos : host.find(']') - 1);
-    else
-      host = host.substr(0, host.find(':'));
-    in_addr v4{};
-    if (host == "localhost" || host == "::1" || (inet_pton(AF_INET, host.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127))
-      return true;
-    why = "DERSOVA_S3_ENDPOINT şifresiz bir adres (http://): yedekler ve imzalı istekler ağda açık gider. "
-          "https:// ile başlayan bir adres verin (http:// yalnızca bu bilgisayarın kendi sunucusu, 127.0.0.1 için "
-          "kabul edilir).";
+namespace {
+
+constexpr const char* kPlainHttpText =
+    "DERSOVA_S3_ENDPOINT şifresiz bir adres (http://): yedekler ve imzalı istekler ağda açık gider. "
+    "https:// ile başlayan bir adres verin (http:// yalnızca bu bilgisayarın kendi sunucusu, 127.0.0.1 için "
+    "kabul edilir).";
+
+// The scheme and host of the URL a request goes to: https anywhere, http only here.
+bool SchemeAndHostAllowed(const ParsedUrl& url, const std::string& shown, std::string& why) {
+  if (url.Scheme() == "https") return true;
+  if (url.Scheme() == "http") {
+    if (url.Loopback()) return true;
+    why = kPlainHttpText;
     return false;
   }
-  why = "DERSOVA_S3_ENDPOINT https:// ile başlamalı: " + endpoint;
+  why = "DERSOVA_S3_ENDPOINT https:// ile başlamalı: " + shown;
   return false;
+}
+
+}  // namespace
+
+bool EndpointAllowed(const std::string& endpoint, std::string& why) {
+  if (endpoint.empty()) return true;
+  const ParsedUrl url(endpoint);
+  if (!url.Ok()) {
+    why = "DERSOVA_S3_ENDPOINT bir sunucu adresi değil (https:// ile başlamalı): " + endpoint;
+    return false;
+  }
+  // The program adds the bucket, the key and the query itself: anything of that kind in the
+  // setting would only hide where the request really goes.
+  if (url.HasUser() || url.HasQuery() || url.HasFragment()) {
+    why = "DERSOVA_S3_ENDPOINT yalnızca sunucunun adresini içermeli (kullanıcı adı, \"?\" ya da \"#\" "
+          "olmadan): " + endpoint;
+    return false;
+  }
+  return SchemeAndHostAllowed(url, endpoint, why);
 }
 
 // ---- settings ----------------------------------------------------------------
@@ -235,6 +250,8 @@ struct TAWS3Client::Request {
   void* Handle = nullptr;
   std::string Reason;  // of the last status line
   TAWS3Client* Self = nullptr;
+  PaceWatch* Pace = nullptr;
+  bool TooSlow = false;  // ended by the pace rule
 };
 
 namespace {
@@ -315,6 +332,10 @@ int ProgressBridge::Call(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_
   auto* r = static_cast<TAWS3Client::Request*>(user);
   TAWS3Client* c = r->Self;
   if (c->abort_ && c->abort_->load()) return 1;
+  if (r->Pace && r->Pace->TooSlow(static_cast<std::uint64_t>(dlNow + ulNow), static_cast<std::uint64_t>(dlTotal + ulTotal))) {
+    r->TooSlow = true;
+    return 1;
+  }
   if (c->progress_) {
     if (r->Body)
       c->progress_(static_cast<std::uint64_t>(ulNow), static_cast<std::uint64_t>(ulTotal));
@@ -345,23 +366,33 @@ bool TAWS3Client::Perform(Request& r, const char* operation) {
   }
   char errbuf[CURL_ERROR_SIZE] = {};
   r.Handle = h;
-  const std::string url = Url(r.Key, r.Query);
+  // The request goes where curl's parser reads this URL to go, and nowhere else.
+  const ParsedUrl url(Url(r.Key, r.Query));
+  if (std::string why; !url.Ok() || !SchemeAndHostAllowed(url, settings_.Endpoint, why)) {
+    curl_easy_cleanup(h);
+    resp_.StatusMessage = why.empty() ? "Sunucu adresi okunamadı: DERSOVA_S3_ENDPOINT ayarını denetleyin." : why;
+    WriteLog(kLogClass, operation, resp_.StatusMessage);
+    return false;
+  }
+  PaceWatch pace(settings_.Pace, r.Body ? r.Body->size() + kMaxAnswerBytes : r.MaxBytes);
+  r.Pace = &pace;
   const std::string sigv4 = "aws:amz:" + settings_.Region + ":s3";
   curl_slist* headers = nullptr;
   const std::string hash = r.Body ? Sha256Hex(*r.Body) : kEmptyBodyHash;
   headers = curl_slist_append(headers, ("x-amz-content-sha256: " + hash).c_str());
   if (r.Body) headers = curl_slist_append(headers, "Content-Type: application/octet-stream");
 
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(h, CURLOPT_CURLU, url.Handle());
+  // This machine's own server is reached directly, never through a proxy of the environment.
+  if (url.Loopback()) curl_easy_setopt(h, CURLOPT_PROXY, "");
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, settings_.ConnectTimeoutSec);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, settings_.StallTimeoutSec);
-  curl_easy_setopt(h, CURLOPT_TIMEOUT, settings_.TotalTimeoutSec);
+  // The pace is watched in the progress callback; this bounds the request should that not run.
+  curl_easy_setopt(h, CURLOPT_TIMEOUT, pace.TotalLimitSec());
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
   curl_easy_setopt(h, CURLOPT_AWS_SIGV4, sigv4.c_str());
   curl_easy_setopt(h, CURLOPT_USERNAME, settings_.AccessKeyId.c_str());
@@ -390,7 +421,9 @@ bool TAWS3Client::Perform(Request& r, const char* operation) {
   curl_easy_cleanup(h);
 
   if (rc != CURLE_OK) {
-    resp_.StatusMessage = r.SinkError.empty() ? CurlFailureText(rc, errbuf) : r.SinkError;
+    resp_.StatusMessage = !r.SinkError.empty() ? r.SinkError
+                          : r.TooSlow          ? TooSlowText(settings_.Pace)
+                                               : CurlFailureText(rc, errbuf);
     WriteLog(kLogClass, operation, resp_.StatusMessage);
     return false;
   }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "store/NetRules.h"
+
 namespace dersova {
 
 namespace fs = std::filesystem;
@@ -27,8 +29,7 @@ struct S3Settings {
   std::string Bucket;
   std::string BucketSetting;     // the setting that names the bucket, for messages
   long ConnectTimeoutSec = 15;   // a dead network ends a request after this
-  long StallTimeoutSec = 60;     // a transfer that moves nothing for this long ends
-  long TotalTimeoutSec = 3600;   // no request lives longer than this
+  TransferPace Pace;             // a transfer slower than this ends (tests shrink it)
   bool HasCredentials() const { return !AccessKeyId.empty() && !SecretAccessKey.empty(); }
 };
 
@@ -44,7 +45,8 @@ inline constexpr const char* kNoCloudSettingsText =
     "tanımlanmalıdır.";
 
 // Plain http:// only to this machine (a test server): keys and backups never cross a
-// network in the clear. False with the reason when the endpoint is refused.
+// network in the clear. The host is the one curl reads from the address; an address
+// with a user, a "?" or a "#" is refused. False with the reason when it is refused.
 bool EndpointAllowed(const std::string& endpoint, std::string& why);
 // What the user is told of a refused request: what to fix, in Turkish (S3's own text
 // goes to the log).

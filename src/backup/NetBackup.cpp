@@ -21,6 +21,22 @@ std::string RestoreQuestion(const std::string& listedName) {
   return "Sunucudaki " + listedName + " adlı yedek verileri mevcut verilerinizin üzerine yazılacak!\n"
          "Devam etmek istiyor musunuz?";
 }
+std::string UnsealedQuestion(const std::string& listedName) {
+  return "------DİKKAT------\nSunucudaki " + listedName +
+         " adlı yedek şifreli değil: okulun yedek parolasıyla korunmuyor, kovaya yazabilen herkes onu oraya "
+         "koymuş olabilir.\nYine de bu yedeği geri yüklemek istiyor musunuz?";
+}
+std::string UnlabelledQuestion(const std::string& listedName) {
+  return "------DİKKAT------\nSunucudaki " + listedName +
+         " adlı yedek programın eski bir sürümüyle şifrelenmiş: adı, okulu ve zamanı şifrenin içinde değil, "
+         "sunucuda başka bir yedeğin yerine konmuş olabilir.\nYine de bu yedeği geri yüklemek istiyor musunuz?";
+}
+std::string SealedAtText(SysTime sealedAt) { return "Yedeğin şifrelendiği zaman: " + FormatObjectTime(sealedAt); }
+std::string MisplacedText(const std::string& foundAs, const std::string& sealedAs, SysTime sealedAt) {
+  return "Yedek geri yüklenmedi: sunucuda \"" + foundAs + "\" adıyla duran dosya \"" + sealedAs +
+         "\" yedeği olarak şifrelenmiş (" + FormatObjectTime(sealedAt) +
+         "). Başka bir yedek ya da başka bir okulun yedeği bu adın yerine konmuş. Verileriniz değiştirilmedi.";
+}
 std::string NotFoundText(const std::string& name) {
   return "Sunucuda \"" + name + "\" adlı yedek bulunamadı.";
 }
@@ -229,8 +245,11 @@ bool NetBackup(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, 
   const bool ok = ui.Transfer(client, "Yedek şifrelenip sunucuya gönderiliyor...", [&] {
     try {
       BackupTermTo(io, archive);
-      // Only the sealed file leaves the machine.
-      SealFile(archive, sealed, pass.text);
+      // Only the sealed file leaves the machine, bound to this school, this name and now.
+      SealFile(archive, sealed, pass.text,
+               SealLabel{c, listedName, std::chrono::duration_cast<std::chrono::seconds>(
+                                            std::chrono::system_clock::now().time_since_epoch())
+                                            .count()});
     } catch (const std::exception& e) {
       reason = e.what();
       return false;
@@ -245,7 +264,7 @@ bool NetBackup(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, 
 }
 
 bool NetRestore(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, const std::string& code,
-                const std::string& listedName, fs::path* kept) {
+                const std::string& listedName, NetRestoreInfo* info) {
   TempFilesGuard temp(io);
   const std::string c = TrimBlanks(code);
   const std::string n = TrimBlanks(listedName);
@@ -265,20 +284,25 @@ bool NetRestore(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui,
     ui.ShowWarning(client.LastErrorText());
     return false;
   }
-  // Backups sent before sealing are plain archives and restore as they are.
-  Secret pass;
-  const bool isSealed = IsSealedFile(sealed);
-  if (isSealed && (!ui.Passphrase(false, pass.text) || pass.text.empty())) {
-    ui.ShowWarning(kNoPassphraseText);
-    return false;
-  }
-  const fs::path archive = isSealed ? io.TermFolder / kNetTempZip : sealed;
-  if (isSealed) {
+  NetRestoreInfo done;
+  fs::path archive = sealed;
+  if (!IsSealedFile(sealed)) {
+    // Backups sent before sealing are plain archives. Once the school has a passphrase, a plain
+    // object may be anyone's who can write to the bucket: taken only when accepted knowingly.
+    if (HasPassphraseVerifier(io.DataRoot) && !ui.AcceptUnprotected(UnsealedQuestion(shown))) return false;
+  } else {
+    Secret pass;
+    if (!ui.Passphrase(false, pass.text) || pass.text.empty()) {
+      ui.ShowWarning(kNoPassphraseText);
+      return false;
+    }
+    archive = io.TermFolder / kNetTempZip;
     // Authenticated whole before anything is unpacked.
     std::string reason;
+    std::optional<SealLabel> label;
     const bool opened = ui.Transfer(client, "Yedek açılıyor...", [&] {
       try {
-        OpenSealedFile(sealed, archive, pass.text);
+        label = OpenSealedFile(sealed, archive, pass.text);
         return true;
       } catch (const std::exception& e) {
         reason = e.what();
@@ -290,20 +314,32 @@ bool NetRestore(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui,
       ui.ShowWarning(reason);
       return false;
     }
+    if (!label) {
+      if (!ui.AcceptUnprotected(UnlabelledQuestion(shown))) return false;
+    } else {
+      const SysTime when{std::chrono::seconds(label->SealedAt)};
+      // A sealed backup of this school, but copied here from another name (an older one over
+      // a newer), or another school's: never restored in place of the one asked for.
+      if (label->InstitutionCode != c || label->Name != shown) {
+        WriteLog(kNetLogClass, "NetRestore", key + ": " + label->InstitutionCode + "/" + label->Name + " yedeği");
+        ui.ShowWarning(MisplacedText(key, label->InstitutionCode + "/" + label->Name, when));
+        return false;
+      }
+      done.SealedAt = when;
+    }
   }
   // The one restore of the program: the archive is read whole and checked, another school
   // year is asked about, and the current files are kept before they are replaced. A damaged
   // or foreign file changes none of the term's files.
   if (!ui.HoldDataRoot(LockUse::Exclusive)) return false;
   try {
-    fs::path copy;
     try {
-      copy = RestoreTermKeepingCurrent(io, archive, PreRestoreBackupNameNow());
+      done.Kept = RestoreTermKeepingCurrent(io, archive, PreRestoreBackupNameNow());
     } catch (const OtherYearError& e) {
       if (!ui.AskOtherYear(e.what())) return false;
-      copy = RestoreTermKeepingCurrent(io, archive, PreRestoreBackupNameNow(), true);
+      done.Kept = RestoreTermKeepingCurrent(io, archive, PreRestoreBackupNameNow(), true);
     }
-    if (kept) *kept = copy;
+    if (info) *info = done;
     return true;
   } catch (const ArchiveError& e) {
     WriteLog(kNetLogClass, "NetRestore", e.what());

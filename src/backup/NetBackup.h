@@ -4,6 +4,7 @@
 // Yedekleri" and the command line; each answers the questions through NetBackupUi.
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,11 @@ class NetBackupUi {
   // network, so a slow server keeps no one out; the window holds its own all along. Touches
   // no window, so work may call it to let go. False when it cannot be had (after a message).
   virtual bool HoldDataRoot(LockUse) { return true; }
+  // A download the school's seal does not vouch for (a plain archive once the school has a
+  // passphrase, or one sealed before seals carried the backup's name): restored only when
+  // the user accepts it knowingly. The window asks with "İptal" as the default; the command
+  // line needs --allow-unsealed.
+  virtual bool AcceptUnprotected(const std::string& text) = 0;
 };
 
 // A row of the backup list.
@@ -98,6 +104,13 @@ inline constexpr const char* kDamagedDownloadText =
     "Sunucudan indirilen yedek bozuk ya da bu programın yedeği değil. Verileriniz değiştirilmedi.";
 std::string OverwriteQuestion();
 std::string RestoreQuestion(const std::string& listedName);
+// The questions of AcceptUnprotected.
+std::string UnsealedQuestion(const std::string& listedName);
+std::string UnlabelledQuestion(const std::string& listedName);
+// A sealed backup found under another name or in another school's folder than it was sealed for.
+std::string MisplacedText(const std::string& foundAs, const std::string& sealedAs, SysTime sealedAt);
+// "Yedeğin şifrelendiği zaman: yyyy-mm-dd hh:nn:ss".
+std::string SealedAtText(SysTime sealedAt);
 std::string DeleteQuestion(const std::string& listedName);
 
 // The key typed into the backup name field as it is kept: A-Z a-z 0-9, space and
@@ -119,9 +132,15 @@ void DeleteTempFiles(const TIOObj& io);
 
 bool NetBackup(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, const std::string& code,
                const std::string& name);
-// Restores through RestoreTermKeepingCurrent; kept receives the copy of the files it replaced.
+// What a restore did besides restoring.
+struct NetRestoreInfo {
+  fs::path Kept;                    // the copy of the files it replaced
+  std::optional<SysTime> SealedAt;  // when the backup was sealed (not known for older ones)
+};
+// Restores through RestoreTermKeepingCurrent. A sealed backup must have been sealed for this
+// school and this name.
 bool NetRestore(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, const std::string& code,
-                const std::string& listedName, fs::path* kept = nullptr);
+                const std::string& listedName, NetRestoreInfo* info = nullptr);
 bool NetDelete(const TIOObj& io, TAWS3ClientNetBackup& client, NetBackupUi& ui, const std::string& code,
                const std::string& listedName);
 NetListResult NetList(TAWS3ClientNetBackup& client, NetBackupUi& ui, const std::string& code);

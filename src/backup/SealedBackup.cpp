@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <utility>
 
 #include "store/FileIo.h"
 
@@ -15,26 +16,30 @@ namespace dersova {
 namespace {
 
 constexpr char kMark[8] = {'D', 'E', 'R', 'S', 'O', 'V', 'A', '\x1a'};
-constexpr unsigned char kVersion = 1;
+constexpr unsigned char kVersionUnlabelled = 1;  // read only
+constexpr unsigned char kVersion = 2;
 constexpr size_t kSaltBytes = crypto_pwhash_SALTBYTES;  // 16
 constexpr size_t kHeaderBytes = 8 + 4 + 4 + 4 + kSaltBytes + crypto_secretstream_xchacha20poly1305_HEADERBYTES;
 constexpr size_t kChunk = 64 * 1024;
 constexpr size_t kSealedChunk = kChunk + crypto_secretstream_xchacha20poly1305_ABYTES;
+constexpr size_t kMaxLabelCode = 255;
+constexpr size_t kMaxLabelName = 1024;
 static_assert(SealCost{}.Ops == crypto_pwhash_OPSLIMIT_MODERATE);
 static_assert(SealCost{}.MemKiB == crypto_pwhash_MEMLIMIT_MODERATE / 1024);
-// What a file may ask of the reader: nothing the writer would not use, nothing that
-// would tie up the machine.
-constexpr std::uint32_t kMaxReadOps = 16;
-constexpr std::uint32_t kMaxReadMemKiB = 1024 * 1024;
+// What a file may ask of the reader: no more than the writer itself uses.
+constexpr std::uint32_t kMaxReadOps = SealCost{}.Ops;
+constexpr std::uint32_t kMaxReadMemKiB = SealCost{}.MemKiB;
 
 static_assert(kHeaderBytes == 60);
 
-using Key = std::array<unsigned char, crypto_secretstream_xchacha20poly1305_KEYBYTES>;
-
-// Wipes the key however the function ends.
-struct KeyGuard {
-  Key key{};
-  ~KeyGuard() { sodium_memzero(key.data(), key.size()); }
+// Everything that holds plaintext or key material while a file is sealed or opened: one
+// block, wiped however the work ends (a thrown error included).
+struct StreamSecrets {
+  std::array<unsigned char, crypto_secretstream_xchacha20poly1305_KEYBYTES> key;
+  crypto_secretstream_xchacha20poly1305_state state;
+  std::array<unsigned char, kChunk> plain, nextPlain;
+  std::array<unsigned char, kSealedChunk> sealed;
+  ~StreamSecrets() { sodium_memzero(this, sizeof *this); }
 };
 
 void Init() {
@@ -50,11 +55,31 @@ std::uint32_t GetU32(const unsigned char* p) {
   return v;
 }
 
-void DeriveKey(Key& key, std::string_view passphrase, const unsigned char* salt, std::uint32_t ops,
+bool CostAllowed(std::uint32_t ops, std::uint32_t memKiB) {
+  return ops >= crypto_pwhash_OPSLIMIT_MIN && ops <= kMaxReadOps && memKiB >= crypto_pwhash_MEMLIMIT_MIN / 1024 &&
+         memKiB <= kMaxReadMemKiB;
+}
+
+void DeriveKey(StreamSecrets& s, std::string_view passphrase, const unsigned char* salt, std::uint32_t ops,
                std::uint32_t memKiB) {
-  if (crypto_pwhash(key.data(), key.size(), passphrase.data(), passphrase.size(), salt, ops,
+  if (crypto_pwhash(s.key.data(), s.key.size(), passphrase.data(), passphrase.size(), salt, ops,
                     static_cast<size_t>(memKiB) * 1024, crypto_pwhash_ALG_ARGON2ID13) != 0)
     throw IoError("Yedek anahtarı türetilemedi: bellek yetersiz.");
+}
+
+// The label as it follows the fixed header.
+std::string LabelBytes(const SealLabel& label) {
+  if (label.InstitutionCode.size() > kMaxLabelCode || label.Name.size() > kMaxLabelName)
+    throw IoError("Yedeğin kurum kodu ya da adı şifreli yedeğe yazılamayacak kadar uzun.");
+  std::string out(8, '\0');
+  const auto t = static_cast<std::uint64_t>(label.SealedAt);
+  for (int i = 0; i < 8; ++i) out[i] = static_cast<char>(t >> (8 * i));
+  out += static_cast<char>(label.InstitutionCode.size());
+  out += label.InstitutionCode;
+  out += static_cast<char>(label.Name.size() & 0xff);
+  out += static_cast<char>(label.Name.size() >> 8);
+  out += label.Name;
+  return out;
 }
 
 struct FileCloser {
@@ -65,6 +90,8 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 File OpenRead(const fs::path& p) {
   File f(std::fopen(p.c_str(), "rb"));
   if (!f) throw MakeIoError("Dosya açılamadı", p.string(), errno);
+  // Read straight into the caller's buffer: no copy of the plain archive in stdio's own.
+  std::setvbuf(f.get(), nullptr, _IONBF, 0);
   return f;
 }
 
@@ -84,81 +111,107 @@ bool IsSealedFile(const fs::path& file) {
   return in.gcount() == sizeof head && std::memcmp(head, kMark, sizeof kMark) == 0;
 }
 
-void SealFile(const fs::path& plain, const fs::path& sealed, std::string_view passphrase, SealCost cost) {
+void SealFile(const fs::path& plain, const fs::path& sealed, std::string_view passphrase, const SealLabel& label,
+              SealCost cost) {
   Init();
   if (passphrase.empty()) throw IoError("Yedek parolası boş.");
-  if (cost.Ops < crypto_pwhash_OPSLIMIT_MIN || cost.Ops > kMaxReadOps || cost.MemKiB < crypto_pwhash_MEMLIMIT_MIN / 1024 ||
-      cost.MemKiB > kMaxReadMemKiB)
-    throw IoError("Geçersiz şifreleme ayarı.");
-  std::array<unsigned char, kHeaderBytes> header{};
-  std::memcpy(header.data(), kMark, sizeof kMark);
-  header[8] = kVersion;
-  PutU32(&header[12], cost.Ops);
-  PutU32(&header[16], cost.MemKiB);
-  unsigned char* salt = &header[20];
+  if (!CostAllowed(cost.Ops, cost.MemKiB)) throw IoError("Geçersiz şifreleme ayarı.");
+  const std::string labelBytes = LabelBytes(label);
+  std::string header(kHeaderBytes, '\0');
+  auto* h = reinterpret_cast<unsigned char*>(header.data());
+  std::memcpy(h, kMark, sizeof kMark);
+  h[8] = kVersion;
+  PutU32(&h[12], cost.Ops);
+  PutU32(&h[16], cost.MemKiB);
+  unsigned char* salt = &h[20];
   randombytes_buf(salt, kSaltBytes);
-  KeyGuard k;
-  DeriveKey(k.key, passphrase, salt, cost.Ops, cost.MemKiB);
-  crypto_secretstream_xchacha20poly1305_state st;
-  crypto_secretstream_xchacha20poly1305_init_push(&st, &header[20 + kSaltBytes], k.key.data());
+  const auto s = std::make_unique<StreamSecrets>();
+  DeriveKey(*s, passphrase, salt, cost.Ops, cost.MemKiB);
+  crypto_secretstream_xchacha20poly1305_init_push(&s->state, &h[20 + kSaltBytes], s->key.data());
+  header += labelBytes;
+  const auto* ad = reinterpret_cast<const unsigned char*>(header.data());
 
   File in = OpenRead(plain);
   WriteFileAtomic(sealed, [&](const BlockSink& sink) {
     sink(header.data(), header.size());
-    std::vector<unsigned char> cur(kChunk), next(kChunk), out(kSealedChunk);
-    size_t curLen = ReadUpTo(in.get(), cur.data(), kChunk, plain);
+    unsigned char* cur = s->plain.data();
+    unsigned char* next = s->nextPlain.data();
+    size_t curLen = ReadUpTo(in.get(), cur, kChunk, plain);
     bool first = true;
     for (;;) {
       // One chunk ahead: the last one carries the end mark, even when it is empty.
-      const size_t nextLen = curLen == kChunk ? ReadUpTo(in.get(), next.data(), kChunk, plain) : 0;
+      const size_t nextLen = curLen == kChunk ? ReadUpTo(in.get(), next, kChunk, plain) : 0;
       const bool last = curLen < kChunk || nextLen == 0;
       unsigned long long outLen = 0;
-      crypto_secretstream_xchacha20poly1305_push(&st, out.data(), &outLen, cur.data(), curLen,
-                                                 first ? header.data() : nullptr, first ? header.size() : 0,
+      crypto_secretstream_xchacha20poly1305_push(&s->state, s->sealed.data(), &outLen, cur, curLen,
+                                                 first ? ad : nullptr, first ? header.size() : 0,
                                                  last ? crypto_secretstream_xchacha20poly1305_TAG_FINAL : 0);
-      sink(out.data(), static_cast<size_t>(outLen));
+      sink(s->sealed.data(), static_cast<size_t>(outLen));
       if (last) break;
       first = false;
-      cur.swap(next);
+      std::swap(cur, next);
       curLen = nextLen;
     }
   });
-  sodium_memzero(&st, sizeof st);
 }
 
-void OpenSealedFile(const fs::path& sealed, const fs::path& plain, std::string_view passphrase) {
+std::optional<SealLabel> OpenSealedFile(const fs::path& sealed, const fs::path& plain, std::string_view passphrase) {
   Init();
   const SealError notOpened(
       "Yedek açılamadı: yedek parolası yanlış ya da yedek sunucuda değiştirilmiş. Verileriniz değiştirilmedi.");
+  const SealError notOurs("Yedek bu programın şifreli yedeği değil ya da daha yeni bir sürümün yedeği.");
   File in = OpenRead(sealed);
-  std::array<unsigned char, kHeaderBytes> header{};
-  if (ReadUpTo(in.get(), header.data(), header.size(), sealed) != header.size() ||
-      std::memcmp(header.data(), kMark, sizeof kMark) != 0 || header[8] != kVersion || header[9] || header[10] ||
-      header[11])
-    throw SealError("Yedek bu programın şifreli yedeği değil ya da daha yeni bir sürümün yedeği.");
-  const std::uint32_t ops = GetU32(&header[12]), memKiB = GetU32(&header[16]);
-  if (ops < crypto_pwhash_OPSLIMIT_MIN || ops > kMaxReadOps || memKiB < crypto_pwhash_MEMLIMIT_MIN / 1024 ||
-      memKiB > kMaxReadMemKiB)
-    throw notOpened;
-  KeyGuard k;
-  DeriveKey(k.key, passphrase, &header[20], ops, memKiB);
-  crypto_secretstream_xchacha20poly1305_state st;
-  if (crypto_secretstream_xchacha20poly1305_init_pull(&st, &header[20 + kSaltBytes], k.key.data()) != 0)
+  std::string header(kHeaderBytes, '\0');
+  auto* h = reinterpret_cast<unsigned char*>(header.data());
+  if (ReadUpTo(in.get(), h, header.size(), sealed) != header.size() ||
+      std::memcmp(h, kMark, sizeof kMark) != 0 || (h[8] != kVersion && h[8] != kVersionUnlabelled) || h[9] ||
+      h[10] || h[11])
+    throw notOurs;
+  const std::uint32_t ops = GetU32(&h[12]), memKiB = GetU32(&h[16]);
+  // Checked before any work: a changed header must not cost the reader minutes and gigabytes.
+  if (!CostAllowed(ops, memKiB))
+    throw SealError("Yedek, bu programın şifrelerken kullandığından daha ağır bir parola işlemi istiyor (" +
+                    std::to_string(ops) + " geçiş, " + std::to_string(memKiB / 1024) +
+                    " MB): açılmadı. Yedek sunucuda değiştirilmiş olabilir; verileriniz değiştirilmedi.");
+  std::optional<SealLabel> label;
+  if (h[8] == kVersion) {
+    // The label, read within its bounds; it is authenticated with the first chunk below.
+    const auto more = [&](size_t n) {
+      const size_t at = header.size();
+      header.resize(at + n);
+      if (ReadUpTo(in.get(), reinterpret_cast<unsigned char*>(&header[at]), n, sealed) != n) throw notOurs;
+      return reinterpret_cast<const unsigned char*>(&header[at]);
+    };
+    const unsigned char* t = more(9);
+    std::uint64_t when = 0;
+    for (int i = 0; i < 8; ++i) when |= static_cast<std::uint64_t>(t[i]) << (8 * i);
+    SealLabel l;
+    l.SealedAt = static_cast<std::int64_t>(when);
+    const size_t codeLen = t[8];
+    l.InstitutionCode.assign(reinterpret_cast<const char*>(more(codeLen)), codeLen);
+    const unsigned char* n = more(2);
+    const size_t nameLen = n[0] | (static_cast<size_t>(n[1]) << 8);
+    if (nameLen > kMaxLabelName) throw notOurs;
+    l.Name.assign(reinterpret_cast<const char*>(more(nameLen)), nameLen);
+    label = std::move(l);
+  }
+  h = reinterpret_cast<unsigned char*>(header.data());
+  const auto s = std::make_unique<StreamSecrets>();
+  DeriveKey(*s, passphrase, &h[20], ops, memKiB);
+  if (crypto_secretstream_xchacha20poly1305_init_pull(&s->state, &h[20 + kSaltBytes], s->key.data()) != 0)
     throw notOpened;
 
   WriteFileAtomic(plain, [&](const BlockSink& sink) {
-    std::vector<unsigned char> buf(kSealedChunk), out(kChunk);
     bool first = true;
     for (;;) {
-      const size_t got = ReadUpTo(in.get(), buf.data(), buf.size(), sealed);
+      const size_t got = ReadUpTo(in.get(), s->sealed.data(), s->sealed.size(), sealed);
       unsigned long long outLen = 0;
       unsigned char tag = 0;
       if (got < crypto_secretstream_xchacha20poly1305_ABYTES ||
-          crypto_secretstream_xchacha20poly1305_pull(&st, out.data(), &outLen, &tag, buf.data(), got,
-                                                     first ? header.data() : nullptr,
-                                                     first ? header.size() : 0) != 0)
+          crypto_secretstream_xchacha20poly1305_pull(&s->state, s->plain.data(), &outLen, &tag, s->sealed.data(), got,
+                                                     first ? h : nullptr, first ? header.size() : 0) != 0)
         throw notOpened;
-      sink(out.data(), static_cast<size_t>(outLen));
+      sink(s->plain.data(), static_cast<size_t>(outLen));
       first = false;
       if (tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL) {
         // Nothing may follow the end mark.
@@ -166,10 +219,10 @@ void OpenSealedFile(const fs::path& sealed, const fs::path& plain, std::string_v
         if (ReadUpTo(in.get(), &extra, 1, sealed) != 0) throw notOpened;
         break;
       }
-      if (got < buf.size()) throw notOpened;  // cut before its end mark
+      if (got < s->sealed.size()) throw notOpened;  // cut before its end mark
     }
   });
-  sodium_memzero(&st, sizeof st);
+  return label;
 }
 
 fs::path PassphraseVerifierFile(const fs::path& dataRoot) { return dataRoot / "netyedek.dogrulama"; }
@@ -184,14 +237,19 @@ bool PassphraseMatches(const fs::path& dataRoot, std::string_view passphrase) {
   std::string stored = ReadWholeFile(PassphraseVerifierFile(dataRoot));
   while (!stored.empty() && (stored.back() == '\n' || stored.back() == '\r')) stored.pop_back();
   if (stored.size() >= crypto_pwhash_STRBYTES) return false;
-  return crypto_pwhash_str_verify(stored.c_str(), passphrase.data(), passphrase.size()) == 0;
+  if (crypto_pwhash_str_verify(stored.c_str(), passphrase.data(), passphrase.size()) != 0) return false;
+  // A verifier of an older version costs a guess less than the seal: made again at its cost.
+  if (crypto_pwhash_str_needs_rehash(stored.c_str(), SealCost{}.Ops, static_cast<size_t>(SealCost{}.MemKiB) * 1024) != 0)
+    StorePassphraseVerifier(dataRoot, passphrase);
+  return true;
 }
 
 void StorePassphraseVerifier(const fs::path& dataRoot, std::string_view passphrase) {
   Init();
   char out[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str(out, passphrase.data(), passphrase.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+  // The seal's own cost: the verifier must not be the cheaper way to guess the passphrase.
+  if (crypto_pwhash_str(out, passphrase.data(), passphrase.size(), SealCost{}.Ops,
+                        static_cast<size_t>(SealCost{}.MemKiB) * 1024) != 0)
     throw IoError("Yedek parolası kaydedilemedi: bellek yetersiz.");
   WriteFileAtomic(PassphraseVerifierFile(dataRoot), std::string(out) + "\n");
 }

@@ -1,6 +1,7 @@
 #include "backup/UpdateCheck.h"
 
 #include <sodium.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +28,23 @@ bool DecodeBase64(const std::string& text, std::string& out, size_t expected) {
 }
 
 bool Writable(const fs::path& p) { return ::access(p.c_str(), W_OK) == 0; }
+
+// The same file through the /usr merge: /bin/x is /usr/bin/x on Debian 12.
+std::vector<std::string> PathSpellings(const fs::path& file) {
+  std::vector<std::string> out{file.string()};
+  std::error_code ec;
+  const fs::path real = fs::weakly_canonical(file, ec);
+  if (!ec && real != file) out.push_back(real.string());
+  for (size_t i = 0, n = out.size(); i < n; ++i) {
+    const std::string p = out[i];  // a copy: out grows below
+    for (const char* dir : {"/bin/", "/sbin/", "/lib/"}) {
+      const std::string usr = std::string("/usr") + dir;
+      if (p.rfind(dir, 0) == 0) out.push_back("/usr" + p);
+      if (p.rfind(usr, 0) == 0) out.push_back(p.substr(4));
+    }
+  }
+  return out;
+}
 
 // A manifest is a few short lines.
 constexpr std::uint64_t kMaxManifestBytes = 4096;
@@ -169,6 +187,43 @@ std::string FileSha256(const fs::path& file) {
   return sodium_bin2hex(hex, sizeof hex, h, sizeof h);
 }
 
+std::string PackageOwning(const fs::path& programFile, const fs::path& dpkgInfoFolder) {
+  const std::vector<std::string> names = PathSpellings(programFile);
+  std::error_code ec;
+  for (fs::directory_iterator it(dpkgInfoFolder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().extension() != ".list") continue;
+    std::ifstream in(it->path());
+    std::string line;
+    while (std::getline(in, line))
+      if (std::find(names.begin(), names.end(), line) != names.end()) return it->path().stem().string();
+  }
+  return {};
+}
+
+std::string WhyNotReplaceable(const fs::path& programFile, const fs::path& dpkgInfoFolder) {
+  if (const std::string package = PackageOwning(programFile, dpkgInfoFolder); !package.empty())
+    return "\"" + package + "\" paketine ait";
+  const fs::path folder = programFile.parent_path();
+  if (::geteuid() == 0) {
+    // Root may write anything: what matters is whether anyone but root could.
+    struct stat file {}, dir {};
+    if (::stat(programFile.c_str(), &file) != 0 || ::stat(folder.c_str(), &dir) != 0 || file.st_uid == 0 ||
+        dir.st_uid == 0)
+      return "yalnızca yönetici (root) yetkisiyle değiştirilebilir";
+    return {};
+  }
+  if (!Writable(folder) || !Writable(programFile)) return "yazılabilir değil";
+  return {};
+}
+
+std::string UpdateAvailableText(const std::string& programName, const std::string& version, const std::string& why,
+                                const std::string& package) {
+  return programName + " " + version + " sürümü yayımlandı, ancak program kendini güncellemedi: program dosyası " +
+         why + ".\n" +
+         (package.empty() ? "Yeni sürümü, programı bu bilgisayara kuran yöneticiye kurdurun."
+                          : "Kurmak için: sudo apt update && sudo apt install --only-upgrade " + package);
+}
+
 std::string UpdatedQuestion(const std::string& programName) {
   return programName +
          " güncellendi. Güncel uygulamayı kullanmak için uygulamayı kapatıp açmanız gerekmektedir. Uygulamayı şimdi "
@@ -192,6 +247,8 @@ bool TAWS3ClientUpdateProgram::IsCheckUpdated(SysTime now) {
   lastCheck_ = now;
   outcome_.clear();
   downloadError_.clear();
+  availableVersion_.clear();
+  availableText_.clear();
   try {
     return Check();
   } catch (const std::exception& e) {
@@ -211,9 +268,6 @@ bool TAWS3ClientUpdateProgram::Check() {
     return Stop("Güncelleme imza anahtarı (DERSOVA_UPDATE_PUBLIC_KEY) tanımlı değil ya da geçersiz: güncelleme "
                 "denetlenmedi.");
   if (!RemoteCheckFileDate(name, programFile_)) return Stop("Sunucuda daha yeni bir program yok.");
-  // Renaming needs the folder; an installation of the system's is left to the system.
-  if (!Writable(programFile_.parent_path()) || !Writable(programFile_))
-    return Stop("Program dosyası yazılabilir değil (" + programFile_.string() + "): güncelleme kurulmadı.");
 
   // The manifest first: nothing is downloaded that it does not name.
   std::string manifestText;
@@ -228,6 +282,16 @@ bool TAWS3ClientUpdateProgram::Check() {
   if (CompareVersions(m.Version, runningVersion_).value_or(0) <= 0)
     return Stop("Güncelleme kurulmadı: bildirimdeki sürüm (" + m.Version + ") çalışan sürümden (" +
                 runningVersion_ + ") yeni değil.");
+
+  // An installation of the package manager's, or of root's, is left to them: the user is
+  // told what to install (only for a version the maker signed, so no one else can make
+  // the program say so).
+  if (const std::string why = WhyNotReplaceable(programFile_, dpkgInfo_); !why.empty()) {
+    availableVersion_ = m.Version;
+    availableText_ = UpdateAvailableText(name, m.Version, why, PackageOwning(programFile_, dpkgInfo_));
+    return Stop("Yeni sürüm (" + m.Version + ") kurulmadı: program dosyası (" + programFile_.string() + ") " + why +
+                ".");
+  }
 
   const fs::path newFile = NewFile(), oldFile = OldFile();
   std::error_code ec;
@@ -245,16 +309,25 @@ bool TAWS3ClientUpdateProgram::Check() {
   if (fs::file_size(newFile, ec) != m.Size || ec || FileSha256(newFile) != m.Sha256)
     return drop("İndirilen program bildirimdeki boyut ve SHA-256 ile uyuşmuyor: güncelleme kurulmadı.");
 
-  // The new file runs like the one it replaces.
-  fs::permissions(newFile, fs::status(programFile_).permissions(), fs::perm_options::replace, ec);
+  // The new file runs like the one it replaces, and belongs to its owner.
+  const fs::perms mode = fs::status(programFile_).permissions();
+  fs::permissions(newFile, mode, fs::perm_options::replace, ec);
   if (ec) return drop("Yeni programın izinleri ayarlanamadı: " + ec.message());
+  if (struct stat st {}; ::geteuid() == 0 && ::stat(programFile_.c_str(), &st) == 0 &&
+                         ::chown(newFile.c_str(), st.st_uid, st.st_gid) != 0)
+    return drop("Yeni programın sahibi ayarlanamadı.");
   fs::rename(programFile_, oldFile, ec);
   if (ec) return Stop("Program dosyası taşınamadı: " + ec.message());
+  // The replaced program is kept, but not to be run by mistake.
+  std::error_code modeEc;
+  fs::permissions(oldFile, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                  fs::perm_options::remove, modeEc);
   fs::rename(newFile, programFile_, ec);
   if (ec) {
     // Never leave the program without its file.
     std::error_code back;
     fs::rename(oldFile, programFile_, back);
+    fs::permissions(programFile_, mode, fs::perm_options::replace, back);
     return drop("Yeni program yerine konamadı: " + ec.message());
   }
   outcome_ = "Yeni program yerine kondu.";

@@ -3,7 +3,8 @@
 // program file and puts it in place of that file, keeping the previous one as
 // "old" + name. A download is installed only as the signed manifest "<name>.manifest"
 // names it (program, a newer version, size, SHA-256; Ed25519 by the operator's public
-// key), and only when the program's folder and file are writable.
+// key). A program file that the package manager owns, or that only root could replace,
+// is never replaced: the check then says that a new version is out and how to install it.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +18,8 @@ namespace dersova {
 namespace fs = std::filesystem;
 
 inline constexpr const char* kUpdateLogClass = "TAWS3ClientUpdateProgram";
+// Where dpkg lists the files of every installed package ("<package>.list", a path a line).
+inline constexpr const char* kDpkgInfoFolder = "/var/lib/dpkg/info";
 // How often a check may run at most.
 inline constexpr std::chrono::minutes kUpdateCheckPeriod{10};
 
@@ -69,6 +72,12 @@ class TAWS3ClientUpdateProgram : public TAWS3Client {
   const std::string& LastOutcome() const { return outcome_; }
   // "Hata:..." when the last check found a newer program but could not download it.
   const std::string& DownloadError() const { return downloadError_; }
+  // The signed newer version the last check found but did not install (the program file
+  // is the package manager's or root's), and what to tell the user; empty otherwise.
+  const std::string& AvailableVersion() const { return availableVersion_; }
+  const std::string& AvailableText() const { return availableText_; }
+  // dpkg's file lists (tests give a folder of their own).
+  void SetPackageDatabase(fs::path dpkgInfoFolder) { dpkgInfo_ = std::move(dpkgInfoFolder); }
 
  private:
   bool Check();
@@ -80,9 +89,21 @@ class TAWS3ClientUpdateProgram : public TAWS3Client {
   std::optional<SysTime> lastCheck_;
   std::string outcome_;
   std::string downloadError_;
+  std::string availableVersion_, availableText_;
+  fs::path dpkgInfo_ = kDpkgInfoFolder;
 };
 
 // The question after an update.
 std::string UpdatedQuestion(const std::string& programName);
+
+// The package whose file list names the program file (or its path through /usr merged
+// folders); empty when none does.
+std::string PackageOwning(const fs::path& programFile, const fs::path& dpkgInfoFolder);
+// Why the program file must not be replaced by the program itself (what the file is: a
+// package's, or writable only by root): empty when it may be replaced.
+std::string WhyNotReplaceable(const fs::path& programFile, const fs::path& dpkgInfoFolder);
+// What the user is told of a new version the check did not install.
+std::string UpdateAvailableText(const std::string& programName, const std::string& version, const std::string& why,
+                                const std::string& package);
 
 }  // namespace dersova

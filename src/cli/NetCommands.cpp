@@ -1,6 +1,7 @@
 // net-backup, net-list, net-restore, net-delete: the net backup of the window, for cron.
 // Where the window would ask, these refuse unless --yes is given; the backup passphrase
-// comes from DERSOVA_BACKUP_PASSPHRASE, and without it nothing is sent or opened.
+// comes from DERSOVA_BACKUP_PASSPHRASE, and without it nothing is sent or opened. A backup
+// the school's seal does not vouch for is restored only with --allow-unsealed.
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -20,7 +21,8 @@ constexpr const char* kCliErrorPrefix = "HATA: ";
 // Collects the messages; a question is answered by --yes alone.
 class CliNetUi : public NetBackupUi {
  public:
-  CliNetUi(bool yes, bool otherYear) : yes_(yes), otherYear_(otherYear) {}
+  CliNetUi(bool yes, bool otherYear, bool allowUnsealed)
+      : yes_(yes), otherYear_(otherYear), allowUnsealed_(allowUnsealed) {}
   void ShowWarning(const std::string& text) override { messages_.push_back({text}); }
   bool AskWarning(const std::string& text) override {
     if (!yes_) messages_.push_back({text + "\nOnaylamak için komutu --yes ile çalıştırın.", true});
@@ -32,6 +34,12 @@ class CliNetUi : public NetBackupUi {
       messages_.push_back(
           {text + "\nBaşka bir yılın yedeğini geri yüklemek için komutu --other-year ile verin.", true});
     return otherYear_;
+  }
+  bool AcceptUnprotected(const std::string& text) override {
+    if (!allowUnsealed_)
+      messages_.push_back(
+          {text + "\nKorunmayan bir yedeği bilerek geri yüklemek için komutu --allow-unsealed ile verin.", true});
+    return allowUnsealed_;
   }
   // From the environment only (cron): the settings file would hold it in the clear.
   bool Passphrase(bool, std::string& out) override {
@@ -67,14 +75,14 @@ class CliNetUi : public NetBackupUi {
     std::string text;
     bool asked = false;
   };
-  bool yes_, otherYear_;
+  bool yes_, otherYear_, allowUnsealed_;
   std::vector<Message> messages_;
 };
 
 int NetCommand(TIOObj& io, const Args& args, std::ostream& out) {
   const bool listing = args[0] == "net-list";
   const ParsedArgs p = listing                      ? ParseArgs(args, 0, 0, {}, {})
-                       : args[0] == "net-restore" ? ParseArgs(args, 1, 1, {}, {"--yes", "--other-year"})
+                       : args[0] == "net-restore" ? ParseArgs(args, 1, 1, {}, {"--yes", "--other-year", "--allow-unsealed"})
                                                   : ParseArgs(args, 1, 1, {}, {"--yes"});
   if (!p.ok || (!listing && p.positional[0].empty())) return UsageOf(args[0]);
   const S3Settings settings = NetBackupS3Settings();
@@ -84,7 +92,7 @@ int NetCommand(TIOObj& io, const Args& args, std::ostream& out) {
   }
   io.OpenTerm();
   TAWS3ClientNetBackup client(settings);
-  CliNetUi ui(p.Has("--yes"), p.Has("--other-year"));
+  CliNetUi ui(p.Has("--yes"), p.Has("--other-year"), p.Has("--allow-unsealed"));
   const std::string code = io.InstitutionCode();
 
   if (listing) {
@@ -107,9 +115,13 @@ int NetCommand(TIOObj& io, const Args& args, std::ostream& out) {
     ok = NetBackup(io, client, ui, code, name);
     if (ok) Say() << "Yedek sunucuya yüklendi: " << NetBackupKey(TrimBlanks(code), io.EduYear(), TrimBlanks(name)) << "\n";
   } else if (args[0] == "net-restore") {
-    fs::path kept;
-    ok = NetRestore(io, client, ui, code, name, &kept);
-    if (ok) Say() << kRestoredText << "\n" << KeptBeforeRestoreText(kept) << "\n";
+    NetRestoreInfo done;
+    ok = NetRestore(io, client, ui, code, name, &done);
+    if (ok) {
+      Say() << kRestoredText << "\n";
+      if (done.SealedAt) Say() << SealedAtText(*done.SealedAt) << "\n";
+      Say() << KeptBeforeRestoreText(done.Kept) << "\n";
+    }
   } else {
     ok = NetDelete(io, client, ui, code, name);
   }
@@ -127,9 +139,11 @@ const Registrar kNetBackup({"net-backup", "AD [--yes]",
                             false, NetCommand, true});
 const Registrar kNetList({"net-list", "", "kurumun bulut sunucusundaki yedeklerini JSON olarak listeler", false,
                           NetCommand});
-const Registrar kNetRestore({"net-restore", "AD --yes [--other-year]",
+const Registrar kNetRestore({"net-restore", "AD --yes [--other-year] [--allow-unsealed]",
                              "net-list'teki (ya da net-backup'a verilen) AD adlı yedeği sunucudan indirip açık döneme "
-                             "geri yükler",
+                             "geri yükler; başka bir adla ya da başka bir okul için şifrelenmiş bir yedeği reddeder, "
+                             "okulun parolası varken şifresiz ya da eski sürümle şifrelenmiş bir yedeği yalnızca "
+                             "--allow-unsealed ile alır",
                              true, NetCommand});
 const Registrar kNetDelete({"net-delete", "AD --yes",
                             "net-list'teki (ya da net-backup'a verilen) AD adlı yedeği sunucudan siler", false,

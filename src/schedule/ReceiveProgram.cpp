@@ -37,17 +37,29 @@ size_t WriteToFile(char* data, size_t size, size_t n, void* user) {
   return std::fwrite(data, 1, len, s->file);
 }
 
+struct Watch {
+  const ReceiveControl& control;
+  PaceWatch pace;
+  bool tooSlow = false;
+};
+
 int OnProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, curl_off_t) {
-  const auto* c = static_cast<const ReceiveControl*>(user);
-  if (c->Abort && c->Abort->load()) return 1;
-  if (c->Progress) c->Progress(static_cast<std::uint64_t>(dlNow), static_cast<std::uint64_t>(dlTotal));
+  auto* w = static_cast<Watch*>(user);
+  const ReceiveControl& c = w->control;
+  if (c.Abort && c.Abort->load()) return 1;
+  if (w->pace.TooSlow(static_cast<std::uint64_t>(dlNow), static_cast<std::uint64_t>(dlTotal))) {
+    w->tooSlow = true;
+    return 1;
+  }
+  if (c.Progress) c.Progress(static_cast<std::uint64_t>(dlNow), static_cast<std::uint64_t>(dlTotal));
   return 0;
 }
 
 bool ConnectionError(CURLcode rc) {
   return rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_COULDNT_RESOLVE_PROXY ||
          rc == CURLE_OPERATION_TIMEDOUT || rc == CURLE_LOGIN_DENIED || rc == CURLE_FTP_WEIRD_SERVER_REPLY ||
-         rc == CURLE_SSL_CONNECT_ERROR || rc == CURLE_URL_MALFORMAT || rc == CURLE_UNSUPPORTED_PROTOCOL;
+         rc == CURLE_SSL_CONNECT_ERROR || rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_URL_MALFORMAT ||
+         rc == CURLE_UNSUPPORTED_PROTOCOL;
 }
 
 // Read from the archive's size table before anything is unpacked: a set that would
@@ -72,8 +84,10 @@ ReceiveOutcome ReceiveProgram(const std::string& name, const fs::path& folder, c
   const auto url = OperatorSetting("DERSOVA_FTP_URL");
   if (!url)
     return {ReceiveResult::NotConfigured,
-            "Program sunucusu ayarlanmamış: DERSOVA_FTP_URL (ve gerekiyorsa DERSOVA_FTP_USER, "
-            "DERSOVA_FTP_PASSWORD) ayarlarını yapın."};
+            OperatorSettingsProblem().empty()
+                ? "Program sunucusu ayarlanmamış: DERSOVA_FTP_URL (ve gerekiyorsa DERSOVA_FTP_USER, "
+                  "DERSOVA_FTP_PASSWORD) ayarlarını yapın."
+                : OperatorSettingsProblem()};
   std::error_code ec;
   CreateFolders(scratch, ec);
   const fs::path part = scratch / "received.part";
@@ -86,6 +100,24 @@ ReceiveOutcome ReceiveProgram(const std::string& name, const fs::path& folder, c
   if (base.empty() || base.back() != '/') base += '/';
   const std::string full = base + (escaped ? escaped : "");
   curl_free(escaped);
+  // The server is the one curl's own parser reads from the address it is given.
+  const ParsedUrl target(full);
+  if (!target.Ok() || (target.Scheme() != "ftp" && target.Scheme() != "ftps"))
+    return {ReceiveResult::NotConfigured, "Program sunucusunun adresi (DERSOVA_FTP_URL) ftp:// ya da ftps:// ile "
+                                          "başlamalı."};
+  // ftps:// is TLS from the start; ftp:// must turn to TLS (AUTH TLS) before the account is
+  // sent, unless the server is this machine or the operator allowed plain FTP knowingly.
+  long useTls = CURLUSESSL_NONE;
+  if (target.Scheme() == "ftp" && !target.Loopback()) {
+    if (OperatorSetting("DERSOVA_FTP_ALLOW_PLAIN").value_or("") == "1") {
+      useTls = CURLUSESSL_TRY;
+      WriteLog("TPrgForm", "ReceiveProgram",
+               "DERSOVA_FTP_ALLOW_PLAIN=1: " + target.Host() +
+                   " sunucusu şifreli bağlantı sunmazsa parola ve dosya şifresiz FTP ile aktarılır.");
+    } else {
+      useTls = CURLUSESSL_ALL;
+    }
+  }
 
   const int partFd = OpenPrivateFile(part, O_WRONLY | O_TRUNC);
   std::FILE* out = partFd < 0 ? nullptr : ::fdopen(partFd, "wb");
@@ -93,16 +125,17 @@ ReceiveOutcome ReceiveProgram(const std::string& name, const fs::path& folder, c
     if (partFd >= 0) ::close(partFd);
     return {ReceiveResult::TransferFailed, "Dosya Alınamadı"};
   }
-  curl_easy_setopt(curl.get(), CURLOPT_URL, full.c_str());
+  curl_easy_setopt(curl.get(), CURLOPT_CURLU, target.Handle());
   curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "ftp,ftps");
+  curl_easy_setopt(curl.get(), CURLOPT_USE_SSL, useTls);
+  if (target.Loopback()) curl_easy_setopt(curl.get(), CURLOPT_PROXY, "");
   if (const auto user = OperatorSetting("DERSOVA_FTP_USER")) curl_easy_setopt(curl.get(), CURLOPT_USERNAME, user->c_str());
   if (const auto pass = OperatorSetting("DERSOVA_FTP_PASSWORD"))
     curl_easy_setopt(curl.get(), CURLOPT_PASSWORD, pass->c_str());
   curl_easy_setopt(curl.get(), CURLOPT_TRANSFERTEXT, 0L);  // image type
   curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, control.ConnectTimeoutSec);
-  curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_TIME, control.StallTimeoutSec);
-  curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, control.TotalTimeoutSec);
+  Watch watch{control, PaceWatch(control.Pace, control.MaxBytes)};
+  curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, watch.pace.TotalLimitSec());
   // A size the server announces above the limit ends the transfer before it starts.
   curl_easy_setopt(curl.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(control.MaxBytes));
   Sink sink{out, 0, control.MaxBytes};
@@ -110,15 +143,23 @@ ReceiveOutcome ReceiveProgram(const std::string& name, const fs::path& folder, c
   curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, OnProgress);
-  curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &control);
+  curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &watch);
   curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
   const CURLcode rc = curl_easy_perform(curl.get());
   const bool closed = std::fclose(out) == 0;
   // The address is logged without account or password.
   WriteLog("TPrgForm", "ReceiveProgram", "pr" + name + ".zip: " + curl_easy_strerror(rc));
+  if (rc == CURLE_ABORTED_BY_CALLBACK && watch.tooSlow) {
+    fs::remove(part, ec);
+    return {ReceiveResult::TransferFailed, "Dosya Alınamadı\n" + TooSlowText(control.Pace)};
+  }
   if (rc == CURLE_ABORTED_BY_CALLBACK) {
     fs::remove(part, ec);
     return {ReceiveResult::Cancelled, kReceiveCancelledText};
+  }
+  if (rc == CURLE_USE_SSL_FAILED) {
+    fs::remove(part, ec);
+    return {ReceiveResult::ConnectFailed, std::string(" Dosya Alınamadı\n") + kFtpNeedsTlsText};
   }
   if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
     fs::remove(part, ec);

@@ -1,12 +1,17 @@
 #pragma once
 // "Netten Al": a program archive from the maker's file server (FTP). The server,
 // account and password come from the operator's settings (DERSOVA_FTP_URL,
-// DERSOVA_FTP_USER, DERSOVA_FTP_PASSWORD); nothing is built in.
+// DERSOVA_FTP_USER, DERSOVA_FTP_PASSWORD); nothing is built in. The account's password
+// goes only over TLS (explicit FTPS, or ftps://), except to a server on this machine;
+// DERSOVA_FTP_ALLOW_PLAIN=1 lets a plain server elsewhere be used, and each such
+// transfer is logged.
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+
+#include "store/NetRules.h"
 
 namespace dersova {
 
@@ -29,13 +34,17 @@ struct ReceiveOutcome {
 // A program archive is a few megabytes; a larger transfer is refused, not kept.
 inline constexpr std::uint64_t kMaxProgramArchiveBytes = 64ull << 20;
 inline constexpr const char* kReceiveCancelledText = "İşlem iptal edildi.";
+// Why a plain FTP server away from this machine was not used.
+inline constexpr const char* kFtpNeedsTlsText =
+    "Program sunucusu şifreli bağlantıyı (FTPS) desteklemiyor: hesabın parolası ağda açık gideceği için "
+    "dosya istenmedi. Sunucuda FTPS'i (AUTH TLS) açın; yalnızca güvendiğiniz bir ağda şifresiz FTP için "
+    "DERSOVA_FTP_ALLOW_PLAIN=1 ayarını verin.";
 
 // How a transfer is bounded and watched (the window runs it on a worker thread).
 struct ReceiveControl {
   std::uint64_t MaxBytes = kMaxProgramArchiveBytes;
   long ConnectTimeoutSec = 15;
-  long StallTimeoutSec = 60;    // nothing moved for this long ends it
-  long TotalTimeoutSec = 600;   // no transfer lives longer
+  TransferPace Pace;            // a transfer slower than this ends (tests shrink it)
   // Bytes received so far and the size the server announced (0 when unknown).
   std::function<void(std::uint64_t done, std::uint64_t total)> Progress;
   const std::atomic<bool>* Abort = nullptr;  // "İptal"

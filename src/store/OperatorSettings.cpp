@@ -1,11 +1,16 @@
 #include "store/OperatorSettings.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <vector>
+
+#include "store/LogWriter.h"
 
 namespace dersova {
 
@@ -53,18 +58,58 @@ bool SecretKey(const std::string& key) {
 
 }  // namespace
 
+namespace {
+
+std::string ModeText(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%03o", static_cast<unsigned>(mode & 0777));
+  return text;
+}
+
+// A file or folder that only its user (or root) can change; why not, else empty.
+std::string NotOnlyTheUsers(const char* what, const std::filesystem::path& path, const struct stat& st) {
+  if (st.st_uid != ::geteuid() && st.st_uid != 0)
+    return std::string(what) + " " + path.string() + " başka bir kullanıcıya ait (kullanıcı numarası " +
+           std::to_string(st.st_uid) + "): ayarlar kullanılmadı. Ayarları kendi dosyanıza yazın.";
+  if ((st.st_mode & 022) != 0)
+    return std::string(what) + " " + path.string() + " başka kullanıcılar tarafından da değiştirilebiliyor (izinler " +
+           ModeText(st.st_mode) + "): ayarlar kullanılmadı. Yalnızca sizin değiştirebilmeniz için: chmod go-w '" +
+           path.string() + "'";
+  return {};
+}
+
+}  // namespace
+
 std::string SettingsFileProblem(const std::filesystem::path& file) {
+  struct stat link {};
+  if (file.empty() || ::lstat(file.c_str(), &link) != 0) return {};
+  // The file chooses the endpoint, the keys and the update key: whoever else can write it,
+  // or the folder it lies in, chooses what the program trusts and installs.
   struct stat st {};
-  if (file.empty() || ::stat(file.c_str(), &st) != 0) return {};
-  if ((st.st_mode & 077) == 0) return {};
-  const auto values = ReadSettingsFile(file);
-  const bool secret = std::any_of(values.begin(), values.end(),
-                                  [](const auto& kv) { return SecretKey(kv.first) && !kv.second.empty(); });
-  if (!secret) return {};
-  char mode[8];
-  std::snprintf(mode, sizeof mode, "%03o", static_cast<unsigned>(st.st_mode & 0777));
-  return "Ayar dosyası " + file.string() + " gizli anahtar içeriyor ve başka kullanıcılar da okuyabiliyor (izinler " +
-         mode + "): dosya kullanılmadı. Yalnızca sizin okuyabilmeniz için: chmod 600 '" + file.string() + "'";
+  if (::stat(file.c_str(), &st) != 0) return {};  // a link to nothing: no settings
+  std::vector<std::filesystem::path> folders{file.parent_path()};
+  if (S_ISLNK(link.st_mode)) {
+    std::error_code ec;
+    const auto real = std::filesystem::canonical(file, ec);
+    if (!ec && real.parent_path() != file.parent_path()) folders.push_back(real.parent_path());
+  }
+  if (st.st_uid != ::geteuid() && st.st_uid != 0) return NotOnlyTheUsers("Ayar dosyası", file, st);
+  // A secret others can read: chmod 600 also takes away what others could write.
+  if ((st.st_mode & 077) != 0) {
+    const auto values = ReadSettingsFile(file);
+    if (std::any_of(values.begin(), values.end(),
+                    [](const auto& kv) { return SecretKey(kv.first) && !kv.second.empty(); }))
+      return "Ayar dosyası " + file.string() +
+             " gizli anahtar içeriyor ve başka kullanıcılar da okuyabiliyor (izinler " + ModeText(st.st_mode) +
+             "): dosya kullanılmadı. Yalnızca sizin okuyabilmeniz için: chmod 600 '" + file.string() + "'";
+  }
+  if (std::string why = NotOnlyTheUsers("Ayar dosyası", file, st); !why.empty()) return why;
+  for (const auto& folder : folders) {
+    struct stat dir {};
+    if (::stat(folder.c_str(), &dir) != 0) continue;
+    if (std::string why = NotOnlyTheUsers("Ayar dosyasının klasörü", folder, dir); !why.empty()) return why;
+  }
+  return {};
 }
 
 std::string OperatorSettingsProblem() { return SettingsFileProblem(OperatorSettingsFile()); }
@@ -73,8 +118,12 @@ std::optional<std::string> OperatorSetting(const std::string& key) {
   if (const char* v = std::getenv(key.c_str()); v && *v) return std::string(v);
   const auto file = OperatorSettingsFile();
   if (file.empty()) return std::nullopt;
-  // A file that others can read is not used at all, as ssh does with its keys.
-  if (!SettingsFileProblem(file).empty()) return std::nullopt;
+  // A file that others can read or change is not used at all, as ssh does with its keys.
+  if (const std::string problem = SettingsFileProblem(file); !problem.empty()) {
+    static std::once_flag logged;
+    std::call_once(logged, [&] { WriteLog("OperatorSettings", "OperatorSetting", problem); });
+    return std::nullopt;
+  }
   const auto values = ReadSettingsFile(file);
   if (auto it = values.find(key); it != values.end() && !it->second.empty()) return it->second;
   return std::nullopt;

@@ -15,8 +15,9 @@ std::filesystem::path OperatorSettingsFile();
 // Reads a KEY=value file; '#' starts a comment line, blanks around key and value go.
 std::map<std::string, std::string> ReadSettingsFile(const std::filesystem::path& file);
 
-// Why a settings file is not used: it holds a secret (a key, password or passphrase)
-// and others than its owner may read or write it. Empty when it may be used.
+// Why a settings file is not used: it, a link's target or the folder of either belongs to
+// another user than this one (or root), or group or others may write it; or it holds a
+// secret (a key, password or passphrase) and others may read it. Empty when it may be used.
 std::string SettingsFileProblem(const std::filesystem::path& file);
 // The same for the operator's settings file.
 std::string OperatorSettingsProblem();

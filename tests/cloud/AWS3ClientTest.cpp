@@ -3,7 +3,10 @@
 #include "backup/AWS3Client.h"
 
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <ifaddrs.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -167,12 +170,12 @@ TEST(S3ClientTimeout, ASilentServerEndsTheRequest) {
   s.AccessKeyId = testing::kTestAccessKey;
   s.SecretAccessKey = testing::kTestSecret;
   s.Bucket = "bucket";
-  s.StallTimeoutSec = 1;
+  s.Pace.StallSec = 1;
   TAWS3Client client(s);
   const auto t0 = std::chrono::steady_clock::now();
   std::vector<std::string> list;
   EXPECT_FALSE(client.ListFiles("x", list, false));
-  EXPECT_EQ(client.FaCloudRespInfo().StatusMessage, "Sunucu zamanında yanıt vermedi (zaman aşımı).");
+  EXPECT_EQ(client.FaCloudRespInfo().StatusMessage, TooSlowText(s.Pace));
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(6));
   close(fd);
 }
@@ -226,10 +229,18 @@ TEST(S3ClientHelpers, PlainHttpOnlyToThisMachine) {
                {"http://127.0.0.1:9000", true},
                {"http://localhost:9000/", true},
                {"http://[::1]:9000", true},
+               {"http://127.1:9000", true},  // curl reads it as 127.0.0.1
                {"http://s3.example.com", false},
                {"http://127.0.0.1.example.com", false},
                {"http://user@10.0.0.1:9000", false},
-               {"ftp://127.0.0.1", false}};
+               {"ftp://127.0.0.1", false},
+               // The host curl connects to is the one before "#" or "?".
+               {"http://192.0.2.2:39999#@127.0.0.1", false},
+               {"http://192.0.2.2:39999?@127.0.0.1", false},
+               {"http://192.0.2.2:39999/#@127.0.0.1", false},
+               {"http://user@127.0.0.1:9000", false},
+               {"https://s3.example.com/?x=1", false},
+               {"s3.example.com", false}};
   for (const auto& c : cases) {
     std::string why;
     EXPECT_EQ(EndpointAllowed(c.endpoint, why), c.allowed) << c.endpoint;
@@ -245,6 +256,110 @@ TEST(S3ClientHelpers, PlainHttpOnlyToThisMachine) {
   EXPECT_FALSE(client.ListFiles("x", list, false));
   EXPECT_EQ(client.FaCloudRespInfo().StatusCode, 0);
   EXPECT_NE(client.FaCloudRespInfo().StatusMessage.find("https://"), std::string::npos);
+}
+
+// A non-loopback address of this machine (a test server elsewhere than 127.0.0.1), or empty.
+std::string OtherLocalAddress() {
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return {};
+  std::string found;
+  for (ifaddrs* a = list; a && found.empty(); a = a->ifa_next) {
+    if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET) continue;
+    const auto* in = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
+    if ((ntohl(in->sin_addr.s_addr) >> 24) == 127) continue;
+    char text[INET_ADDRSTRLEN];
+    if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) found = text;
+  }
+  freeifaddrs(list);
+  return found;
+}
+
+// A listening socket that never answers; Connected() tells whether anyone came.
+struct Listener {
+  int fd = -1;
+  int port = 0;
+  explicit Listener(const std::string& address) {
+    fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    inet_pton(AF_INET, address.c_str(), &a.sin_addr);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 4) != 0) return;
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+  }
+  bool Connected() const {
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, 0) > 0;
+  }
+  ~Listener() { close(fd); }
+};
+
+// The host is the one curl reads: a signed request never goes to another machine behind a
+// "#@127.0.0.1", and this machine's server is never reached through a proxy.
+TEST_F(S3ClientTest, TheHostIsTheOneCurlConnectsTo) {
+  const std::string other = OtherLocalAddress();
+  if (!other.empty()) {
+    Listener elsewhere(other);
+    ASSERT_GT(elsewhere.port, 0);
+    for (const char* trick : {"#@127.0.0.1", "?@127.0.0.1"}) {
+      S3Settings s = server.Settings("bucket");
+      s.Endpoint = "http://" + other + ":" + std::to_string(elsewhere.port) + trick;
+      s.Pace.StallSec = 1;
+      TAWS3Client client(s);
+      std::vector<std::string> list;
+      EXPECT_FALSE(client.ListFiles("123456", list, false)) << trick;
+      EXPECT_EQ(client.FaCloudRespInfo().StatusCode, 0);
+      EXPECT_FALSE(elsewhere.Connected()) << trick << ": the signed request went to " << other;
+    }
+  }
+  // A proxy of the environment that does not exist: this machine's server is still reached.
+  Listener proxy("127.0.0.1");
+  ASSERT_GT(proxy.port, 0);
+  const std::string proxyUrl = "http://127.0.0.1:" + std::to_string(proxy.port);
+  ::setenv("http_proxy", proxyUrl.c_str(), 1);
+  S3Settings s = server.Settings("bucket");
+  s.Pace.StallSec = 2;
+  TAWS3Client client(s);
+  WriteFile(dir / "f.bin", "data");
+  EXPECT_TRUE(client.UploadFile(dir / "f.bin", "123456/f")) << client.FaCloudRespInfo().StatusMessage;
+  ::unsetenv("http_proxy");
+  EXPECT_FALSE(proxy.Connected());
+}
+
+// A server that drips its answer: slower than the pace over the stall time, or slower in
+// all than the size allows, ends the request with its reason and leaves nothing behind.
+TEST_F(S3ClientTest, ADrippingAnswerIsEnded) {
+  WriteFile(dir / "old.bin", "keep me");
+  server.SetFaults(R"({"drip": {
+      "123456/slow": {"size": 8000, "piece": 50, "everyMs": 100, "length": true},
+      "123456/long": {"size": 4000, "piece": 400, "everyMs": 500, "length": true}}})");
+  struct Case {
+    const char* key;
+    TransferPace pace;
+  } cases[] = {
+      // 500 bytes a second: under 1024 for the two seconds of the stall rule.
+      {"123456/slow", {1024, 2, 600}},
+      // 800 bytes a second, with the stall rule out of the way: 4000 bytes may take
+      // 1 + 4000 / 2048 seconds in all, not the 5 they take.
+      {"123456/long", {2048, 600, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    S3Settings s = server.Settings("bucket");
+    s.Pace = c.pace;
+    TAWS3Client client(s);
+    EXPECT_FALSE(client.DownloadFile(c.key, dir / "old.bin", kMax));
+    EXPECT_EQ(client.LastErrorText(), std::string(TAWS3Client::kErrorPrefix) + TooSlowText(s.Pace));
+    EXPECT_EQ(ReadFile(dir / "old.bin"), "keep me");
+    EXPECT_EQ(testing::FolderNames(dir.path()), (std::vector<std::string>{"old.bin", "server"}));
+  }
+  // At the pace it keeps, the same drip comes whole.
+  S3Settings s = server.Settings("bucket");
+  s.Pace = {256, 2, 60};
+  TAWS3Client client(s);
+  EXPECT_TRUE(client.DownloadFile("123456/long", dir / "long.bin", kMax)) << client.LastErrorText();
+  EXPECT_EQ(ReadFile(dir / "long.bin"), std::string(4000, 'A'));
 }
 
 TEST(S3ClientHelpers, KeysTimesAndEncoding) {

@@ -14,6 +14,7 @@
 #include "archive/BackObj.h"
 #include "backup/Backup.h"
 #include "backup/SealedBackup.h"
+#include "backup/SealVersion1.h"
 #include "backup/TestFolder.h"
 #include "cloud/S3TestServer.h"
 #include "common/OctoberSchool.h"
@@ -50,6 +51,11 @@ class ScriptedUi : public NetBackupUi {
     answers.pop_front();
     return a;
   }
+  std::vector<std::string> unprotected;  // the questions of AcceptUnprotected
+  bool AcceptUnprotected(const std::string& t) override {
+    unprotected.push_back(t);
+    return AskWarning(t);
+  }
   bool Transfer(TAWS3Client&, const std::string&, const std::function<bool()>& work) override { return work(); }
 };
 
@@ -58,6 +64,14 @@ const char* kDataFiles[] = {"sizes.fr2", "option.fr2", "month.fr2", "teacher.fr2
 std::vector<std::string> DataBytes(const TIOObj& io) {
   std::vector<std::string> out;
   for (const char* f : kDataFiles) out.push_back(ReadFile(io.TermFolder / f));
+  return out;
+}
+
+// The data files that differ, by name (empty when none): short messages for large files.
+std::string Differing(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  std::string out;
+  for (size_t i = 0; i < std::size(kDataFiles); ++i)
+    if (a.at(i) != b.at(i)) out += std::string(out.empty() ? "" : " ") + kDataFiles[i];
   return out;
 }
 
@@ -74,6 +88,18 @@ class NetBackupTest : public ::testing::Test {
     TBackObj sizes;  // the size table exists once a term was backed up
     sizes.SetDataFiles(school.io.TermFolder);
     sizes.WriteSizeTable();
+  }
+  // dersova-cli on the school with the test server's settings; its exit status, stderr in err.
+  int Cli(const std::string& args, std::string& err) {
+    const std::string cmd = "env -i PATH=\"$PATH\" HOME='" + dir.path().string() + "' DERSOVA_S3_ENDPOINT=" +
+                            server.Endpoint() + " DERSOVA_S3_ACCESS_KEY_ID=" + testing::kTestAccessKey +
+                            " DERSOVA_S3_SECRET_ACCESS_KEY=" + testing::kTestSecret +
+                            " DERSOVA_BACKUP_PASSPHRASE=" + kPass + " " + DERSOVA_BINARY_DIR +
+                            "/dersova-cli --drive '" + school.Dir().string() + "' " + args + " >/dev/null 2>'" +
+                            (dir / "err.txt").string() + "'";
+    const int status = std::system(cmd.c_str());
+    err = ReadFile(dir / "err.txt");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   bool TempFilesGone() const {
     return !fs::exists(school.io.TermFolder / kNetTempZip) && !fs::exists(school.io.TermFolder / kNetTempTxt);
@@ -241,9 +267,9 @@ TEST_F(NetBackupTest, AnotherSchoolYearIsAskedAbout) {
   EXPECT_TRUE(ListBackupFiles(io.BackupFolder()).empty());
   EXPECT_TRUE(TempFilesGone());
   ui.answers = {true, true};
-  fs::path kept;
-  ASSERT_TRUE(NetRestore(io, client, ui, "123456", "23_fr2x_GECEN YIL", &kept));
-  EXPECT_TRUE(fs::exists(kept));
+  NetRestoreInfo done;
+  ASSERT_TRUE(NetRestore(io, client, ui, "123456", "23_fr2x_GECEN YIL", &done));
+  EXPECT_TRUE(fs::exists(done.Kept));
   io.OpenTerm();
   EXPECT_EQ(io.Teachers.Count(), 1);
 }
@@ -382,11 +408,13 @@ TEST_F(NetBackupTest, SealedAndOldBackups) {
     EXPECT_TRUE(TempFilesGone());
   }
 
+  // An old plain backup, now that the school has a passphrase: taken only when accepted.
   ScriptedUi old;
   old.pass.clear();
-  old.answers = {true};
+  old.answers = {true, true};
   ASSERT_TRUE(NetRestore(io, client, old, "123456", "23_fr2x_ESKIYEDEK"));
   EXPECT_TRUE(old.passAsked.empty());  // an old backup needs no passphrase
+  EXPECT_EQ(old.unprotected, std::vector<std::string>{UnsealedQuestion("23_fr2x_ESKIYEDEK")});
   EXPECT_EQ(DataBytes(io), saved);
 
   // No passphrase, a wrong one, a first one too short: nothing is sent.
@@ -406,6 +434,108 @@ TEST_F(NetBackupTest, SealedAndOldBackups) {
   EXPECT_EQ(shortFirst.passAsked, std::vector<bool>{true});
   EXPECT_FALSE(HasPassphraseVerifier(io.DataRoot));
   EXPECT_EQ(NetList(client, ui, "123456").Rows.size(), before.size());
+}
+
+// Whoever holds the bucket's key can write the school's folder: a plain archive put under a
+// backup's name is restored only when the user accepts it knowingly, and a sealed backup
+// copied over another name, or from another school's folder, is never taken for it.
+TEST_F(NetBackupTest, ABucketWriterCannotPlantOrSwapBackups) {
+  TIOObj& io = school.io;
+  const auto first = DataBytes(io);
+  BackupTermTo(io, dir / "plain.zip");
+  ScriptedUi ui;
+  ASSERT_TRUE(NetBackup(io, client, ui, "123456", "ESKI01"));  // the school's passphrase is set
+  school.AddTeacher("SONRADAN EKLENEN");
+  io.SaveAll();
+  TBackObj sizes;  // the size table as a restore writes it
+  sizes.SetDataFiles(io.TermFolder);
+  sizes.WriteSizeTable();
+  ASSERT_TRUE(NetBackup(io, client, ui, "123456", "YENI01"));
+  ASSERT_TRUE(NetBackup(io, client, ui, "654321", "YENI01"));  // another school, the same passphrase
+  const auto second = DataBytes(io);
+  const std::string plain = (dir / "plain.zip").string();
+
+  struct Case {
+    const char* what;
+    std::string faults;
+    std::deque<bool> answers;  // the restore question, then the question of an unprotected backup
+    const char* shown;         // what the message begins with, when one is shown
+    std::string names;         // what the message names
+  } cases[] = {
+      {"a plain archive, refused", R"({"serve": {"123456/24_fr2x_YENI01": ")" + plain + R"("}})", {true, false}, nullptr, ""},
+      {"an older sealed backup copied over", R"({"alias": {"123456/24_fr2x_YENI01": "123456/24_fr2x_ESKI01"}})",
+       {true, true}, "Yedek geri yüklenmedi", "\"123456/24_fr2x_ESKI01\" yedeği"},
+      {"another school's sealed backup", R"({"alias": {"123456/24_fr2x_YENI01": "654321/24_fr2x_YENI01"}})",
+       {true, true}, "Yedek geri yüklenmedi", "\"654321/24_fr2x_YENI01\" yedeği"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server.SetFaults(c.faults);
+    ScriptedUi r;
+    r.answers = c.answers;
+    EXPECT_FALSE(NetRestore(io, client, r, "123456", "YENI01"));
+    if (c.shown) {
+      ASSERT_EQ(r.shown.size(), 1u);
+      EXPECT_EQ(r.shown[0].rfind(c.shown, 0), 0u) << r.shown[0];
+      EXPECT_NE(r.shown[0].find(c.names), std::string::npos) << r.shown[0];
+      EXPECT_TRUE(r.unprotected.empty());
+    } else {
+      EXPECT_EQ(r.unprotected, std::vector<std::string>{UnsealedQuestion("24_fr2x_YENI01")});
+    }
+    EXPECT_EQ(Differing(DataBytes(io), second), "");
+    EXPECT_TRUE(TempFilesGone());
+  }
+
+  // On the command line the plain archive needs --allow-unsealed.
+  server.SetFaults(R"({"serve": {"123456/24_fr2x_YENI01": ")" + plain + R"("}})");
+  std::string err;
+  EXPECT_EQ(Cli("net-restore YENI01 --yes", err), 1);
+  EXPECT_NE(err.find(UnsealedQuestion("24_fr2x_YENI01")), std::string::npos) << err;
+  EXPECT_NE(err.find("--allow-unsealed"), std::string::npos) << err;
+  EXPECT_EQ(Differing(DataBytes(io), second), "");
+  ASSERT_EQ(Cli("net-restore YENI01 --yes --allow-unsealed", err), 0) << err;
+  EXPECT_EQ(Differing(DataBytes(io), first), "");
+
+  // The backup asked for restores and says when it was sealed.
+  server.SetFaults("{}");
+  ScriptedUi fine;
+  fine.answers = {true};
+  NetRestoreInfo done;
+  ASSERT_TRUE(NetRestore(io, client, fine, "123456", "YENI01", &done));
+  EXPECT_EQ(Differing(DataBytes(io), second), "");
+  ASSERT_TRUE(done.SealedAt.has_value());
+  const SysTime stored = client.GetFileDate("123456/24_fr2x_YENI01");
+  EXPECT_LT(std::chrono::abs(stored - *done.SealedAt), std::chrono::minutes(2));
+  ASSERT_EQ(Cli("net-restore ESKI01 --yes", err), 0) << err;
+  EXPECT_NE(err.find("Yedeğin şifrelendiği zaman: "), std::string::npos) << err;
+  EXPECT_EQ(Differing(DataBytes(io), first), "");
+}
+
+// A backup sealed before seals carried the school, the name and the time opens with the
+// passphrase, but is taken only when the user accepts that it may stand in another's place.
+TEST_F(NetBackupTest, ABackupSealedWithoutItsNameIsAskedAbout) {
+  TIOObj& io = school.io;
+  const auto before = DataBytes(io);
+  BackupTermTo(io, dir / "plain.zip");
+  testing::SealVersion1(ReadFile(dir / "plain.zip"), dir / "v1", kPass, SealCost{1, 8});
+  ASSERT_TRUE(client.UploadFile(dir / "v1", "123456/24_fr2x_SURUM1"));
+  school.AddTeacher("SONRADAN EKLENEN");
+  io.SaveAll();
+  const auto changed = DataBytes(io);
+
+  ScriptedUi no;
+  no.answers = {true, false};
+  EXPECT_FALSE(NetRestore(io, client, no, "123456", "SURUM1"));
+  EXPECT_EQ(no.unprotected, std::vector<std::string>{UnlabelledQuestion("24_fr2x_SURUM1")});
+  EXPECT_EQ(Differing(DataBytes(io), changed), "");
+  EXPECT_TRUE(TempFilesGone());
+
+  ScriptedUi yes;
+  yes.answers = {true, true};
+  NetRestoreInfo done;
+  ASSERT_TRUE(NetRestore(io, client, yes, "123456", "SURUM1", &done));
+  EXPECT_EQ(Differing(DataBytes(io), before), "");
+  EXPECT_FALSE(done.SealedAt.has_value());
 }
 
 // An untrusted server: a failed, garbled, repeating or endless listing is a failure, never

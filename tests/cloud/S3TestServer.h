@@ -1,6 +1,7 @@
 #pragma once
 // A real S3-compatible server (tests/peers/s3server.js) on 127.0.0.1 and a free port,
-// started for a test and stopped with it. It checks every request's signature.
+// started for a test and stopped with it. It checks every request's signature. A test
+// plans faults of a bucket writer or a slow server with SetFaults (see s3server.js).
 // Start throws when the server cannot start (GoogleTest and Qt Test both use this).
 #include <poll.h>
 #include <signal.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "backup/AWS3Client.h"
+#include "store/FileIo.h"
 
 namespace dersova::testing {
 
@@ -59,6 +61,10 @@ class S3TestServer {
     if (!std::filesystem::exists(PeersDir() / "node_modules"))
       throw std::runtime_error("tests/peers/node_modules is missing: run scripts/setup");
     std::filesystem::create_directories(dir);
+    // Beside the test's folders, not in them: tests compare what their folders hold.
+    faults_ = (std::filesystem::temp_directory_path() /
+               ("dersova-s3-faults-" + std::to_string(getpid()) + "-" + std::to_string(++Runs()) + ".json"))
+                  .string();
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe");
     pid_ = fork();
@@ -68,6 +74,7 @@ class S3TestServer {
       close(out[1]);
       setenv("S3_TEST_ACCESS_KEY_ID", kTestAccessKey, 1);
       setenv("S3_TEST_SECRET_ACCESS_KEY", kTestSecret, 1);
+      setenv("S3_TEST_FAULTS", faults_.c_str(), 1);
       const std::string script = (PeersDir() / "s3server.js").string();
       std::vector<std::string> args{"node", script, dir.string()};
       args.insert(args.end(), buckets.begin(), buckets.end());
@@ -98,12 +105,20 @@ class S3TestServer {
   }
 
   void Stop() {
+    std::error_code ec;
+    if (!faults_.empty()) std::filesystem::remove(faults_, ec);
     if (pid_ <= 0) return;
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
   }
   ~S3TestServer() { Stop(); }
+
+  // The faults of the following requests, as a JSON object ("{}": none). Replaced whole,
+  // so the server never reads half a file.
+  void SetFaults(const std::string& json) const {
+    WriteFileAtomic(faults_, json);
+  }
 
   pid_t Pid() const { return pid_; }
   int Port() const { return port_; }
@@ -116,14 +131,19 @@ class S3TestServer {
     s.SecretAccessKey = kTestSecret;
     s.Bucket = bucket;
     s.ConnectTimeoutSec = 5;
-    s.StallTimeoutSec = 10;
-    s.TotalTimeoutSec = 60;
+    s.Pace.StallSec = 10;
+    s.Pace.GraceSec = 60;
     return s;
   }
 
  private:
+  static int& Runs() {
+    static int n = 0;
+    return n;
+  }
   pid_t pid_ = -1;
   int port_ = 0;
+  std::string faults_;
 };
 
 }  // namespace dersova::testing

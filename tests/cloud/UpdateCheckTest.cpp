@@ -56,10 +56,23 @@ class UpdateCheckTest : public ::testing::Test {
     ASSERT_EQ(sodium_init() >= 0, true);
     server.Start(dir / "server", {kDefaultUpdateBucket});
     fs::create_directories(dir / "app");
-    fs::copy_file("/bin/true", program);  // the running program: exits 0
+    PlaceProgram();
     newProgram = ReadFile("/bin/false");   // the published one: exits 1
     publisher = std::make_unique<TAWS3Client>(server.Settings(kDefaultUpdateBucket));
   }
+
+  // The running program, /bin/true (exits 0), in a folder its user may write. Run as root,
+  // the folder and file are given to "nobody": a program only root could replace is left alone.
+  void PlaceProgram() {
+    std::error_code ec;
+    fs::remove(program, ec);
+    fs::copy_file("/bin/true", program);
+    if (geteuid() == 0) {
+      ASSERT_EQ(chown((dir / "app").c_str(), kNobody, kNobody), 0);
+      ASSERT_EQ(chown(program.c_str(), kNobody, kNobody), 0);
+    }
+  }
+  static constexpr uid_t kNobody = 65534;
 
   void Put(const std::string& key, const std::string& bytes) {
     WriteFile(dir / "pub.bin", bytes);
@@ -132,8 +145,7 @@ TEST_F(UpdateCheckTest, OnlyWhatASignedManifestNamesIsInstalled) {
   const std::string original = ReadFile(program);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove(program);
-    fs::copy_file("/bin/true", program);
+    PlaceProgram();
     fs::remove(dir / "app" / "olddersova");
     Publish(c.kind, c.older);
     auto client = Client(keys.PublicBase64());
@@ -142,6 +154,14 @@ TEST_F(UpdateCheckTest, OnlyWhatASignedManifestNamesIsInstalled) {
     if (c.installed) {
       EXPECT_EQ(ReadFile(program), newProgram);
       EXPECT_EQ(ReadFile(dir / "app" / "olddersova"), original);
+      // The replaced program is kept, but can no longer be run by mistake.
+      const fs::perms exec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+      EXPECT_EQ(fs::status(dir / "app" / "olddersova").permissions() & exec, fs::perms::none);
+      if (geteuid() == 0) {
+        struct stat st {};
+        ASSERT_EQ(stat(program.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, kNobody);  // still its user's to replace
+      }
       // The installed file runs: it is /bin/false now.
       EXPECT_EQ(std::system(program.c_str()), 256);
       // The next check finds the object no newer than the new file.
@@ -238,6 +258,41 @@ TEST_F(UpdateCheckTest, NothingHappensWithoutKeysOrWhenTheProgramCannotBeReplace
     chmod((dir / "app").c_str(), 0755);
   }
   EXPECT_EQ(ReadFile(program), original);
+}
+
+// A program file the package manager owns, or one only root can replace, is never replaced
+// by the program: a signed newer version is announced with how to install it instead.
+TEST_F(UpdateCheckTest, APackagedOrRootsProgramIsAnnouncedNotReplaced) {
+  Publish(Man::Good, 3600);
+  const std::string original = ReadFile(program);
+  fs::create_directories(dir / "dpkg");
+  WriteFile(dir / "dpkg" / "bash.list", "/.\n/usr/bin/bash\n");
+  WriteFile(dir / "dpkg" / "dersova.list", "/.\n/usr\n" + program.string() + "\n");
+  auto packaged = Client(keys.PublicBase64());
+  packaged.SetPackageDatabase(dir / "dpkg");
+  EXPECT_FALSE(packaged.IsCheckUpdated());
+  EXPECT_EQ(packaged.AvailableVersion(), "1.5.0.0");
+  EXPECT_EQ(packaged.AvailableText().rfind("dersova 1.5.0.0 sürümü yayımlandı", 0), 0u) << packaged.AvailableText();
+  EXPECT_NE(packaged.AvailableText().find("sudo apt install --only-upgrade dersova"), std::string::npos)
+      << packaged.AvailableText();
+  EXPECT_EQ(ReadFile(program), original);
+  EXPECT_FALSE(fs::exists(dir / "app" / "newdersova"));  // nothing was downloaded
+  EXPECT_EQ(PackageOwning("/bin/bash", dir / "dpkg"), "bash");  // through the /usr merge
+
+  // Not a package's, but only root could write it.
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown((dir / "app").c_str(), 0, 0), 0);
+  } else {
+    chmod((dir / "app").c_str(), 0555);
+  }
+  auto rootOnly = Client(keys.PublicBase64());
+  rootOnly.SetPackageDatabase(dir / "dpkg-none");
+  EXPECT_FALSE(rootOnly.IsCheckUpdated());
+  EXPECT_EQ(rootOnly.AvailableVersion(), "1.5.0.0");
+  EXPECT_NE(rootOnly.AvailableText().find("yönetici"), std::string::npos) << rootOnly.AvailableText();
+  chmod((dir / "app").c_str(), 0755);
+  EXPECT_EQ(ReadFile(program), original);
+  EXPECT_FALSE(fs::exists(dir / "app" / "olddersova"));
 }
 
 TEST(UpdateCheckRules, AtMostOneCheckInTenMinutes) {

@@ -12,7 +12,9 @@
 #include <cstdlib>
 
 #include "FormTestUtil.h"
+#include "backup/Backup.h"
 #include "backup/NetBackup.h"
+#include "backup/SealedBackup.h"
 #include "backup/UpdateCheck.h"
 #include "backup/forms/ConnectCloud.h"
 #include "backup/forms/NetBackupForm.h"
@@ -89,6 +91,7 @@ class WarningAnswers : public QObject {
       const bool ok = next_ < answers_.size() && answers_[next_];
       ++next_;
       QTimer::singleShot(0, this, [this, d, ok] {
+        Screenshot(("warning-" + std::to_string(next_) + ".png").c_str());
         QTest::keyClick(d, ok ? Qt::Key_Return : Qt::Key_Escape);
         handling_ = nullptr;
       });
@@ -131,6 +134,38 @@ class PassphraseAnswers : public QObject {
   QTimer timer_;
 };
 
+// Signs a new "dersova" (/bin/false, version 99.0) into the update bucket with a fresh key
+// given as DERSOVA_UPDATE_PUBLIC_KEY, and places an hour older /bin/true as the running
+// program (given to "nobody" when run as root: a program only root may replace is left
+// alone). Returns the published bytes.
+std::string PublishUpdate(const fs::path& drive, const fs::path& program) {
+  unsigned char pk[crypto_sign_PUBLICKEYBYTES], sk[crypto_sign_SECRETKEYBYTES];
+  crypto_sign_keypair(pk, sk);
+  char b64[sodium_base64_ENCODED_LEN(crypto_sign_PUBLICKEYBYTES, sodium_base64_VARIANT_ORIGINAL)];
+  sodium_bin2base64(b64, sizeof b64, pk, sizeof pk, sodium_base64_VARIANT_ORIGINAL);
+  qputenv("DERSOVA_UPDATE_PUBLIC_KEY", b64);
+
+  fs::create_directories(program.parent_path());
+  fs::copy_file("/bin/true", program);
+  fs::last_write_time(program, fs::last_write_time(program) - std::chrono::hours(1));
+  if (geteuid() == 0) {
+    [[maybe_unused]] const int a = chown(program.parent_path().c_str(), 65534, 65534);
+    [[maybe_unused]] const int b = chown(program.c_str(), 65534, 65534);
+  }
+  const std::string published = ReadWholeFile("/bin/false");
+  WriteFileAtomic(drive / "pub", published);
+  const std::string body = UpdateManifestBody({"dersova", "99.0", published.size(), FileSha256(drive / "pub")});
+  unsigned char sig[crypto_sign_BYTES];
+  crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(body.data()), body.size(), sk);
+  char sig64[sodium_base64_ENCODED_LEN(crypto_sign_BYTES, sodium_base64_VARIANT_ORIGINAL)];
+  sodium_bin2base64(sig64, sizeof sig64, sig, sizeof sig, sodium_base64_VARIANT_ORIGINAL);
+  WriteFileAtomic(drive / "pub.manifest", body + "ed25519=" + sig64 + "\n");
+  TAWS3Client publisher(UpdateS3Settings());
+  if (!publisher.UploadFile(drive / "pub", "dersova") || !publisher.UploadFile(drive / "pub.manifest", "dersova.manifest"))
+    return {};
+  return published;
+}
+
 QString RunPassphrase() {
   unsigned char b[12];
   randombytes_buf(b, sizeof b);
@@ -161,6 +196,8 @@ class NetBackupFormTest : public QObject {
   void backupListRestoreDeleteFromTheButton();
   void typedCodeNoSettingsAndSorting();
   void updateTimerInstallsASignedProgramAndAsks();
+  void updateTimerAnnouncesWhatItMayNotInstall();
+  void anUnsealedDownloadIsRefusedUnlessChosen();
 };
 
 void NetBackupFormTest::backupListRestoreDeleteFromTheButton() {
@@ -306,28 +343,8 @@ void NetBackupFormTest::updateTimerInstallsASignedProgramAndAsks() {
   server.Start(drive.path() / "server", {kDefaultBackupBucket, kDefaultUpdateBucket});
   UseServer(server, drive.path());
 
-  unsigned char pk[crypto_sign_PUBLICKEYBYTES], sk[crypto_sign_SECRETKEYBYTES];
-  crypto_sign_keypair(pk, sk);
-  char b64[sodium_base64_ENCODED_LEN(crypto_sign_PUBLICKEYBYTES, sodium_base64_VARIANT_ORIGINAL)];
-  sodium_bin2base64(b64, sizeof b64, pk, sizeof pk, sodium_base64_VARIANT_ORIGINAL);
-  qputenv("DERSOVA_UPDATE_PUBLIC_KEY", b64);
-
-  fs::create_directories(drive.path() / "app");
   const fs::path program = drive.path() / "app" / "dersova";
-  fs::copy_file("/bin/true", program);
-  fs::last_write_time(program, fs::last_write_time(program) - std::chrono::hours(1));
-  const std::string published = ReadWholeFile("/bin/false");
-  WriteFileAtomic(drive.path() / "pub", published);
-  const std::string body = UpdateManifestBody({"dersova", "99.0", published.size(), FileSha256(drive.path() / "pub")});
-  unsigned char sig[crypto_sign_BYTES];
-  crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(body.data()), body.size(), sk);
-  char sig64[sodium_base64_ENCODED_LEN(crypto_sign_BYTES, sodium_base64_VARIANT_ORIGINAL)];
-  sodium_bin2base64(sig64, sizeof sig64, sig, sizeof sig, sodium_base64_VARIANT_ORIGINAL);
-  WriteFileAtomic(drive.path() / "pub.manifest", body + "ed25519=" + sig64 + "\n");
-  TAWS3Client publisher(UpdateS3Settings());
-  QVERIFY(publisher.UploadFile(drive.path() / "pub", "dersova"));
-  QVERIFY(publisher.UploadFile(drive.path() / "pub.manifest", "dersova.manifest"));
-
+  const std::string published = PublishUpdate(drive.path(), program);
   TIOObj io(drive.path());
   TMainForm w(io, MakeShellHooks(), Fixed());
   CloudOptions options;
@@ -353,6 +370,83 @@ void NetBackupFormTest::updateTimerInstallsASignedProgramAndAsks() {
   QCOMPARE(script.Seen().size(), size_t(1));
   qunsetenv("DERSOVA_UPDATE_PUBLIC_KEY");
   w.close();
+}
+
+// A program file of a package: the window says that a new version is out and how to
+// install it, once, and replaces nothing.
+void NetBackupFormTest::updateTimerAnnouncesWhatItMayNotInstall() {
+  QVERIFY(sodium_init() >= 0);
+  TempDrive drive;
+  MakeTerm(drive.path(), 1);
+  dersova::testing::S3TestServer server;
+  server.Start(drive.path() / "server", {kDefaultBackupBucket, kDefaultUpdateBucket});
+  UseServer(server, drive.path());
+  const fs::path program = drive.path() / "app" / "dersova";
+  QVERIFY(!PublishUpdate(drive.path(), program).empty());
+  const std::string original = ReadWholeFile(program);
+  fs::create_directories(drive.path() / "dpkg");
+  WriteFileAtomic(drive.path() / "dpkg" / "dersova.list", "/.\n" + program.string() + "\n");
+
+  TIOObj io(drive.path());
+  TMainForm w(io, MakeShellHooks(), Fixed());
+  CloudOptions options;
+  options.ProgramFile = program;
+  options.FirstTickMs = 10;
+  options.TickMs = 50;
+  w.show();
+  w.Activate();
+  QString said;
+  ModalScript script({[&](QDialog* d) {
+    said = WarningText(d);
+    Screenshot("update-available.png");
+    QTest::keyClick(d, Qt::Key_Return);
+  }});
+  const CloudForms forms = ConnectCloud(w, options);
+  forms.Update->Client().SetPackageDatabase(drive.path() / "dpkg");  // before the first tick runs
+  QTRY_VERIFY_WITH_TIMEOUT(!said.isEmpty(), 20000);
+  QCOMPARE(said, QString::fromStdString(forms.Update->Client().AvailableText()));
+  QVERIFY2(said.contains("dersova 99.0 sürümü") && said.contains("apt install --only-upgrade dersova"), qPrintable(said));
+  QCOMPARE(ReadWholeFile(program), original);
+  QVERIFY(!fs::exists(drive.path() / "app" / "olddersova"));
+  QVERIFY(!w.Closed());
+  qunsetenv("DERSOVA_UPDATE_PUBLIC_KEY");
+  w.close();
+}
+
+// Once the school has a backup passphrase, a plain archive in the bucket is asked about
+// with "İptal" as the default: Return keeps the term as it is.
+void NetBackupFormTest::anUnsealedDownloadIsRefusedUnlessChosen() {
+  QVERIFY(sodium_init() >= 0);
+  TempDrive drive;
+  MakeTerm(drive.path(), 2);
+  dersova::testing::S3TestServer server;
+  server.Start(drive.path() / "server", {kDefaultBackupBucket});
+  UseServer(server, drive.path());
+  TIOObj io(drive.path());
+  io.OpenTerm();
+  BackupTermTo(io, drive.path() / "plain.zip");
+  TAWS3Client uploader(NetBackupS3Settings());
+  QVERIFY(uploader.UploadFile(drive.path() / "plain.zip", "974512/24_fr2x_DUZYEDEK"));
+  StorePassphraseVerifier(io.DataRoot, RunPassphrase().toStdString());
+  const fs::path teacherFile = io.TermFolder / "teacher.fr2";
+  {  // the term changes after the plain archive was made
+    TIOObj other(drive.path());
+    other.OpenTerm();
+    other.Teachers.Clear();
+    other.SaveAll();
+  }
+
+  TNetBackupForm f(nullptr, io, std::make_unique<TAWS3ClientNetBackup>(NetBackupS3Settings()), drive.path() / "dersova");
+  WarningAnswers answers({true, true, true});  // Return on every dialog
+  WhenOpenAndIdle(&f, [&] {
+    QCOMPARE(f.lblSelected->text(), QString("24_fr2x_DUZYEDEK"));
+    f.btnRestore->click();
+  });
+  f.Open();
+  QCOMPARE(answers.texts.size(), size_t(3));
+  QCOMPARE(answers.texts[1], QString::fromStdString(UnsealedQuestion("24_fr2x_DUZYEDEK")));
+  QCOMPARE(answers.texts[2], QString(kRestoreFailedText));
+  QCOMPARE(fs::file_size(teacherFile), size_t(0));
 }
 
 QTEST_MAIN(NetBackupFormTest)

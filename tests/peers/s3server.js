@@ -6,9 +6,17 @@
 // Listings of the institution codes 990001..990004 fail as an untrusted server may (500,
 // malformed XML, a repeated continuation token, a listing that never ends), and a GET of
 // any key under "990005/" never ends.
+// Faults a test plans by key, from the JSON file S3_TEST_FAULTS names (read at every GET):
+//   "serve": {"<key>": "<local file>"}   the object's bytes are that file's (a plain archive put in
+//                                         place of a sealed backup by whoever holds the bucket's key)
+//   "alias": {"<key>": "<other key>"}     the object is the one stored under the other key (a sealed
+//                                         backup copied over another)
+//   "drip":  {"<key>": {"size": n, "piece": k, "everyMs": t, "length": true|false}}
+//                                         n bytes, k at a time every t ms, with or without Content-Length
 'use strict';
 
 const crypto = require('crypto');
+const fs = require('fs');
 const S3rver = require('@20minutes/s3rver');
 const AWSAccount = require('@20minutes/s3rver/lib/models/account');
 const v4 = require('@20minutes/s3rver/lib/signature/v4');
@@ -92,12 +100,62 @@ function plannedFault(ctx) {
   return false;
 }
 
+function plannedByTest() {
+  const file = process.env.S3_TEST_FAULTS;
+  if (!file || !fs.existsSync(file)) return {};
+  return JSON.parse(fs.readFileSync(file, 'utf8'));
+}
+
+function drip(ctx, d) {
+  const { Readable } = require('stream');
+  const body = new Readable({ read() {} });
+  let sent = 0;
+  const timer = setInterval(() => {
+    const n = Math.min(d.piece, d.size - sent);
+    body.push(Buffer.alloc(n, 0x41));
+    sent += n;
+    if (sent >= d.size) {
+      clearInterval(timer);
+      body.push(null);
+    }
+  }, d.everyMs);
+  ctx.req.on('close', () => clearInterval(timer));
+  ctx.status = 200;
+  ctx.type = 'application/octet-stream';
+  ctx.body = body;
+  if (d.length) ctx.length = d.size;
+}
+
+// A test's faults for a GET of an object; true when answered here.
+function testFault(ctx) {
+  const m = /^\/([^/]+)\/(.+)$/.exec(ctx.path);
+  if (ctx.method !== 'GET' || !m) return false;
+  const key = decodeURIComponent(m[2]);
+  const f = plannedByTest();
+  if (f.serve && f.serve[key] !== undefined) {
+    ctx.status = 200;
+    ctx.type = 'application/octet-stream';
+    ctx.body = fs.readFileSync(f.serve[key]);
+    return true;
+  }
+  if (f.drip && f.drip[key] !== undefined) {
+    drip(ctx, f.drip[key]);
+    return true;
+  }
+  if (f.alias && f.alias[key] !== undefined) {
+    // The signature is checked against the path as sent (RAW_PATH); the server then reads the other key.
+    ctx.path = '/' + m[1] + '/' + f.alias[key].split('/').map(encodeURIComponentRFC3986).join('/');
+  }
+  return false;
+}
+
 async function guard(ctx, next) {
   const signed = 'authorization' in ctx.headers || 'X-Amz-Algorithm' in ctx.query;
   if (!signed) return fail(ctx, 403, 'AccessDenied', 'Unsigned request refused');
   ctx.headers[RAW_PATH] = ctx.path;
   if (/^\/[^/]+\/fail500\//.test(ctx.path)) return fail(ctx, 500, 'InternalError', 'Planned failure');
   if (plannedFault(ctx)) return;
+  if (testFault(ctx)) return;
   const claimed = ctx.headers['x-amz-content-sha256'];
   if (ctx.method === 'PUT' && claimed && claimed !== 'UNSIGNED-PAYLOAD' && !claimed.startsWith('STREAMING-')) {
     const chunks = [];

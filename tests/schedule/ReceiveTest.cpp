@@ -1,6 +1,7 @@
 // "Netten Al" against a real FTP server (pyftpdlib on 127.0.0.1, started here).
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <ifaddrs.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -20,6 +21,7 @@
 #include "Fixture.h"
 #include "schedule/ProgramArchive.h"
 #include "schedule/ReceiveProgram.h"
+#include "store/LogWriter.h"
 
 namespace dersova::schedtest {
 namespace {
@@ -48,7 +50,7 @@ const std::string& FtpPassword() {
 
 class FtpServer {
  public:
-  explicit FtpServer(const fs::path& root) {
+  explicit FtpServer(const fs::path& root, const std::string& address = "127.0.0.1") {
     const std::string script =
         "import sys\n"
         "from pyftpdlib.authorizers import DummyAuthorizer\n"
@@ -57,7 +59,7 @@ class FtpServer {
         "import logging; logging.disable(logging.CRITICAL)\n"
         "a = DummyAuthorizer(); a.add_user('okul', sys.argv[2], sys.argv[1], perm='elr')\n"
         "h = FTPHandler; h.authorizer = a; h.encoding = 'utf-8'\n"
-        "s = FTPServer(('127.0.0.1', 0), h)\n"
+        "s = FTPServer((sys.argv[3], 0), h)\n"
         "print(s.address[1], flush=True)\n"
         "s.serve_forever()\n";
     const std::string password = FtpPassword();  // made before the fork, so both sides share it
@@ -67,7 +69,8 @@ class FtpServer {
     if (pid_ == 0) {
       ::dup2(fds[1], 1);
       ::close(fds[0]);
-      ::execl("/usr/bin/python3", "python3", "-c", script.c_str(), root.c_str(), password.c_str(), nullptr);
+      ::execl("/usr/bin/python3", "python3", "-c", script.c_str(), root.c_str(), password.c_str(), address.c_str(),
+              nullptr);
       ::_exit(127);
     }
     ::close(fds[1]);
@@ -88,6 +91,22 @@ class FtpServer {
   int port_ = 0;
 };
 
+// A non-loopback address of this machine (a server "elsewhere" for the tests), or empty.
+std::string OtherLocalAddress() {
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0) return {};
+  std::string found;
+  for (ifaddrs* a = list; a && found.empty(); a = a->ifa_next) {
+    if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET) continue;
+    const auto* in = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
+    if ((ntohl(in->sin_addr.s_addr) >> 24) == 127) continue;
+    char text[INET_ADDRSTRLEN];
+    if (::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) found = text;
+  }
+  ::freeifaddrs(list);
+  return found;
+}
+
 class ReceiveTest : public DriveTest {
  protected:
   void SetUp() override {
@@ -95,11 +114,12 @@ class ReceiveTest : public DriveTest {
     ::setenv("XDG_CONFIG_HOME", (drive / "config").c_str(), 1);  // no settings file of the machine
   }
   void TearDown() override {
-    for (const char* k : {"DERSOVA_FTP_URL", "DERSOVA_FTP_USER", "DERSOVA_FTP_PASSWORD", "XDG_CONFIG_HOME"})
+    for (const char* k :
+         {"DERSOVA_FTP_URL", "DERSOVA_FTP_USER", "DERSOVA_FTP_PASSWORD", "DERSOVA_FTP_ALLOW_PLAIN", "XDG_CONFIG_HOME"})
       ::unsetenv(k);
   }
-  void Configure(int port) {
-    ::setenv("DERSOVA_FTP_URL", ("ftp://127.0.0.1:" + std::to_string(port) + "/").c_str(), 1);
+  void Configure(int port, const std::string& address = "127.0.0.1") {
+    ::setenv("DERSOVA_FTP_URL", ("ftp://" + address + ":" + std::to_string(port) + "/").c_str(), 1);
     ::setenv("DERSOVA_FTP_USER", "okul", 1);
     ::setenv("DERSOVA_FTP_PASSWORD", FtpPassword().c_str(), 1);
   }
@@ -219,13 +239,50 @@ TEST_F(ReceiveTest, ASilentServerIsGivenUpOn) {
   ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
   Configure(ntohs(a.sin_port));
   ReceiveControl quick;
-  quick.TotalTimeoutSec = 2;
+  quick.Pace.StallSec = 2;
   const auto t0 = std::chrono::steady_clock::now();
   const ReceiveOutcome r = ReceiveProgram("GÜZ", drive / "in", drive / "scratch", quick);
   EXPECT_NE(r.result, ReceiveResult::Received);
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10));
   EXPECT_FALSE(fs::exists(drive / "in" / "GÜZ.zip"));
   ::close(s);
+}
+
+// The account's password crosses a network only over TLS: a plain server away from this
+// machine is refused before the account is sent, unless DERSOVA_FTP_ALLOW_PLAIN=1 allows it
+// knowingly, which the log then says at every transfer.
+TEST_F(ReceiveTest, APlainServerElsewhereIsRefused) {
+  const std::string other = OtherLocalAddress();
+  if (other.empty()) GTEST_SKIP() << "this machine has no address but 127.0.0.1";
+  const fs::path served = drive / "served";
+  fs::create_directories(served);
+  const fs::path folder = gen::GenerateCompanion(drive / "Ordema" / "Planokart", gen::CompanionPlan{});
+  TIOObj io(drive);
+  io.OpenTerm();
+  ASSERT_TRUE(PackCompanionProgram(io, 1));
+  fs::copy_file(folder / "planokart.zip", served / "prGUZ.zip");
+  FtpServer server(served, other);
+  ASSERT_GT(server.Port(), 0) << "pyftpdlib did not start";
+  Configure(server.Port(), other);
+  fs::create_directories(drive / "log");
+  LogStart("dersova-test", "1.0.0.0", drive / "log");
+  const std::string allowed = Utf8ToUtf16Le("DERSOVA_FTP_ALLOW_PLAIN=1");
+  const auto logMentions = [&] {
+    LogFlush();
+    std::error_code ec;
+    return fs::exists(LogFilePath(), ec) && ReadWholeFile(LogFilePath()).find(allowed) != std::string::npos;
+  };
+
+  ReceiveOutcome r = ReceiveProgram("GUZ", drive / "in", drive / "scratch");
+  EXPECT_EQ(r.result, ReceiveResult::ConnectFailed);
+  EXPECT_EQ(r.message, std::string(" Dosya Alınamadı\n") + kFtpNeedsTlsText);
+  EXPECT_FALSE(fs::exists(drive / "in" / "GUZ.zip"));
+  EXPECT_FALSE(logMentions());
+
+  ::setenv("DERSOVA_FTP_ALLOW_PLAIN", "1", 1);
+  r = ReceiveProgram("GUZ", drive / "in", drive / "scratch");
+  EXPECT_EQ(r.result, ReceiveResult::Received) << r.message;
+  EXPECT_TRUE(logMentions());
 }
 
 TEST_F(ReceiveTest, NothingConfiguredOrABadNameTriesNothing) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <vector>
 #include <filesystem>
@@ -394,4 +395,77 @@ TEST(OperatorSettingsTest, ASecretFileOthersCanReadIsRefused) {
   EXPECT_EQ(dersova::OperatorSetting("DERSOVA_T_A").value_or("?"), "from-file");
   ::unsetenv("XDG_CONFIG_HOME");
   std::filesystem::remove_all(dir);
+}
+
+// The settings file chooses the endpoint, the keys and the update key: one that another
+// user owns, or that others can change (the file, a link's target or their folder), is not
+// used, whatever it holds.
+TEST(OperatorSettingsTest, AFileOthersCouldChangeIsRefused) {
+  namespace fs = std::filesystem;
+  const auto dir = fs::temp_directory_path() / ("dersova-opown-" + std::to_string(::getpid()));
+  const auto folder = dir / "dersova";
+  const auto file = folder / "dersova.conf";
+  const auto elsewhere = dir / "elsewhere";
+  fs::create_directories(folder);
+  fs::create_directories(elsewhere);
+  ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+  ::unsetenv("DERSOVA_T_A");
+  const auto write = [](const fs::path& p) {
+    fs::remove(p);
+    std::ofstream(p) << "DERSOVA_T_A=from-file\n";
+    ::chmod(p.c_str(), 0644);
+  };
+  const bool root = ::geteuid() == 0;
+  constexpr uid_t kNobody = 65534;
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    bool used;
+    const char* says;
+  } cases[] = {
+      {"the user's own, 0644", [] {}, true, ""},
+      {"others can write it", [&] { ::chmod(file.c_str(), 0666); }, false, "chmod go-w '" },
+      {"the group can write it", [&] { ::chmod(file.c_str(), 0664); }, false, "chmod go-w '"},
+      {"others can write its folder", [&] { ::chmod(folder.c_str(), 0777); }, false, "klasörü"},
+      {"the group can write its folder", [&] { ::chmod(folder.c_str(), 0775); }, false, "klasörü"},
+      {"another user's file", [&] { root ? (void)::chown(file.c_str(), kNobody, kNobody) : (void)0; }, !root,
+       "başka bir kullanıcıya ait"},
+      {"a link to another user's file",
+       [&] {
+         write(elsewhere / "conf");
+         if (root) (void)::chown((elsewhere / "conf").c_str(), kNobody, kNobody);
+         fs::remove(file);
+         fs::create_symlink(elsewhere / "conf", file);
+       },
+       !root, "başka bir kullanıcıya ait"},
+      {"a link to the user's own file in a folder others can write",
+       [&] {
+         write(elsewhere / "conf");
+         ::chmod(elsewhere.c_str(), 0777);
+         fs::remove(file);
+         fs::create_symlink(elsewhere / "conf", file);
+       },
+       false, "klasörü"},
+      {"a link to the user's own file", [&] {
+         write(elsewhere / "conf");
+         fs::remove(file);
+         fs::create_symlink(elsewhere / "conf", file);
+       },
+       true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write(file);
+    ::chmod(folder.c_str(), 0755);
+    ::chmod(elsewhere.c_str(), 0755);
+    c.arrange();
+    EXPECT_EQ(dersova::OperatorSetting("DERSOVA_T_A").has_value(), c.used);
+    const std::string problem = dersova::OperatorSettingsProblem();
+    EXPECT_EQ(problem.empty(), c.used) << problem;
+    if (!c.used) {
+      EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
+    }
+  }
+  ::unsetenv("XDG_CONFIG_HOME");
+  fs::remove_all(dir);
 }

@@ -43,6 +43,8 @@ class TNetBackupForm::Ui : public NetBackupUi {
     return true;
   }
   void ForgetPassphrase() override { f_.RememberPassphrase({}); }
+  // Not protected by the school's seal: "İptal" unless the user chooses otherwise.
+  bool AcceptUnprotected(const std::string& text) override { return AskWarningCancelFirst(text); }
   bool Transfer(TAWS3Client& client, const std::string& what, const std::function<bool()>& work) override {
     TProgressPanel& p = *f_.pnlProgress;
     client.SetAbortFlag(&p.Cancelled);
@@ -277,9 +279,11 @@ void TNetBackupForm::RestoreClick() {
   const std::string name = S(lblSelected->text());
   if (Busy() || name.empty()) return;
   Ui ui(*this);
-  fs::path kept;
-  if (NetRestore(io_, *client_, ui, InstitutionCode(), name, &kept))
-    ShowWarning(std::string(kRestoredText) + "\n\n" + KeptBeforeRestoreText(kept));
+  NetRestoreInfo done;
+  if (NetRestore(io_, *client_, ui, InstitutionCode(), name, &done))
+    ShowWarning(std::string(kRestoredText) + "\n\n" +
+                (done.SealedAt ? SealedAtText(*done.SealedAt) + "\n\n" : std::string()) +
+                KeptBeforeRestoreText(done.Kept));
   else
     ShowWarning(kRestoreFailedText);
 }

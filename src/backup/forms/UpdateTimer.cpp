@@ -56,6 +56,10 @@ void TUpdateTimer::Finished() {
       askPending_ = true;
     } else if (!client_->DownloadError().empty() && !QApplication::activeModalWidget()) {
       ShowWarning(client_->DownloadError());
+    } else if (!client_->AvailableVersion().empty() && client_->AvailableVersion() != announced_ &&
+               !QApplication::activeModalWidget()) {
+      announced_ = client_->AvailableVersion();
+      ShowWarning(client_->AvailableText());
     }
   } catch (const std::exception& e) {
     WriteLog("TMainForm", "tmrDownloadTimer", e.what());

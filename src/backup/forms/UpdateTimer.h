@@ -2,11 +2,13 @@
 // The main window's update timer: first tick after a second, then every minute; a
 // tick starts the update check on a worker thread when 10 minutes have passed since
 // the last one, and the window keeps running meanwhile. After an installed update
-// it offers to close the program.
+// it offers to close the program; a new version it may not install (the package
+// manager's or root's program file) is announced once, with how to install it.
 #include <QObject>
 #include <QTimer>
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "backup/UpdateCheck.h"
@@ -36,6 +38,7 @@ class TUpdateTimer : public QObject {
   std::atomic<bool> abort_{false};
   bool updated_ = false;
   bool askPending_ = false;
+  std::string announced_;  // the version whose "how to install" was shown
 };
 
 }  // namespace dersova
