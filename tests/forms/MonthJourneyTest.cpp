@@ -138,6 +138,7 @@ void MonthJourneyTest::fromACopiedTermToAPrintedMonth() {
   // 1. "PUANTAJ HAZIRLAMA" without a pay month says so and offers "Puantaj Ayları", whose
   //    new button adds the school year's twelve months.
   QString added;
+  {  // the script ends here: its timer must not answer the next dialogs
   ModalScript months({
       [](QDialog* d) {
         QCOMPARE(Told(d), QString(kNeedPayMonthQuestion));
@@ -160,6 +161,7 @@ void MonthJourneyTest::fromACopiedTermToAPrintedMonth() {
   });
   QTest::mouseClick(w.TileNamed("tilePuantaj"), Qt::LeftButton);
   QCOMPARE(months.Seen(), (std::vector<QString>{"UYARI", "AYLAR", "UYARI"}));
+  }
   QVERIFY2(added.startsWith("12 puantaj ayı eklendi: EYLÜL, EKİM, KASIM,") && added.endsWith("AĞUSTOS."),
            qPrintable(added));
   QCOMPARE(io.Months.Count(), 12);  // saved by "AYLAR" and read again by the main window
