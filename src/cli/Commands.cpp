@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "cli/Usage.h"
+#include "refdata/Months.h"
 #include "store/Calendar.h"
 #include "workspace/MonthDlg.h"
 
@@ -174,14 +175,7 @@ int PayMonthOf(const TIOObj& io, const std::string& text) {
   unsigned month;
   int year;
   if (!ParseMonthText(text, month, year)) return -1;
-  for (const auto& m : io.Months) {
-    if (m->pl_d1[0] <= 0 || m->pl_d1[0] >= 110000) continue;  // no date a damaged record could make
-    int y;
-    unsigned mm, d;
-    SplitDate(m->pl_d1[0], y, mm, d);
-    if (y == year && mm == month) return m->No;
-  }
-  return 0;
+  return PayMonthStartingIn(io.Months, year, month);
 }
 
 int UseMonthArgument(TIOObj& io, const std::string* month, const std::string& command) {

@@ -493,6 +493,10 @@ void PuantageFormTest::undoTakesAnHourBackAndHistoryListsIt() {
     auto* d = f.findChild<QDialog*>("HistoryDialog");
     QVERIFY(d);
     auto* tree = d->findChild<QTreeWidget*>("HistoryTree");
+    if (qEnvironmentVariableIsSet("DERSOVA_SHOT_DIR")) {
+      d->grab().save(qEnvironmentVariable("DERSOVA_SHOT_DIR") + "/history-dialog.png");
+      f.grab().save(qEnvironmentVariable("DERSOVA_SHOT_DIR") + "/timesheet-window.png");
+    }
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
       shown << tree->topLevelItem(i)->text(0);
       for (int k = 0; k < tree->topLevelItem(i)->childCount(); ++k) shown << tree->topLevelItem(i)->child(k)->text(0);
