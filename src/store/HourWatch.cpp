@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <map>
+#include <unordered_set>
 
 namespace dersova {
 
@@ -82,11 +82,11 @@ void HourWatch::AllTeachers(int firstDay, int lastDay) {
   lastDay = std::clamp(lastDay, firstDay, kTermDays);
   const uint32_t from = kDays + static_cast<uint32_t>(sizeof(DayEntry)) * static_cast<uint32_t>(firstDay - 1);
   const uint32_t to = kDays + static_cast<uint32_t>(sizeof(DayEntry)) * static_cast<uint32_t>(lastDay);
+  std::unordered_set<int> seen;
+  for (const auto& s : snaps_) seen.insert(s.No);
   snaps_.reserve(snaps_.size() + io_.Teachers.Count());
   for (const auto& t : io_.Teachers) {
-    bool seen = false;
-    for (const auto& s : snaps_) seen = seen || s.No == t->No;
-    if (seen) continue;
+    if (seen.count(t->No)) continue;
     Take(*t, {{0u, kDays}, {from, to - from}, {kDaysEnd, static_cast<uint32_t>(sizeof(TeacherType)) - kDaysEnd}});
   }
 }
