@@ -69,18 +69,25 @@ void BM_ReadTeacherFile(benchmark::State& state) {
   }
 }
 
+// The term opened with the applied program's files unpacked beside it, ready for a load.
+struct LoadableTerm {
+  TIOObj io{gDrive};
+  Engine e{io};
+  TTransObj trans{e};
+  LoadableTerm() {
+    io.OpenTerm();
+    TBackObj set;
+    set.SetCompanionFiles(io.TermFolder);
+    set.Unpack(gArchive);
+    trans.Folder = io.TermFolder;
+  }
+};
+
 void BM_LoadWeekProgram(benchmark::State& state) {
-  TIOObj io(gDrive);
-  io.OpenTerm();
-  Engine e(io);
-  TBackObj set;
-  set.SetCompanionFiles(io.TermFolder);
-  set.Unpack(gArchive);
-  TTransObj trans(e);
-  trans.Folder = io.TermFolder;
+  LoadableTerm t;
   int week = 6;
   for (auto _ : state) {
-    trans.LoadWeekProgram((week - 1) * 7 + 1, 0);
+    t.trans.LoadWeekProgram((week - 1) * 7 + 1, 0);
     week = week % 50 + 6;
   }
 }
@@ -96,16 +103,12 @@ void BM_WholeLoadCommand(benchmark::State& state) {
 // "Program Al" for every teacher as the command does it: load, recalculation of the month
 // (five weeks from the loaded one), save; with the history's watch and record or without.
 void BM_LoadRecalcSave(benchmark::State& state) {
-  TIOObj io(gDrive);
-  io.OpenTerm();
-  Engine e(io);
+  LoadableTerm t;
+  TIOObj& io = t.io;
+  Engine& e = t.e;
+  TTransObj& trans = t.trans;
   e.IgnorePeriods = true;
   e.RecalcWeeks = 5;
-  TBackObj set;
-  set.SetCompanionFiles(io.TermFolder);
-  set.Unpack(gArchive);
-  TTransObj trans(e);
-  trans.Folder = io.TermFolder;
   int week = 6;
   for (auto _ : state) {
     const int monday = (week - 1) * 7 + 1;

@@ -91,11 +91,6 @@ bool Inside(const fs::path& path, const fs::path& folder) {
   return true;
 }
 
-std::string LowerAscii(std::string s) {
-  for (auto& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 }  // namespace
 
 bool LooksLikeArchive(const fs::path& path) {

@@ -94,4 +94,18 @@ class EngineCore {
   int PeriodFactor(int d, int f);
 };
 
+// The month read as it will be paid (periods applied; ignored for a book of another
+// month), whatever the window that opened the reader left set; the switch is put back after.
+class PeriodsApplied {
+ public:
+  PeriodsApplied(EngineCore& e, bool ignore = false) : e_(e), saved_(e.IgnorePeriods) { e.IgnorePeriods = ignore; }
+  ~PeriodsApplied() { e_.IgnorePeriods = saved_; }
+  PeriodsApplied(const PeriodsApplied&) = delete;
+  PeriodsApplied& operator=(const PeriodsApplied&) = delete;
+
+ private:
+  EngineCore& e_;
+  bool saved_;
+};
+
 }  // namespace dersova

@@ -16,18 +16,4 @@ std::string CurrentMonthName(const TIOObj& io);
 // Calendar date of a term day.
 int DateOfTermDay(const TIOObj& io, int d);
 
-// Reports read the month as it will be paid (periods applied), whatever the
-// window that opened them left set; the switch is put back afterwards.
-class PeriodsApplied {
- public:
-  PeriodsApplied(EngineCore& e, bool ignore = false) : e_(e), saved_(e.IgnorePeriods) { e.IgnorePeriods = ignore; }
-  ~PeriodsApplied() { e_.IgnorePeriods = saved_; }
-  PeriodsApplied(const PeriodsApplied&) = delete;
-  PeriodsApplied& operator=(const PeriodsApplied&) = delete;
-
- private:
-  EngineCore& e_;
-  bool saved_;
-};
-
 }  // namespace dersova

@@ -1,4 +1,5 @@
 #include "store/FileIo.h"
+#include "store/Text.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -169,12 +170,6 @@ void WriteFileAtomic(const fs::path& path, const std::function<void(const BlockS
 }
 
 namespace {
-
-std::string LowerAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 
 // The named temporaries of gone processes beside path whose target has path's extension:
 // what a killed write of such a file left. Other files of the folder are not the program's.

@@ -7,11 +7,13 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <tuple>
 
 #include "store/FileIo.h"
 #include "store/Records.h"
@@ -199,11 +201,21 @@ std::string EncodeHistoryRecord(const HistoryRecord& r) {
     PutVar(body, static_cast<uint32_t>(t.No));
     PutText(body, t.Name);
     PutVar(body, static_cast<uint32_t>(t.cells.size()));
+    // Days are written as steps from the cell before, so the cells go in day order (as the
+    // watch and the diffs make them; anything else is put in order first).
+    auto before = [](const HistoryCell& x, const HistoryCell& y) {
+      return std::tie(x.day, x.hour, x.def) < std::tie(y.day, y.hour, y.def);
+    };
+    std::vector<HistoryCell> sorted;
+    const std::vector<HistoryCell>* cells = &t.cells;
+    if (!std::is_sorted(t.cells.begin(), t.cells.end(), before)) {
+      sorted = t.cells;
+      std::stable_sort(sorted.begin(), sorted.end(), before);
+      cells = &sorted;
+    }
     int day = 0;
-    for (const auto& c : t.cells) {
-      // Cells come in day order; a day going back would need a sign, so it is a full step.
-      PutVar(body, static_cast<uint32_t>(c.day >= day ? c.day - day : c.day));
-      if (c.day < day) day = 0;
+    for (const auto& c : *cells) {
+      PutVar(body, static_cast<uint32_t>(c.day - day));
       day = c.day;
       body.push_back(static_cast<char>(c.hour));
       body.push_back(static_cast<char>(c.def));
@@ -310,27 +322,33 @@ HistoryWrite PlanHistoryWrite(const fs::path& path, const std::vector<HistoryRec
   std::string fresh;
   for (const auto& r : add) fresh += EncodeHistoryRecord(r);
   struct stat st {};
-  const bool exists = ::lstat(path.c_str(), &st) == 0;
-  if (!exists) {
+  if (::lstat(path.c_str(), &st) != 0) {
     w.bytes = HistoryFileHeader() + fresh;
     return w;
   }
   // Only the record heads are walked (and the last record's checksum checked): a commit
   // never leaves a torn append, so only damage from outside could, and it ends the whole part.
-  HistoryFile h;
-  h.validSize = HistoryValidSize(path);
-  if (h.validSize > 0 && h.validSize + static_cast<long long>(fresh.size()) > limit) h = ReadHistoryFile(path);
-  if (h.validSize == 0) {  // another kind of file, or nothing of it readable
+  const long long validSize = HistoryValidSize(path);
+  w.damaged = static_cast<long long>(st.st_size) > validSize;
+  if (validSize == 0) {  // another kind of file, or nothing of it readable
     w.rewrite = true;
     w.bytes = HistoryFileHeader() + fresh;
     return w;
   }
-  if (h.validSize + static_cast<long long>(fresh.size()) <= limit) {
-    w.baseSize = h.validSize;
-    w.bytes = std::move(fresh);
+  if (validSize + static_cast<long long>(fresh.size()) <= limit) {
+    if (!w.damaged) {
+      w.baseSize = validSize;
+      w.bytes = std::move(fresh);
+      return w;
+    }
+    // The damaged file is kept aside, perhaps as a second name of the same file: the whole
+    // part goes into a new file instead of cutting this one.
+    w.rewrite = true;
+    w.bytes = ReadWholeFile(path).substr(0, static_cast<size_t>(validSize)) + fresh;
     return w;
   }
   // Dropping the oldest records: keep the newest ones that fit into half the limit.
+  const HistoryFile h = ReadHistoryFile(path);
   const std::string all = ReadWholeFile(path);
   long long keepFrom = h.validSize;
   const long long budget = limit / 2 - static_cast<long long>(fresh.size()) - static_cast<long long>(kHeaderSize);
@@ -366,26 +384,12 @@ std::string AddHistoryToCommit(TermCommit& commit, const fs::path& file, const s
   if (add.empty()) return {};
   const HistoryWrite w = PlanHistoryWrite(file, add, limit);
   std::string note;
-  struct stat st {};
-  const bool exists = ::lstat(file.c_str(), &st) == 0;
-  const bool damaged = exists && (w.rewrite ? HistoryValidSize(file) == 0 && st.st_size > 0
-                                            : static_cast<long long>(st.st_size) > w.baseSize);
-  HistoryWrite write = w;
-  if (damaged) {
-    const fs::path aside = KeepDamagedFile(file, today);
-    note = "Değişiklik geçmişinin okunamayan sonu kenara alındı: " + aside.string();
-    // The copy kept aside may be a second name of the same file: the whole part goes into a
-    // new file instead of cutting this one.
-    if (!write.rewrite) {
-      write.rewrite = true;
-      write.bytes = ReadWholeFile(file).substr(0, static_cast<size_t>(write.baseSize)) + write.bytes;
-    }
-  }
-  const HistoryWrite& w2 = write;
-  if (w2.rewrite)
-    commit.Add(file, w2.bytes);
+  if (w.damaged)
+    note = "Değişiklik geçmişinin okunamayan sonu kenara alındı: " + KeepDamagedFile(file, today).string();
+  if (w.rewrite)
+    commit.Add(file, w.bytes);
   else
-    commit.Append(file, w2.baseSize, w2.bytes);
+    commit.Append(file, w.baseSize, w.bytes);
   return note;
 }
 

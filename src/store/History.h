@@ -71,6 +71,7 @@ long long HistoryValidSize(const fs::path& path);
 // passed) a new file of the newest records that fit.
 struct HistoryWrite {
   bool rewrite = false;
+  bool damaged = false;    // the file has a tail (or is all) that is no whole record: kept aside first
   long long baseSize = 0;  // append: the file is cut to this size first (its whole part)
   std::string bytes;       // append: the new records (with the header for a new file); rewrite: the file
 };

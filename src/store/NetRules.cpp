@@ -1,4 +1,5 @@
 #include "store/NetRules.h"
+#include "store/Text.h"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
@@ -26,12 +27,6 @@ bool HasPart(CURLU* u, CURLUPart part) {
   return has;
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 }  // namespace
 
 ParsedUrl::ParsedUrl(const std::string& url) {
@@ -43,7 +38,7 @@ ParsedUrl::ParsedUrl(const std::string& url) {
     return;
   }
   handle_ = u;
-  scheme_ = Lower(Part(u, CURLUPART_SCHEME));
+  scheme_ = LowerAscii(Part(u, CURLUPART_SCHEME));
   host_ = Part(u, CURLUPART_HOST);
   hasUser_ = HasPart(u, CURLUPART_USER) || HasPart(u, CURLUPART_PASSWORD);
   hasQuery_ = HasPart(u, CURLUPART_QUERY);
@@ -54,7 +49,7 @@ ParsedUrl::~ParsedUrl() { curl_url_cleanup(static_cast<CURLU*>(handle_)); }
 
 bool ParsedUrl::Loopback() const {
   if (!Ok()) return false;
-  const std::string host = Lower(host_);
+  const std::string host = LowerAscii(host_);
   if (host == "localhost" || host == "[::1]") return true;
   // curl has already written every IPv4 form ("127.1", "0x7f000001") as dotted quads.
   in_addr v4{};

@@ -101,4 +101,10 @@ std::string FileVersionText() { return DERSOVA_VERSION; }
 bool NumberKeyAllowed(char32_t c) { return (c >= U'0' && c <= U'9') || c == kBackspace; }
 bool DateKeyAllowed(char32_t c) { return NumberKeyAllowed(c) || c == U'.'; }
 
+std::string LowerAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
 }  // namespace dersova

@@ -14,6 +14,8 @@ std::string AsciiFold(std::string_view utf8);
 // tabs, line breaks, no-break spaces) one space: a name as it is meant, whatever the
 // file it came from put around it.
 std::string CollapseSpaces(std::string_view utf8);
+// A-Z as a-z, every other byte as it is (file extensions, URL schemes and hosts).
+std::string LowerAscii(std::string s);
 
 std::string NumText(long long n);      // "" for 0
 std::string MarkText(bool b);          // "X" or ""

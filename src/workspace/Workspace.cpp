@@ -299,30 +299,13 @@ GridCell TeacherGridCell(Workspace& ws, int row, int col) {
   return PuanGridCell(ws.engine(), g, row, col);
 }
 
-namespace {
-
-// Periods applied while a paid value is read; the switch is put back after.
-class PaidPeriods {
- public:
-  explicit PaidPeriods(Engine& e) : e_(e), saved_(e.IgnorePeriods) { e.IgnorePeriods = false; }
-  ~PaidPeriods() { e_.IgnorePeriods = saved_; }
-  PaidPeriods(const PaidPeriods&) = delete;
-  PaidPeriods& operator=(const PaidPeriods&) = delete;
-
- private:
-  Engine& e_;
-  bool saved_;
-};
-
-}  // namespace
-
 int PaidDayHours(Engine& e, int t, int d, int f) {
-  const PaidPeriods periods(e);
+  const PeriodsApplied periods(e);
   return e.Val.DefValue(1, kPaidHours, t, d, f);
 }
 
 long long PaidRangeHours(Engine& e, int t, int d1, int d2, int f) {
-  const PaidPeriods periods(e);
+  const PeriodsApplied periods(e);
   return e.Val.RangeValue(1, kPaidHours, t, d1, d2, f);
 }
 

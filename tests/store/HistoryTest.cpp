@@ -216,3 +216,17 @@ TEST(History, TeacherFilesDifferByNo) {
   EXPECT_EQ(d[0].cells, (std::vector<HistoryCell>{{1, 1, 1, 1, 2}}));
   EXPECT_EQ(d[1].cells, (std::vector<HistoryCell>{{2, 2, 2, 0, 1}}));
 }
+
+// Cells given out of day order come back in it, each with its own day.
+TEST(History, CellsOutOfOrderReadBackInDayOrder) {
+  TempDir dir;
+  const fs::path file = dir.path() / "gecmis.fr2";
+  HistoryRecord r = MakeHistoryRecord("x", {{1, "A", {{30, 2, 1, 0, 1}, {7, 5, 3, 1, 0}, {30, 1, 4, 2, 3}}}});
+  TermCommit c(dir.path());
+  AddHistoryToCommit(c, file, {r}, MakeDate(2024, 10, 1));
+  c.Commit();
+  const HistoryFile h = ReadHistoryFile(file);
+  ASSERT_EQ(h.records.size(), 1u);
+  EXPECT_EQ(h.records[0].teachers[0].cells,
+            (std::vector<HistoryCell>{{7, 5, 3, 1, 0}, {30, 1, 4, 2, 3}, {30, 2, 1, 0, 1}}));
+}
