@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -314,6 +316,37 @@ bool MapRecords(const fs::path& path, size_t recordSize, std::shared_ptr<void>& 
   mapping = std::shared_ptr<void>(base, [length](void* p) { ::munmap(p, length); });
   for (size_t i = 0; i < count; ++i) take(static_cast<char*>(base) + i * recordSize);
   return true;
+}
+
+size_t PageSize() {
+  static const size_t size = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  return size;
+}
+
+std::optional<std::vector<bool>> WrittenPages(const void* base, size_t length) {
+  const size_t page = PageSize();
+  const uintptr_t first = reinterpret_cast<uintptr_t>(base) / page;
+  const size_t pages = (length + page - 1) / page;
+  std::vector<bool> written(pages, false);
+  if (pages == 0) return written;
+  const Fd fd(::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return std::nullopt;
+  constexpr uint64_t kPresent = 1ULL << 63, kSwapped = 1ULL << 62, kFilePage = 1ULL << 61;
+  std::vector<uint64_t> entries(std::min<size_t>(pages, 16384));
+  for (size_t done = 0; done < pages;) {
+    const size_t n = std::min(entries.size(), pages - done);
+    const off_t at = static_cast<off_t>((first + done) * sizeof(uint64_t));
+    const ssize_t got = ::pread(fd.get(), entries.data(), n * sizeof(uint64_t), at);
+    if (got <= 0 || got % static_cast<ssize_t>(sizeof(uint64_t)) != 0) return std::nullopt;
+    const size_t k = static_cast<size_t>(got) / sizeof(uint64_t);
+    for (size_t i = 0; i < k; ++i) {
+      const uint64_t e = entries[i];
+      // A present page that is not the file's is the process's copy; a swapped-out one too.
+      written[done + i] = (e & kSwapped) != 0 || ((e & kPresent) != 0 && (e & kFilePage) == 0);
+    }
+    done += k;
+  }
+  return written;
 }
 
 size_t ReadSome(int fd, void* buf, size_t size, const fs::path& path, long long offset) {

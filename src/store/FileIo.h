@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/IoError.h"
 
@@ -59,6 +61,14 @@ bool ReadRecords(const fs::path& path, size_t recordSize, const std::function<vo
 // when the file could not be opened (ENOENT and friends).
 bool MapRecords(const fs::path& path, size_t recordSize, std::shared_ptr<void>& mapping,
                 const std::function<void(void*)>& take);
+
+// Which pages of [base, base + length) (base page-aligned, inside a private mapping) this
+// process has written since they were mapped: a written page is the process's own anonymous
+// copy, which /proc/self/pagemap tells apart from the file's page; a page never touched, or
+// one only read, is not written. One flag per page; std::nullopt when the kernel does not
+// say (no /proc), and then every page must be taken as written.
+std::optional<std::vector<bool>> WrittenPages(const void* base, size_t length);
+size_t PageSize();
 
 // Reads up to size bytes from fd (at offset, or where it stands when offset < 0); fewer only
 // at end of file. Throws IoError naming path on a read error.

@@ -410,3 +410,24 @@ TEST(TermStore, ListLongerThan2000RecordsIsRefusedUnread) {
   EXPECT_THROW(io.SaveAll(), IoError);
   EXPECT_EQ(fs::file_size(teachers), 2001ull * sizeof(TeacherType));
 }
+
+// The kernel's own mark of the pages written in a copy-on-write mapping: read pages and
+// untouched ones are the file's, a written one is not, also when it was written with the
+// byte it already held.
+TEST(TermStore, WrittenPagesOfAMappingAreTheOnesWritten) {
+  TempDir dir;
+  const size_t page = PageSize();
+  const fs::path file = dir.path() / "records";
+  WriteFileAtomic(file, std::string(8 * page, '\x01'));
+  std::shared_ptr<void> mapping;
+  std::vector<char*> pages;
+  ASSERT_TRUE(MapRecords(file, page, mapping, [&](void* r) { pages.push_back(static_cast<char*>(r)); }));
+  ASSERT_EQ(pages.size(), 8u);
+  volatile char sink = 0;
+  for (int i : {0, 2, 5}) sink = sink + pages[i][10];  // read only
+  pages[3][7] = 'x';
+  pages[6][0] = '\x01';  // the same byte: still the process's own copy now
+  const auto written = WrittenPages(pages[0], 8 * page);
+  ASSERT_TRUE(written.has_value());
+  EXPECT_EQ(*written, (std::vector<bool>{false, false, false, true, false, false, true, false}));
+}
