@@ -304,19 +304,133 @@ int OpenRecordFile(const fs::path& path, size_t recordSize, size_t& count) {
 }
 }  // namespace
 
-bool MapRecords(const fs::path& path, size_t recordSize, std::shared_ptr<void>& mapping,
+namespace {
+
+FileStamp StampFromStat(const struct stat& st) {
+  FileStamp s;
+  s.dev = st.st_dev;
+  s.ino = st.st_ino;
+  s.links = st.st_nlink;
+  s.size = st.st_size;
+  s.mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  s.ctimeNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+  return s;
+}
+
+// The address ranges MapRecords mapped, for the SIGBUS guard: plain atomics, since the
+// handler may run at any moment.
+struct MappedRange {
+  std::atomic<uintptr_t> begin{0}, end{0};
+};
+constexpr size_t kMappedRanges = 64;
+MappedRange gMapped[kMappedRanges];
+std::atomic<unsigned long> gPagesLost{0};
+
+void RegisterRange(void* base, size_t length) {
+  const auto b = reinterpret_cast<uintptr_t>(base);
+  for (auto& r : gMapped) {
+    uintptr_t expected = 0;
+    if (r.begin.compare_exchange_strong(expected, b)) {
+      r.end.store(b + length);
+      return;
+    }
+  }
+  // More lists than slots: such a range is simply not guarded.
+}
+
+void UnregisterRange(void* base) {
+  const auto b = reinterpret_cast<uintptr_t>(base);
+  for (auto& r : gMapped)
+    if (r.begin.load() == b) {
+      r.end.store(0);
+      r.begin.store(0);
+      return;
+    }
+}
+
+extern "C" void OnMappedPageBus(int, siginfo_t* info, void*) {
+  const auto at = reinterpret_cast<uintptr_t>(info->si_addr);
+  for (const auto& r : gMapped) {
+    const uintptr_t b = r.begin.load(), e = r.end.load();
+    if (b == 0 || at < b || at >= e) continue;
+    const uintptr_t page = at & ~(static_cast<uintptr_t>(PageSize()) - 1);
+    // A page of zeros in the lost page's place: the lists read it as records of nothing,
+    // and every save refuses (MappedPagesLost) before such a record could be written.
+    if (::mmap(reinterpret_cast<void*>(page), PageSize(), PROT_READ | PROT_WRITE,
+               MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+      gPagesLost.fetch_add(1);
+      return;
+    }
+    break;
+  }
+  // Not a page of ours: the fault happens again and ends the process as it would have.
+  ::signal(SIGBUS, SIG_DFL);
+}
+
+}  // namespace
+
+std::optional<FileStamp> StampOf(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return StampFromStat(st);
+}
+
+bool MapRecords(const fs::path& path, size_t recordSize, RecordMapping& mapping,
                 const std::function<void(void*)>& take) {
   size_t count = 0;
   const Fd fd(OpenRecordFile(path, recordSize, count));
   if (fd.get() < 0) return false;
+  mapping = RecordMapping{};
   if (count == 0) return true;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) throw MakeIoError("Dosya okunamadı", path.string(), errno);
   const size_t length = count * recordSize;
   void* base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd.get(), 0);
   if (base == MAP_FAILED) throw MakeIoError("Dosya okunamadı", path.string(), errno);
-  mapping = std::shared_ptr<void>(base, [length](void* p) { ::munmap(p, length); });
+  RegisterRange(base, length);
+  mapping.memory = std::shared_ptr<void>(base, [length](void* p) {
+    UnregisterRange(p);
+    ::munmap(p, length);
+  });
+  mapping.base = static_cast<char*>(base);
+  mapping.count = count;
+  mapping.recordSize = recordSize;
+  mapping.stamp = StampFromStat(st);
   for (size_t i = 0; i < count; ++i) take(static_cast<char*>(base) + i * recordSize);
   return true;
 }
+
+bool RemapOver(RecordMapping& mapping, const fs::path& path) {
+  if (!mapping.base) return false;
+  const Fd fd(OpenRegularForReading(path));
+  struct stat st {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || static_cast<size_t>(st.st_size) != mapping.Length()) return false;
+  if (::mmap(mapping.base, mapping.Length(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED, fd.get(), 0) ==
+      MAP_FAILED) {
+    // A failed MAP_FIXED may have unmapped the range: the records are read back into fresh
+    // pages at the same addresses, as the file holds what they held.
+    if (::mmap(mapping.base, mapping.Length(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
+               0) == MAP_FAILED ||
+        ReadSome(fd.get(), mapping.base, mapping.Length(), path, 0) != mapping.Length()) {
+      static const char kLost[] = "HATA: Kaydedilen liste belleğe geri okunamadı; program durduruldu.\n";
+      [[maybe_unused]] const ssize_t n = ::write(2, kLost, sizeof kLost - 1);
+      std::abort();
+    }
+    return false;
+  }
+  mapping.stamp = StampFromStat(st);
+  return true;
+}
+
+void GuardMappedPages() {
+  struct sigaction bus {};
+  bus.sa_sigaction = OnMappedPageBus;
+  bus.sa_flags = SA_SIGINFO;
+  ::sigemptyset(&bus.sa_mask);
+  ::sigaction(SIGBUS, &bus, nullptr);
+}
+
+unsigned long MappedPagesLost() { return gPagesLost.load(); }
 
 size_t PageSize() {
   static const size_t size = static_cast<size_t>(::sysconf(_SC_PAGESIZE));

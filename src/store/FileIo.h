@@ -51,16 +51,52 @@ int OpenRegularForReading(const fs::path& path);
 bool ReadRecords(const fs::path& path, size_t recordSize, const std::function<void*()>& alloc,
                  const std::function<void()>& take);
 
+// A file as stat sees it: a file replaced by a rename has another inode, one written in
+// place another change time (which no program can set back), one linked elsewhere
+// (KeepDamagedFile) another link count.
+struct FileStamp {
+  unsigned long long dev = 0, ino = 0, links = 0;
+  long long size = -1, mtimeNs = 0, ctimeNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// nullopt when the file cannot be stat'ed (missing).
+std::optional<FileStamp> StampOf(const fs::path& path);
+
+// A list file mapped copy-on-write (MapRecords): count records of recordSize from base, as
+// the file stood when mapped (stamp).
+struct RecordMapping {
+  std::shared_ptr<void> memory;  // unmapped when the last holder lets go
+  char* base = nullptr;
+  size_t count = 0;
+  size_t recordSize = 0;
+  FileStamp stamp;
+  size_t Length() const { return count * recordSize; }
+};
+
 // The whole records of a file mapped copy-on-write, for a process that reads most records
 // only in part: their pages come from the page cache when first touched, instead of fresh
 // memory cleared and then overwritten by a read, and a change stays in this process. The
-// program only ever replaces data files by renaming, so a mapped file never shrinks under
-// it; a file cut short by someone else, or a page the disk or share cannot give any more,
-// ends the process with SIGBUS (dersova-cli reports it).
-// Calls take(record) for every complete record; mapping holds the memory. Returns false
-// when the file could not be opened (ENOENT and friends).
-bool MapRecords(const fs::path& path, size_t recordSize, std::shared_ptr<void>& mapping,
+// program only ever replaces data files by renaming or, holding the data root's lock, by
+// writing records in place that no mapping of another process can see; a file cut short by
+// someone else, or a page the disk or share cannot give any more, raises SIGBUS (dersova-cli
+// reports it and stops; the window's guard, GuardMappedPages, gives a zero page instead).
+// Calls take(record) for every complete record; mapping describes the memory (empty for a
+// file without whole records). Returns false when the file could not be opened (ENOENT ...).
+bool MapRecords(const fs::path& path, size_t recordSize, RecordMapping& mapping,
                 const std::function<void(void*)>& take);
+
+// Maps path over mapping's own addresses (the records stay where they are) when the file
+// holds exactly mapping's records, which the caller has just written from them: the pages
+// are the file's again, unwritten, and the old file's pages are let go. Returns false (and
+// changes nothing) when the file does not fit.
+bool RemapOver(RecordMapping& mapping, const fs::path& path);
+
+// In a process that cannot stop on SIGBUS (the window): a page of a mapping MapRecords made
+// that can no longer be read becomes a zero page and is counted, instead of ending the
+// process. Other SIGBUS stay fatal.
+void GuardMappedPages();
+// How many mapped pages were lost so far in this process.
+unsigned long MappedPagesLost();
 
 // Which pages of [base, base + length) (base page-aligned, inside a private mapping) this
 // process has written since they were mapped: a written page is the process's own anonymous

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "store/FileIo.h"
 #include "store/Records.h"
 
 namespace dersova {
@@ -63,6 +64,7 @@ class RecordList {
     items_.clear();
     index_.fill(nullptr);
     mappings_.clear();
+    file_ = RecordMapping{};
   }
   // Memory for the next record to be read (contents undefined).
   Ptr TakeSpare() {
@@ -116,6 +118,22 @@ class RecordList {
   // until it is cleared or gone.
   T& AppendMapped(T* p) { return AppendLoaded(Unowned(p)); }
   void KeepMapping(std::shared_ptr<void> mapping) { mappings_.push_back(std::move(mapping)); }
+  // The list file the records were mapped from (MapRecords); one per list.
+  void KeepFileMapping(RecordMapping mapping) {
+    mappings_.push_back(mapping.memory);
+    file_ = std::move(mapping);
+  }
+  // The file mapping, or nullptr when the list was not mapped from a file with records.
+  RecordMapping* FileMapping() { return file_.base ? &file_ : nullptr; }
+  const RecordMapping* FileMapping() const { return file_.base ? &file_ : nullptr; }
+  // Every record is the mapped file's record at its own place: nothing was added, taken out
+  // or moved since the mapping (a record's bytes may have been written: WrittenPages says).
+  bool InFileOrder() const {
+    if (!file_.base || items_.size() != file_.count) return false;
+    for (size_t i = 0; i < items_.size(); ++i)
+      if (reinterpret_cast<const char*>(items_[i].get()) != file_.base + i * file_.recordSize) return false;
+    return true;
+  }
 
   // Appends a copy, then rebuilds the index. Refuses a full list or a key in use,
   // so that a number is never given twice.
@@ -164,6 +182,7 @@ class RecordList {
   std::vector<Ptr> items_;
   std::vector<Ptr> spare_;
   std::array<T*, kMaxRecords> index_{};
+  RecordMapping file_;
 };
 
 }  // namespace dersova

@@ -150,9 +150,9 @@ void TIOObj::LoadListFile(RecordList<T>& list, const fs::path& path, bool record
   if (!records) {
     opened = size >= 0;
   } else if (MapsRecords()) {
-    std::shared_ptr<void> mapping;
+    RecordMapping mapping;
     opened = MapRecords(path, sizeof(T), mapping, [&](void* r) { list.AppendMapped(static_cast<T*>(r)); });
-    if (mapping) list.KeepMapping(std::move(mapping));
+    if (mapping.base) list.KeepFileMapping(std::move(mapping));
   } else {
     typename RecordList<T>::Ptr pending;
     opened = ReadRecords(

@@ -419,7 +419,7 @@ TEST(TermStore, WrittenPagesOfAMappingAreTheOnesWritten) {
   const size_t page = PageSize();
   const fs::path file = dir.path() / "records";
   WriteFileAtomic(file, std::string(8 * page, '\x01'));
-  std::shared_ptr<void> mapping;
+  RecordMapping mapping;
   std::vector<char*> pages;
   ASSERT_TRUE(MapRecords(file, page, mapping, [&](void* r) { pages.push_back(static_cast<char*>(r)); }));
   ASSERT_EQ(pages.size(), 8u);
@@ -430,4 +430,40 @@ TEST(TermStore, WrittenPagesOfAMappingAreTheOnesWritten) {
   const auto written = WrittenPages(pages[0], 8 * page);
   ASSERT_TRUE(written.has_value());
   EXPECT_EQ(*written, (std::vector<bool>{false, false, false, true, false, false, true, false}));
+}
+
+// After a save the records are mapped over the new file at the same addresses: clean again,
+// with their content. A page of a file cut short under a guarded process reads as zeros and
+// is counted, instead of ending the process.
+TEST(TermStore, RemapOverASavedFileAndTheGuardOfACutFile) {
+  TempDir dir;
+  const size_t page = PageSize();
+  const fs::path file = dir.path() / "records";
+  WriteFileAtomic(file, std::string(4 * page, 'a'));
+  RecordMapping mapping;
+  std::vector<char*> recs;
+  ASSERT_TRUE(MapRecords(file, page, mapping, [&](void* r) { recs.push_back(static_cast<char*>(r)); }));
+  recs[1][0] = 'b';
+  std::string saved(4 * page, 'a');
+  saved[page] = 'b';
+  WriteFileAtomic(file, saved);
+  ASSERT_TRUE(RemapOver(mapping, file));
+  EXPECT_EQ(mapping.stamp, StampOf(file));
+  EXPECT_EQ(*WrittenPages(mapping.base, mapping.Length()), std::vector<bool>(4, false));
+  EXPECT_EQ(std::string(mapping.base, mapping.Length()), saved);
+  WriteFileAtomic(file, std::string(page, 'a'));  // another size: not remapped
+  EXPECT_FALSE(RemapOver(mapping, file));
+  EXPECT_EQ(recs[1][0], 'b');
+
+  GuardMappedPages();
+  const fs::path cut = dir.path() / "cut";
+  WriteFileAtomic(cut, std::string(3 * page, 'c'));
+  RecordMapping m2;
+  std::vector<char*> cutRecs;
+  ASSERT_TRUE(MapRecords(cut, page, m2, [&](void* r) { cutRecs.push_back(static_cast<char*>(r)); }));
+  ASSERT_EQ(::truncate(cut.c_str(), static_cast<off_t>(page)), 0);
+  const unsigned long before = MappedPagesLost();
+  EXPECT_EQ(cutRecs[0][5], 'c');
+  EXPECT_EQ(cutRecs[2][5], '\0');
+  EXPECT_EQ(MappedPagesLost(), before + 1);
 }
