@@ -25,12 +25,21 @@ void THolidayObj::FillMissingHolidays(int firstDay, int lastDay) {
   if (firstDay < 1) firstDay = 1;
   if (lastDay > kTermDays) lastDay = kTermDays;
   if (lastDay < firstDay) return;
-  // The first marked teacher of a day stays the first while others are filled in.
-  std::vector<int> given(lastDay - firstDay + 1);
-  for (int d = firstDay; d <= lastDay; ++d) given[d - firstDay] = HolidayKindOfDay(e_.io.Teachers, d);
+  // The first marked teacher of a day stays the first while others are filled in. The
+  // marks are read teacher by teacher (HolidayKindOfDay's answer for every day at once):
+  // a day nobody marked is read in every record, and one record's days lie together.
+  const size_t days = static_cast<size_t>(lastDay - firstDay + 1);
+  std::vector<int> given(days);
+  size_t open = days;
+  for (const auto& t : e_.io.Teachers) {
+    if (open == 0) break;
+    for (size_t i = 0; i < days; ++i)
+      if (given[i] == 0 && (given[i] = t->Day(firstDay + static_cast<int>(i)).DayHoliday) != 0) --open;
+  }
+  if (open == days) return;  // no day of the range is a holiday
   for (const auto& t : e_.io.Teachers)
     for (int d = firstDay; d <= lastDay; ++d)
-      if (t->Day(d).DayHoliday == 0 && given[d - firstDay] != 0) SetDayHoliday(e_, t->No, d, given[d - firstDay]);
+      if (given[d - firstDay] != 0 && t->Day(d).DayHoliday == 0) SetDayHoliday(e_, t->No, d, given[d - firstDay]);
 }
 
 int THolidayObj::ConvertOldHolidays() {

@@ -63,21 +63,22 @@ DisplayPeriod DisplayPeriodOf(const MonthType& m, int termBaseDate) {
   return WeeksOf(EarliestPeriodStart(periods, termBaseDate), LatestPeriodEnd(periods, termBaseDate), termBaseDate);
 }
 
-bool Workspace::Open() { return OpenRows(AllTeacherNumbers(e_.io)); }
+bool Workspace::Open() { return OpenRows(AllTeacherNumbers(e_.io), true); }
 
-bool Workspace::OpenTeacher(int no) { return OpenRows({no}); }
+bool Workspace::OpenTeacher(int no) { return OpenRows({no}, false); }
 
-bool Workspace::OpenRows(std::vector<int> gridRows) {
+bool Workspace::OpenRows(std::vector<int> gridRows, bool withSummary) {
   e_.IgnorePeriods = true;
   rows = std::move(gridRows);
   period = ComputeDisplayPeriod(e_.io);
   if (!period.Valid()) return false;
   e_.RecalcWeeks = period.WC;
   // The sheets are completed first, so that the lists are built once, from what
-  // the grids will show. The summary columns are the whole term's.
+  // the grids will show. The summary columns are the whole term's: a look through
+  // every teacher's month, so only when they are shown.
   THolidayObj(e_).FillMissingHolidays(period.p_x1, period.p_x2);
   defLists = TeacherDefLists(e_, rows, period.p_x1, period.p_x2);
-  summary = SummaryDefList(e_, AllTeacherNumbers(e_.io), 0);
+  summary = withSummary ? SummaryDefList(e_, rows, 0) : DefList{};
   Index1 = period.p_x1;
   Select(1, kFixedColumns);
   return true;

@@ -41,8 +41,8 @@ class Workspace {
   // missing holidays filled in. False when the current month has no period inside the term.
   bool Open();
   // The same opening steps with teacher no's row alone (one teacher's month asked
-  // for by number): every sheet is completed and the summary columns are the
-  // term's, as Open makes them, but only that teacher's lines are built.
+  // for by number): every sheet is completed as Open completes them, but only that
+  // teacher's lines are built, and no summary columns (the view builds its own).
   bool OpenTeacher(int no);
   // Rebuilds the row list and the definition lists (after a command that changed hours).
   void RebuildLists();
@@ -131,7 +131,7 @@ class Workspace {
   LastExtraHours lastExtra;
 
  private:
-  bool OpenRows(std::vector<int> gridRows);
+  bool OpenRows(std::vector<int> gridRows, bool withSummary);
   TeacherType* Current() { return e_.Teacher(TeacherNo); }
   std::string Replay(bool undo);
   Engine& e_;

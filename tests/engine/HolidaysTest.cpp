@@ -51,6 +51,25 @@ TEST_F(HolidaysTest, FillMissingGivesLaterTeachersTheHolidays) {
   EXPECT_EQ(T(a).Day(20).DayHoliday, k2);
 }
 
+// Each day takes the mark of the first teacher in list order that carries one, whichever
+// teacher that is for the other days; a mark is never replaced, a day nobody marked stays free.
+TEST_F(HolidaysTest, FillMissingTakesEachDaysFirstMark) {
+  const int a = AddTeacher(), b = AddTeacher(), c = AddTeacher();
+  const int k1 = AddHoliday({1}, {}), k2 = AddHoliday({2}, {}), k3 = AddHoliday({3}, {});
+  ASSERT_TRUE(SetDayHoliday(e, a, 2, k1));
+  ASSERT_TRUE(SetDayHoliday(e, b, 2, k2));
+  ASSERT_TRUE(SetDayHoliday(e, c, 4, k3));
+  hol.FillMissingHolidays(1, 7);
+  EXPECT_EQ(T(b).Day(2).DayHoliday, k2);
+  EXPECT_EQ(T(c).Day(2).DayHoliday, k1);
+  EXPECT_EQ(T(c).Hour(2, 1).Holiday, k1);
+  for (int t : {a, b}) {
+    EXPECT_EQ(T(t).Day(4).DayHoliday, k3);
+    EXPECT_EQ(T(t).Hour(4, 3).Holiday, k3);
+  }
+  for (int t : {a, b, c}) EXPECT_EQ(T(t).Day(3).DayHoliday, 0);
+}
+
 TEST_F(HolidaysTest, NumbersAboveOneByteAreNotGiven) {
   const int a = AddTeacher();
   HolType big;
