@@ -1,4 +1,5 @@
 // Dersova: start-up. Log first, then the single-instance check, then the window.
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
@@ -10,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -93,10 +95,25 @@ void CloseOnTerminate(QWidget& window) {
   ::sigaction(SIGINT, &sa, nullptr);
 }
 
+// VmRSS of /proc/self/status, for the start-up probe.
+long ResidentKilobytes() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return -1;
+  char line[256];
+  long kb = -1;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
+  std::fclose(f);
+  return kb;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (const int rc = AppHelpOrVersion(argc, argv); rc >= 0) return rc;
+  // The term's lists are mapped from its files: a file cut short under the window becomes
+  // a message and a reload, not a crash.
+  GuardMappedPages();
   const fs::path drive = ResolveDriveRoot(DriveOption(argc, argv));
   const fs::path dataRoot = drive / "Ordema" / "Dersova";
   LogStart("", FileVersionText(), ChooseLogFolder(ProgramFolder(), dataRoot), dataRoot);
@@ -152,7 +169,19 @@ int main(int argc, char** argv) {
       window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
     CloseOnTerminate(window);
-    QTimer::singleShot(0, &window, [&window] { window.Activate(); });
+    // bench/gui/window_bench.cpp times the start from outside: with this set the program
+    // says its resident memory once the term is loaded and the window painted, and ends
+    // without saving (nothing was changed).
+    const bool probeStart = !qEnvironmentVariableIsEmpty("DERSOVA_BENCH_EXIT_AFTER_START");
+    QTimer::singleShot(0, &window, [&window, probeStart] {
+      window.Activate();
+      if (!probeStart) return;
+      QApplication::processEvents();
+      (void)window.grab();
+      std::printf("%ld\n", ResidentKilobytes());
+      std::fflush(stdout);
+      std::_Exit(0);
+    });
     rc = app.exec();
   }
   LogStop();

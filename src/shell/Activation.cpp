@@ -1,9 +1,11 @@
 #include "shell/Activation.h"
 
 #include <cstdlib>
+#include <optional>
 
 #include "shell/Password.h"
 #include "store/Calendar.h"
+#include "store/FileIo.h"
 #include "store/LogWriter.h"
 #include "store/TermCalendar.h"
 
@@ -70,19 +72,30 @@ bool SignInBeforeUse(TIOObj& io, ShellState& state, ActivationUi& ui) {
 
 ActivationResult RunActivation(TIOObj& io, ShellState& state, int today, ActivationUi& ui,
                                const ShellHooks& hooks) {
-  BusyScope busy(ui);
   state.glsv = true;
-  try {
-    io.OpenTerm(today);
-  } catch (const std::exception& e) {
-    if (SignInBeforeUse(io, state, ui)) throw;
-    WriteLog("TMainForm", "OpenTerm", e.what());
-    return ActivationResult::CloseProgram;
-  }
-  // Damaged files were kept aside and recovered: the user is told once, and it is logged.
-  for (const std::string& note : io.LoadNotes) {
-    WriteLog("TMainForm", "OpenTerm", note);
-    ui.ShowInformation(note);
+  // Nothing changed on disk or in memory since the window last read or wrote the term: it
+  // is not read again (a second with 2000 teachers).
+  const bool reload = !io.TermUnchanged();
+  std::optional<BusyScope> busy;
+  if (reload) {
+    busy.emplace(ui);
+    if (MappedPagesLost() != state.pagesLostSeen) {
+      state.pagesLostSeen = MappedPagesLost();
+      WriteLog("TMainForm", "OpenTerm", kPagesLostNote);
+      ui.ShowInformation(kPagesLostNote);
+    }
+    try {
+      io.OpenTerm(today);
+    } catch (const std::exception& e) {
+      if (SignInBeforeUse(io, state, ui)) throw;
+      WriteLog("TMainForm", "OpenTerm", e.what());
+      return ActivationResult::CloseProgram;
+    }
+    // Damaged files were kept aside and recovered: the user is told once, and it is logged.
+    for (const std::string& note : io.LoadNotes) {
+      WriteLog("TMainForm", "OpenTerm", note);
+      ui.ShowInformation(note);
+    }
   }
   io.TermBaseDate = TermBaseDateOf(io.EduYear());
   DetermineCurrentMonth(io);
@@ -93,8 +106,9 @@ ActivationResult RunActivation(TIOObj& io, ShellState& state, int today, Activat
     ui.ShowWindowTitle(WindowTitleText(io, home ? std::filesystem::path(home) : std::filesystem::path()));
   }
   if (io.InstitutionCode().empty() && !ui.AskSettings()) return ActivationResult::CloseProgram;
-  if (hooks.NormaliseSumDay) hooks.NormaliseSumDay(io);
-  if (io.Holidays.Empty() && hooks.ConvertOldHolidays) hooks.ConvertOldHolidays(io);
+  // They ran after the last read already, and what they changed would have been read again.
+  if (reload && hooks.NormaliseSumDay) hooks.NormaliseSumDay(io);
+  if (reload && io.Holidays.Empty() && hooks.ConvertOldHolidays) hooks.ConvertOldHolidays(io);
   if (io.GlobalData.SessionOpen == 0) {
     if (state.signedIn) {  // while the term did not load; the mark is written now
       io.GlobalData.SessionOpen = 1;

@@ -28,9 +28,14 @@ class ActivationUi {
   virtual std::optional<std::string> AskPassword() = 0;
 };
 
+inline constexpr const char* kPagesLostNote =
+    "Bir veri dosyası program açıkken başka bir yerden kısaltıldı ya da okunamaz oldu. Bellekte kaydedilmemiş "
+    "değişiklikler varsa kayboldu; dönem dosyalardan yeniden okunuyor.";
+
 struct ShellState {
   bool glsv = false;  // an activation ran: closing clears the session mark
   bool signedIn = false;  // the password was given in this run
+  unsigned long pagesLostSeen = 0;  // lost mapped pages the user was told of
 };
 
 enum class ActivationResult { Ready, CloseProgram };
@@ -44,7 +49,8 @@ std::string TermTitleText(const TIOObj& io);
 // and the drive root when it is not the home folder.
 std::string WindowTitleText(const TIOObj& io, const std::filesystem::path& home);
 
-// Reloads the term from disk and walks the sign-in steps. Errors of the store
+// Reloads the term from disk unless it is unchanged (TermUnchanged) and walks the sign-in
+// steps; a page of the term's files lost under the window is told first. Errors of the store
 // propagate (the application's error handler shows them); the busy cursor is
 // restored in every case.
 ActivationResult RunActivation(TIOObj& io, ShellState& state, int today, ActivationUi& ui,

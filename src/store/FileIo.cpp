@@ -381,9 +381,10 @@ bool MapRecords(const fs::path& path, size_t recordSize, RecordMapping& mapping,
   const Fd fd(OpenRecordFile(path, recordSize, count));
   if (fd.get() < 0) return false;
   mapping = RecordMapping{};
-  if (count == 0) return true;
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) throw MakeIoError("Dosya okunamadı", path.string(), errno);
+  mapping.stamp = StampFromStat(st);
+  if (count == 0) return true;
   const size_t length = count * recordSize;
   void* base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd.get(), 0);
   if (base == MAP_FAILED) throw MakeIoError("Dosya okunamadı", path.string(), errno);
@@ -395,7 +396,6 @@ bool MapRecords(const fs::path& path, size_t recordSize, RecordMapping& mapping,
   mapping.base = static_cast<char*>(base);
   mapping.count = count;
   mapping.recordSize = recordSize;
-  mapping.stamp = StampFromStat(st);
   for (size_t i = 0; i < count; ++i) take(static_cast<char*>(base) + i * recordSize);
   return true;
 }

@@ -80,8 +80,8 @@ struct RecordMapping {
 // writing records in place that no mapping of another process can see; a file cut short by
 // someone else, or a page the disk or share cannot give any more, raises SIGBUS (dersova-cli
 // reports it and stops; the window's guard, GuardMappedPages, gives a zero page instead).
-// Calls take(record) for every complete record; mapping describes the memory (empty for a
-// file without whole records). Returns false when the file could not be opened (ENOENT ...).
+// Calls take(record) for every complete record; mapping describes the memory (no base for a
+// file without whole records; the stamp is there also then). Returns false when the file could not be opened (ENOENT ...).
 bool MapRecords(const fs::path& path, size_t recordSize, RecordMapping& mapping,
                 const std::function<void(void*)>& take);
 

@@ -152,6 +152,7 @@ void TIOObj::LoadListFile(RecordList<T>& list, const fs::path& path, bool record
   } else if (MapsRecords()) {
     RecordMapping mapping;
     opened = MapRecords(path, sizeof(T), mapping, [&](void* r) { list.AppendMapped(static_cast<T*>(r)); });
+    if (opened) NoteFile(path, mapping.stamp);
     if (mapping.base) list.KeepFileMapping(std::move(mapping));
   } else {
     typename RecordList<T>::Ptr pending;
@@ -166,7 +167,10 @@ void TIOObj::LoadListFile(RecordList<T>& list, const fs::path& path, bool record
   list.DropSpares();
   list.RebuildIndex();
   if (!opened) {
-    if (Writes()) WriteFileAtomic(path, std::string_view());  // a missing list file is created empty
+    if (Writes()) {
+      WriteFileAtomic(path, std::string_view());  // a missing list file is created empty
+      NoteFile(path, StampOf(path));
+    }
     return;
   }
   if (size >= 0 && size % static_cast<long long>(sizeof(T)) != 0) {
@@ -188,7 +192,10 @@ void TIOObj::LoadListFile(RecordList<T>& list, const fs::path& path, bool record
 // record takes its defaults. A missing file is a first start; an empty or short one is
 // damage: kept aside and reported (ReadOnly: only reported).
 long long TIOObj::LoadSingleRecord(const fs::path& path, void* record, size_t size, const char* whatIsLost) {
+  const std::optional<FileStamp> before = StampOf(path);
   const long long got = LoadFirstRecord(path, record, size);
+  // Changed while it was read: never taken for what was read.
+  NoteFile(path, before == StampOf(path) ? before : std::nullopt);
   if (got >= 0 && got < static_cast<long long>(size)) {
     const std::string what = got == 0 ? "boş" : "kısa: " + std::to_string(got) + " bayt";
     if (Writes())
@@ -258,6 +265,11 @@ void TIOObj::RequireWholeTerm() const {
   if (loadFailed_)
     throw IoError("Dönem dosyaları tam okunamadığı için hiçbir dosya yazılmadı, dosyalar olduğu gibi bırakıldı. " +
                   loadError_);
+  // A page of a mapped list lost under the process (GuardMappedPages) reads as zeros.
+  if (MappedPagesLost() != lostAtLoad_)
+    throw IoError(
+        "Bir veri dosyası program açıkken başka bir yerden kısaltıldı ya da okunamaz oldu; bellekteki dönem eksik "
+        "olduğu için hiçbir dosya yazılmadı, dosyalar olduğu gibi bırakıldı. Dönem dosyalardan yeniden okunacak.");
 }
 
 void TIOObj::RequireUndamagedTerm() const {
@@ -270,7 +282,63 @@ void TIOObj::RequireUndamagedTerm() const {
                 "geri yükleyin ya da durumu denetleyip programı yeniden açın.");
 }
 
+void TIOObj::NoteFile(const fs::path& path, const std::optional<FileStamp>& stamp) {
+  for (auto& [p, st] : seenFiles_)
+    if (p == path) {
+      st = stamp;
+      return;
+    }
+  seenFiles_.emplace_back(path, stamp);
+}
+
+void TIOObj::NoteSingleWritten(const fs::path& path) {
+  NoteFile(path, StampOf(path));
+  if (path == GlobalFile && seenGlobal_) *seenGlobal_ = GlobalData;
+  if (path == TermFile("option.fr2") && seenOptions_) *seenOptions_ = Options;
+}
+
+// After a list file was written from the list: a list still in its file's order is mapped
+// over the new file, so that its pages are the file's again (unwritten) and it counts as
+// unchanged; any other list is read again at the next activation.
+template <typename T>
+void TIOObj::NoteListWritten(RecordList<T>& list, const fs::path& path) {
+  RecordMapping* m = list.FileMapping();
+  if (m && list.InFileOrder() && RemapOver(*m, path)) {
+    NoteFile(path, m->stamp);
+    return;
+  }
+  NoteFile(path, list.Empty() ? StampOf(path) : std::nullopt);
+}
+
+template <typename T>
+bool TIOObj::ListUnchanged(const RecordList<T>& list, const fs::path& path) const {
+  const RecordMapping* m = list.FileMapping();
+  if (!m) return list.Empty();
+  if (!list.InFileOrder() || StampOf(path) != m->stamp) return false;
+  const auto written = WrittenPages(m->base, m->Length());
+  return written && std::find(written->begin(), written->end(), true) == written->end();
+}
+
+bool TIOObj::TermUnchanged() const {
+  if (loadFailed_ || !seenOptions_ || !seenGlobal_ || !damaged_.empty() || !LoadNotes.empty() ||
+      !PendingHistory.empty() || MappedPagesLost() != lostAtLoad_)
+    return false;
+  if (CurrentProgNo != seenProgNo_ || TermFolder != seenFolder_ ||
+      std::memcmp(&Options, seenOptions_.get(), sizeof Options) != 0 ||
+      std::memcmp(&GlobalData, seenGlobal_.get(), sizeof GlobalData) != 0)
+    return false;
+  for (const auto& [path, stamp] : seenFiles_)
+    if (!stamp || StampOf(path) != stamp) return false;
+  return ListUnchanged(Progs, TermListFile()) && ListUnchanged(Months, TermFile("month.fr2")) &&
+         ListUnchanged(Macros, TermFile("macro.fr2")) && ListUnchanged(Teachers, TermFile("teacher.fr2")) &&
+         ListUnchanged(Holidays, TermFile("holiday.fr2"));
+}
+
 void TIOObj::OpenTerm(int today) {
+  seenFiles_.clear();
+  seenOptions_.reset();
+  seenGlobal_.reset();
+  lostAtLoad_ = MappedPagesLost();
   LoadNotes.clear();
   PendingHistory.clear();  // what was not saved is gone with the lists it described
   loadDay_ = today;
@@ -318,6 +386,10 @@ void TIOObj::OpenTerm(int today) {
   }
   loadFailed_ = false;
   loadError_.clear();
+  seenOptions_ = std::make_unique<OptionRecord>(Options);
+  seenGlobal_ = std::make_unique<GlobalRecord>(GlobalData);
+  seenProgNo_ = CurrentProgNo;
+  seenFolder_ = TermFolder;
 }
 
 void TIOObj::LoadTermList(int today) {
@@ -451,29 +523,35 @@ void TIOObj::LoadGlobal() {
 void TIOObj::SaveFirstRecord(const fs::path& path, const void* record, size_t size) {
   RequireWholeTerm();
   WriteFileAtomic(path, FirstRecordBytes(path, record, size));
+  NoteSingleWritten(path);
 }
 
 void TIOObj::SaveOptions() { SaveFirstRecord(TermFile("option.fr2"), &Options, sizeof Options); }
 void TIOObj::SaveGlobal() { SaveFirstRecord(GlobalFile, &GlobalData, sizeof GlobalData); }
 void TIOObj::SaveProgs() {
   RequireWholeTerm();
-  SaveListFile(Progs, DataRoot / "prog.fr2");
+  WriteFileAtomic(DataRoot / "prog.fr2", ListWriter(Progs), [this](const fs::path&) { RequireWholeTerm(); });
+  NoteListWritten(Progs, DataRoot / "prog.fr2");
 }
 void TIOObj::SaveMonths() {
   RequireWholeTerm();
-  SaveListFile(Months, TermFile("month.fr2"));
+  WriteFileAtomic(TermFile("month.fr2"), ListWriter(Months), [this](const fs::path&) { RequireWholeTerm(); });
+  NoteListWritten(Months, TermFile("month.fr2"));
 }
 void TIOObj::SaveTeachers() {
   RequireWholeTerm();
-  SaveListFile(Teachers, TermFile("teacher.fr2"));
+  WriteFileAtomic(TermFile("teacher.fr2"), ListWriter(Teachers), [this](const fs::path&) { RequireWholeTerm(); });
+  NoteListWritten(Teachers, TermFile("teacher.fr2"));
 }
 void TIOObj::SaveHolidays() {
   RequireWholeTerm();
-  SaveListFile(Holidays, TermFile("holiday.fr2"));
+  WriteFileAtomic(TermFile("holiday.fr2"), ListWriter(Holidays), [this](const fs::path&) { RequireWholeTerm(); });
+  NoteListWritten(Holidays, TermFile("holiday.fr2"));
 }
 void TIOObj::SaveMacros() {
   RequireWholeTerm();
-  SaveListFile(Macros, TermFile("macro.fr2"));
+  WriteFileAtomic(TermFile("macro.fr2"), ListWriter(Macros), [this](const fs::path&) { RequireWholeTerm(); });
+  NoteListWritten(Macros, TermFile("macro.fr2"));
 }
 
 void TIOObj::SaveAll() {
@@ -487,8 +565,16 @@ void TIOObj::SaveAll() {
   commit.Add(TermFile("holiday.fr2"), ListWriter(Holidays));
   commit.Add(GlobalFile, FirstRecordBytes(GlobalFile, &GlobalData, sizeof GlobalData));
   const std::string note = AddHistoryToCommit(commit, HistoryFile(), PendingHistory, loadDay_ ? loadDay_ : TodayDate());
+  RequireWholeTerm();  // no page was lost while the new files were written
   commit.Commit();
   PendingHistory.clear();
+  NoteListWritten(Progs, DataRoot / "prog.fr2");
+  NoteSingleWritten(TermFile("option.fr2"));
+  NoteListWritten(Months, TermFile("month.fr2"));
+  NoteListWritten(Teachers, TermFile("teacher.fr2"));
+  NoteListWritten(Macros, TermFile("macro.fr2"));
+  NoteListWritten(Holidays, TermFile("holiday.fr2"));
+  NoteSingleWritten(GlobalFile);
   if (!note.empty()) LoadNotes.push_back(note);
 }
 

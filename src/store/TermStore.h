@@ -2,6 +2,7 @@
 // The data store of the open term: the five lists, the option and global records,
 // the folders and the state every part of the program shares.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,6 +91,12 @@ class TIOObj {
   // RequireWholeTerm, and throws IoError naming the damaged files when there were any.
   void RequireUndamagedTerm() const;
 
+  // The term in memory is the one on disk: every file OpenTerm reads is as this object last
+  // read or wrote it, and nothing of it was changed in memory since (no record's page
+  // written, no record added, taken out or moved, the option and global records as read,
+  // no history waiting). An activation of the window then need not read the term again.
+  bool TermUnchanged() const;
+
   // At start and before a command that writes: interrupted saves under <drive>/Ordema are
   // finished or undone, the program's leftover temporary files and the scratch folder's
   // files are removed. Returns lines for the log.
@@ -125,7 +132,23 @@ class TIOObj {
   bool Writes() const { return Mode != OpenMode::ReadOnly; }
   // A command's run reads the lists once and touches few of their pages, so they stay in the
   // files' pages (copy-on-write); the window reloads on every activation and keeps its memory.
-  bool MapsRecords() const { return Mode != OpenMode::Create; }
+  // Every process maps its lists copy-on-write: the window too, under the guard of
+  // GuardMappedPages, so that its memory is the files' pages and an activation can see
+  // whether anything changed (TermUnchanged).
+  bool MapsRecords() const { return true; }
+  // What TermUnchanged compares with: the files as last read or written by this object.
+  void NoteFile(const fs::path& path, const std::optional<FileStamp>& stamp);
+  template <typename T>
+  void NoteListWritten(RecordList<T>& list, const fs::path& path);
+  void NoteSingleWritten(const fs::path& path);
+  template <typename T>
+  bool ListUnchanged(const RecordList<T>& list, const fs::path& path) const;
+  std::vector<std::pair<fs::path, std::optional<FileStamp>>> seenFiles_;
+  std::unique_ptr<OptionRecord> seenOptions_;
+  std::unique_ptr<GlobalRecord> seenGlobal_;
+  int seenProgNo_ = 0;
+  fs::path seenFolder_;
+  unsigned long lostAtLoad_ = 0;
   std::vector<std::string> damaged_;
   bool loadFailed_ = false;
   int loadDay_ = 0;
