@@ -1,5 +1,6 @@
 // The window's start and its activation on a generated school, as the user meets them.
 //   window_bench --drive DIR [--runs N]   (DIR made by gen_term; run under Xvfb)
+//   window_bench --bare [--hold]           the bare window alone (--hold: it stays)
 // Start: paired runs of three whole processes, medians of wall time and resident memory:
 // a bare Qt window of the window's size shown and painted (this binary with --bare), a cat
 // of the term's files, and dersova itself up to its term loaded and its window painted
@@ -56,6 +57,7 @@ int Bare(int argc, char** argv) {
   (void)w.grab();
   std::printf("%ld\n", ResidentKilobytes());
   std::fflush(stdout);
+  if (argc > 2 && std::strcmp(argv[2], "--hold") == 0) ::pause();  // to look at its /proc/PID/smaps
   std::_Exit(0);
 }
 

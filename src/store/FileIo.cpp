@@ -422,6 +422,23 @@ bool RemapOver(RecordMapping& mapping, const fs::path& path) {
   return true;
 }
 
+void ReleaseCleanPages(const RecordMapping& mapping) {
+  if (!mapping.base) return;
+  const auto written = WrittenPages(mapping.base, mapping.Length());
+  if (!written) return;
+  const size_t page = PageSize();
+  for (size_t i = 0; i < written->size();) {
+    if ((*written)[i]) {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < written->size() && !(*written)[j]) ++j;
+    ::madvise(mapping.base + i * page, std::min(j * page, mapping.Length()) - i * page, MADV_DONTNEED);
+    i = j;
+  }
+}
+
 void GuardMappedPages() {
   struct sigaction bus {};
   bus.sa_sigaction = OnMappedPageBus;

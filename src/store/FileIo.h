@@ -91,6 +91,12 @@ bool MapRecords(const fs::path& path, size_t recordSize, RecordMapping& mapping,
 // changes nothing) when the file does not fit.
 bool RemapOver(RecordMapping& mapping, const fs::path& path);
 
+// Lets go of the mapping's pages this process has not written: they stay in the page cache
+// and come back from the file when next touched. A read maps the pages around it too (the
+// kernel's fault-around), so a load that reads one field of every record would otherwise
+// hold a sixteenth of the file. Pages written, or all when WrittenPages cannot tell, stay.
+void ReleaseCleanPages(const RecordMapping& mapping);
+
 // In a process that cannot stop on SIGBUS (the window): a page of a mapping MapRecords made
 // that can no longer be read becomes a zero page and is counted, instead of ending the
 // process. Other SIGBUS stay fatal.

@@ -166,6 +166,8 @@ void TIOObj::LoadListFile(RecordList<T>& list, const fs::path& path, bool record
   }
   list.DropSpares();
   list.RebuildIndex();
+  // The window stays open for hours: what the index read need not stay in its memory.
+  if (Mode == OpenMode::Create && list.FileMapping()) ReleaseCleanPages(*list.FileMapping());
   if (!opened) {
     if (Writes()) {
       WriteFileAtomic(path, std::string_view());  // a missing list file is created empty
