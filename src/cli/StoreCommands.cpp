@@ -34,7 +34,7 @@ int Info(TIOObj& io, const Args& args, std::ostream& out) {
 int Resave(TIOObj& io, const Args& args, std::ostream&) {
   if (!ParseArgs(args, 0, 0, {}, {}).ok) return UsageOf("resave");
   io.OpenTerm();
-  io.SaveAll();
+  io.RewriteAll();
   return 0;
 }
 

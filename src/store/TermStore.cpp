@@ -81,6 +81,96 @@ void SaveListFile(const RecordList<T>& list, const fs::path& path) {
   WriteFileAtomic(path, ListWriter(list));
 }
 
+// The ranges in which a mapped list differs from its file, when the file can be patched in
+// place instead of rewritten: the list holds the file's records at their places, the file is
+// the one mapped (or last saved) by this process, with no second name (a damaged file kept
+// aside shares its data), and the kernel says which pages were written. Only records with a
+// written page can differ; they are compared with the file. nullopt: rewrite the file.
+// Patching is safe only because every process of the program that writes holds the data
+// root's exclusive lock, and readers a shared one: no other process maps the file while its
+// bytes change under the same name (a rename leaves a mapping its old pages).
+template <typename T>
+std::optional<std::vector<TermCommit::Range>> ChangedRanges(const RecordList<T>& list, const fs::path& path) {
+  const RecordMapping* m = list.FileMapping();
+  if (!m || !list.InFileOrder()) return std::nullopt;
+  std::error_code ec;
+  const auto stamp = StampOf(path);
+  if (!stamp || *stamp != m->stamp || stamp->links != 1 || !fs::is_regular_file(fs::symlink_status(path, ec)))
+    return std::nullopt;
+  const auto written = WrittenPages(m->base, m->Length());
+  if (!written) return std::nullopt;
+  const size_t page = PageSize(), rs = m->recordSize;
+  const int fd = OpenRegularForReading(path);
+  if (fd < 0) return std::nullopt;
+  std::vector<TermCommit::Range> ranges;
+  size_t patched = 0;
+  std::string file(rs, '\0');
+  try {
+    for (size_t i = 0; i < m->count; ++i) {
+      const size_t first = i * rs / page, last = ((i + 1) * rs - 1) / page;
+      bool touched = false;
+      for (size_t p = first; p <= last && !touched; ++p) touched = (*written)[p];
+      if (!touched) continue;
+      if (ReadSome(fd, file.data(), rs, path, static_cast<long long>(i * rs)) != rs) {
+        ::close(fd);
+        return std::nullopt;
+      }
+      const char* mem = m->base + i * rs;
+      // Runs of differing bytes, joined across short equal gaps so the ranges stay few.
+      constexpr size_t kJoin = 64;
+      for (size_t at = 0; at < rs;) {
+        if (mem[at] == file[at]) {
+          ++at;
+          continue;
+        }
+        size_t end = at + 1, same = 0;
+        for (size_t k = end; k < rs && same < kJoin; ++k) {
+          if (mem[k] == file[k]) {
+            ++same;
+          } else {
+            same = 0;
+            end = k + 1;
+          }
+        }
+        ranges.push_back({static_cast<long long>(i * rs + at), file.substr(at, end - at), std::string(mem + at, end - at)});
+        patched += end - at;
+        at = end;
+      }
+      // Much of the file changed: the patch writes its bytes three times (old and new into the
+      // patch, new into the file) and holds them in memory; a rewrite is then cheaper.
+      if (patched > m->Length() / 8) {
+        ::close(fd);
+        return std::nullopt;
+      }
+    }
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+  return ranges;
+}
+
+// Puts a list file into the commit: its changed ranges in place when it can be patched
+// (none when nothing changed), else the whole file.
+template <typename T>
+void AddList(TermCommit& commit, const RecordList<T>& list, const fs::path& path, bool whole) {
+  if (!whole)
+    if (const auto ranges = ChangedRanges(list, path)) {
+      if (!ranges->empty()) commit.Patch(path, list.FileMapping()->stamp, *ranges);
+      return;
+    }
+  commit.Add(path, ListWriter(list));
+}
+
+// After a save: a list that still holds its file's records at their places maps the file as
+// saved, so its pages are the file's again (unwritten) and the next save compares only what
+// changes from now on.
+template <typename T>
+void MapAgain(RecordList<T>& list, const fs::path& path) {
+  if (RecordMapping* m = list.FileMapping(); m && list.InFileOrder()) RemapOver(*m, path);
+}
+
 // Reads the first record of a single-record file. Returns the file's size (-1 when
 // missing); the record is taken only when the file holds at least one whole record.
 long long LoadFirstRecord(const fs::path& path, void* record, size_t size) {
@@ -99,11 +189,19 @@ long long LoadFirstRecord(const fs::path& path, void* record, size_t size) {
 
 // The bytes SaveOptions/SaveGlobal write: the record over the file's first bytes, the
 // rest of the file kept.
-std::string FirstRecordBytes(const fs::path& path, const void* record, size_t size) {
+std::string FirstRecordBytes(const fs::path& path, const void* record, size_t size, bool* same = nullptr) {
   std::string old = ReadWholeFile(path);
+  if (same) *same = old.size() >= size && std::memcmp(old.data(), record, size) == 0;
   if (old.size() < size) old.resize(size);
   std::memcpy(old.data(), record, size);
   return old;
+}
+
+// A single-record file goes into the commit only when its record changed (or for a whole save).
+void AddFirstRecord(TermCommit& commit, const fs::path& path, const void* record, size_t size, bool whole) {
+  bool same = false;
+  std::string bytes = FirstRecordBytes(path, record, size, &same);
+  if (whole || !same) commit.Add(path, bytes);
 }
 
 bool ValidEduYear(int year) { return InTermYearRange(year); }
@@ -455,41 +553,51 @@ void TIOObj::SaveFirstRecord(const fs::path& path, const void* record, size_t si
 
 void TIOObj::SaveOptions() { SaveFirstRecord(TermFile("option.fr2"), &Options, sizeof Options); }
 void TIOObj::SaveGlobal() { SaveFirstRecord(GlobalFile, &GlobalData, sizeof GlobalData); }
-void TIOObj::SaveProgs() {
+// One list file: patched in place (a commit of its own) when only some records changed,
+// else written anew and renamed into place.
+template <typename T>
+void TIOObj::SaveList(RecordList<T>& list, const fs::path& path) {
   RequireWholeTerm();
-  SaveListFile(Progs, DataRoot / "prog.fr2");
-}
-void TIOObj::SaveMonths() {
-  RequireWholeTerm();
-  SaveListFile(Months, TermFile("month.fr2"));
-}
-void TIOObj::SaveTeachers() {
-  RequireWholeTerm();
-  SaveListFile(Teachers, TermFile("teacher.fr2"));
-}
-void TIOObj::SaveHolidays() {
-  RequireWholeTerm();
-  SaveListFile(Holidays, TermFile("holiday.fr2"));
-}
-void TIOObj::SaveMacros() {
-  RequireWholeTerm();
-  SaveListFile(Macros, TermFile("macro.fr2"));
+  if (const auto ranges = ChangedRanges(list, path)) {
+    if (!ranges->empty()) {
+      TermCommit commit(DriveRoot / "Ordema");
+      commit.Patch(path, list.FileMapping()->stamp, *ranges);
+      commit.Commit();
+    }
+  } else {
+    SaveListFile(list, path);
+  }
+  MapAgain(list, path);
 }
 
-void TIOObj::SaveAll() {
+void TIOObj::SaveProgs() { SaveList(Progs, DataRoot / "prog.fr2"); }
+void TIOObj::SaveMonths() { SaveList(Months, TermFile("month.fr2")); }
+void TIOObj::SaveTeachers() { SaveList(Teachers, TermFile("teacher.fr2")); }
+void TIOObj::SaveHolidays() { SaveList(Holidays, TermFile("holiday.fr2")); }
+void TIOObj::SaveMacros() { SaveList(Macros, TermFile("macro.fr2")); }
+
+void TIOObj::SaveAll() { SaveTerm(false); }
+void TIOObj::RewriteAll() { SaveTerm(true); }
+
+void TIOObj::SaveTerm(bool whole) {
   RequireWholeTerm();
   TermCommit commit(DriveRoot / "Ordema");
-  commit.Add(DataRoot / "prog.fr2", ListWriter(Progs));
-  commit.Add(TermFile("option.fr2"), FirstRecordBytes(TermFile("option.fr2"), &Options, sizeof Options));
-  commit.Add(TermFile("month.fr2"), ListWriter(Months));
-  commit.Add(TermFile("teacher.fr2"), ListWriter(Teachers));
-  commit.Add(TermFile("macro.fr2"), ListWriter(Macros));
-  commit.Add(TermFile("holiday.fr2"), ListWriter(Holidays));
-  commit.Add(GlobalFile, FirstRecordBytes(GlobalFile, &GlobalData, sizeof GlobalData));
+  AddList(commit, Progs, DataRoot / "prog.fr2", whole);
+  AddFirstRecord(commit, TermFile("option.fr2"), &Options, sizeof Options, whole);
+  AddList(commit, Months, TermFile("month.fr2"), whole);
+  AddList(commit, Teachers, TermFile("teacher.fr2"), whole);
+  AddList(commit, Macros, TermFile("macro.fr2"), whole);
+  AddList(commit, Holidays, TermFile("holiday.fr2"), whole);
+  AddFirstRecord(commit, GlobalFile, &GlobalData, sizeof GlobalData, whole);
   const std::string note = AddHistoryToCommit(commit, HistoryFile(), PendingHistory, loadDay_ ? loadDay_ : TodayDate());
   commit.Commit();
   PendingHistory.clear();
   if (!note.empty()) LoadNotes.push_back(note);
+  MapAgain(Progs, DataRoot / "prog.fr2");
+  MapAgain(Months, TermFile("month.fr2"));
+  MapAgain(Teachers, TermFile("teacher.fr2"));
+  MapAgain(Macros, TermFile("macro.fr2"));
+  MapAgain(Holidays, TermFile("holiday.fr2"));
 }
 
 }  // namespace dersova
