@@ -39,7 +39,7 @@ int Resave(TIOObj& io, const Args& args, std::ostream&) {
 }
 
 const Registrar kInfo({"info", "", "açık dönemin özetini JSON olarak yazar", false, Info});
-const Registrar kResave({"resave", "", "açık dönemi okuyup yeniden kaydeder", true, Resave});
+const Registrar kResave({"resave", "", "açık dönemi okuyup bütün dosyalarını yeniden yazar", true, Resave});
 
 }  // namespace
 
