@@ -116,9 +116,14 @@ std::optional<std::vector<TermCommit::Range>> ChangedRanges(const RecordList<T>&
         return std::nullopt;
       }
       const char* mem = m->base + i * rs;
+      if (std::memcmp(mem, file.data(), rs) == 0) continue;  // written with the same bytes
       // Runs of differing bytes, joined across short equal gaps so the ranges stay few.
       constexpr size_t kJoin = 64;
       for (size_t at = 0; at < rs;) {
+        if (at % kJoin == 0 && rs - at >= kJoin && std::memcmp(mem + at, file.data() + at, kJoin) == 0) {
+          at += kJoin;
+          continue;
+        }
         if (mem[at] == file[at]) {
           ++at;
           continue;
