@@ -1,16 +1,19 @@
 #include "store/TermStore.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <thread>
 
 #include "store/Calendar.h"
 #include "store/FileIo.h"
@@ -86,17 +89,34 @@ void SaveListFile(const RecordList<T>& list, const fs::path& path) {
 // the one mapped (or last saved) by this process, with no second name (a damaged file kept
 // aside shares its data), and the kernel says which pages were written. Only records with a
 // written page can differ; they are compared with the file. nullopt: rewrite the file.
-// Patching is safe only because every process of the program that writes holds the data
-// root's exclusive lock, and readers a shared one: no other process maps the file while its
-// bytes change under the same name (a rename leaves a mapping its old pages).
+// Bytes changed under the same name would show in another process's mapping of the file
+// (a rename leaves it the old pages), so a file is patched only while no other process of the
+// program can have it mapped: writers hold the data root's lock exclusively, and a reading
+// command, which may read beside the window unlocked, holds a shared flock on every list file
+// it maps (ReaderHold); the writer patches only when it gets the file's flock exclusively at
+// once (held in *hold until the commit is done), else it rewrites the file as ever.
 template <typename T>
-std::optional<std::vector<TermCommit::Range>> ChangedRanges(const RecordList<T>& list, const fs::path& path) {
+std::optional<std::vector<TermCommit::Range>> ChangedRanges(const RecordList<T>& list, const fs::path& path,
+                                                            std::shared_ptr<void>* hold) {
   const RecordMapping* m = list.FileMapping();
   if (!m || !list.InFileOrder()) return std::nullopt;
   std::error_code ec;
   const auto stamp = StampOf(path);
   if (!stamp || *stamp != m->stamp || stamp->links != 1 || !fs::is_regular_file(fs::symlink_status(path, ec)))
     return std::nullopt;
+  {
+    // Opened for writing: on a network share an exclusive flock needs it.
+    const int lockFd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (lockFd < 0) return std::nullopt;
+    *hold = std::shared_ptr<void>(new int(lockFd), [](int* p) {
+      ::close(*p);
+      delete p;
+    });
+    struct stat st {};
+    if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0 || ::fstat(lockFd, &st) != 0 ||
+        static_cast<unsigned long long>(st.st_ino) != m->stamp.ino)
+      return std::nullopt;
+  }
   const auto written = WrittenPages(m->base, m->Length());
   if (!written) return std::nullopt;
   const size_t page = PageSize(), rs = m->recordSize;
@@ -159,9 +179,11 @@ std::optional<std::vector<TermCommit::Range>> ChangedRanges(const RecordList<T>&
 // Puts a list file into the commit: its changed ranges in place when it can be patched
 // (none when nothing changed), else the whole file.
 template <typename T>
-void AddList(TermCommit& commit, const RecordList<T>& list, const fs::path& path, bool whole) {
+void AddList(TermCommit& commit, const RecordList<T>& list, const fs::path& path, bool whole,
+             std::vector<std::shared_ptr<void>>& holds) {
+  holds.emplace_back();
   if (!whole)
-    if (const auto ranges = ChangedRanges(list, path)) {
+    if (const auto ranges = ChangedRanges(list, path, &holds.back())) {
       if (!ranges->empty()) commit.Patch(path, list.FileMapping()->stamp, *ranges);
       return;
     }
@@ -242,6 +264,32 @@ std::vector<int> YearFoldersWithData(const fs::path& dataRoot) {
 // is damage: the whole file is kept aside and written back with its complete records
 // (ReadOnly: reported, the file left as it is). Without records (ReadOnly only) the file is
 // checked as above and the list left empty.
+namespace {
+
+// A reading command's shared flock on a list file it maps, for as long as the list holds the
+// mapping: a writer then rewrites the file instead of patching it under the mapping. A lock
+// held elsewhere longer than a save takes (not the program's) is not waited for beyond a few
+// seconds: the file is then read unlocked, as readers beside the window always could.
+// Returns the holder (empty when the file cannot be opened or locked) and its inode.
+std::shared_ptr<void> ReaderHold(const fs::path& path, unsigned long long* ino) {
+  const int fd = OpenRegularForReading(path);
+  if (fd < 0) return {};
+  std::shared_ptr<void> hold(new int(fd), [](int* p) {
+    ::close(*p);
+    delete p;
+  });
+  for (int tries = 0; ::flock(fd, LOCK_SH | LOCK_NB) != 0; ++tries) {
+    if (errno != EWOULDBLOCK || tries >= 500) return {};
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return {};
+  *ino = static_cast<unsigned long long>(st.st_ino);
+  return hold;
+}
+
+}  // namespace
+
 template <typename T>
 void TIOObj::LoadListFile(RecordList<T>& list, const fs::path& path, bool records) {
   list.Clear();
@@ -254,8 +302,12 @@ void TIOObj::LoadListFile(RecordList<T>& list, const fs::path& path, bool record
     opened = size >= 0;
   } else if (MapsRecords()) {
     RecordMapping mapping;
+    unsigned long long heldIno = 0;
+    std::shared_ptr<void> hold = Writes() ? nullptr : ReaderHold(path, &heldIno);
     opened = MapRecords(path, sizeof(T), mapping, [&](void* r) { list.AppendMapped(static_cast<T*>(r)); });
     if (mapping.base) list.KeepFileMapping(std::move(mapping));
+    // Held on the file that was mapped (not one renamed into place in between).
+    if (hold && list.FileMapping() && list.FileMapping()->stamp.ino == heldIno) list.KeepMapping(std::move(hold));
   } else {
     typename RecordList<T>::Ptr pending;
     opened = ReadRecords(
@@ -563,7 +615,8 @@ void TIOObj::SaveGlobal() { SaveFirstRecord(GlobalFile, &GlobalData, sizeof Glob
 template <typename T>
 void TIOObj::SaveList(RecordList<T>& list, const fs::path& path) {
   RequireWholeTerm();
-  if (const auto ranges = ChangedRanges(list, path)) {
+  std::shared_ptr<void> hold;
+  if (const auto ranges = ChangedRanges(list, path, &hold)) {
     if (!ranges->empty()) {
       TermCommit commit(DriveRoot / "Ordema");
       commit.Patch(path, list.FileMapping()->stamp, *ranges);
@@ -587,12 +640,13 @@ void TIOObj::RewriteAll() { SaveTerm(true); }
 void TIOObj::SaveTerm(bool whole) {
   RequireWholeTerm();
   TermCommit commit(DriveRoot / "Ordema");
-  AddList(commit, Progs, DataRoot / "prog.fr2", whole);
+  std::vector<std::shared_ptr<void>> holds;  // the patched files' flocks, until the commit is done
+  AddList(commit, Progs, DataRoot / "prog.fr2", whole, holds);
   AddFirstRecord(commit, TermFile("option.fr2"), &Options, sizeof Options, whole);
-  AddList(commit, Months, TermFile("month.fr2"), whole);
-  AddList(commit, Teachers, TermFile("teacher.fr2"), whole);
-  AddList(commit, Macros, TermFile("macro.fr2"), whole);
-  AddList(commit, Holidays, TermFile("holiday.fr2"), whole);
+  AddList(commit, Months, TermFile("month.fr2"), whole, holds);
+  AddList(commit, Teachers, TermFile("teacher.fr2"), whole, holds);
+  AddList(commit, Macros, TermFile("macro.fr2"), whole, holds);
+  AddList(commit, Holidays, TermFile("holiday.fr2"), whole, holds);
   AddFirstRecord(commit, GlobalFile, &GlobalData, sizeof GlobalData, whole);
   const std::string note = AddHistoryToCommit(commit, HistoryFile(), PendingHistory, loadDay_ ? loadDay_ : TodayDate());
   commit.Commit();

@@ -165,3 +165,26 @@ TEST(InPlaceSave, AHardLinkedFileIsRewrittenAndItsOtherNameKeepsTheOldBytes) {
   EXPECT_EQ(ReadWholeFile(aside), old);
   EXPECT_EQ(ReadWholeFile(t.file), t.Expected());
 }
+
+// A reading command may read beside the window unlocked: while it has the file mapped, a
+// save rewrites the file instead of changing the bytes under its mapping.
+TEST(InPlaceSave, AReaderMappingTheFileGetsARewriteNotAPatch) {
+  MappedTerm t;
+  const std::string old = ReadWholeFile(t.file);
+  auto reader = std::make_unique<TIOObj>(t.dir.path());
+  reader->Mode = OpenMode::ReadOnly;
+  reader->OpenTerm(MakeDate(2024, 10, 1));
+  const auto ino = StampOf(t.file)->ino;
+  t.T(3).Name.Set("YENİ");
+  EXPECT_EQ(t.SaveCountingPatches([&] { t.io->SaveAll(); }), 0);
+  EXPECT_NE(StampOf(t.file)->ino, ino);
+  EXPECT_EQ(ReadWholeFile(t.file), t.Expected());
+  // The reader still sees the term as it was when it read it.
+  std::string seen;
+  for (const auto& p : reader->Teachers) seen.append(reinterpret_cast<const char*>(p.get()), sizeof(TeacherType));
+  EXPECT_TRUE(seen == old) << "the reader's records changed under it";
+  reader.reset();
+  t.T(4).Name.Set("YENİ");
+  EXPECT_EQ(t.SaveCountingPatches([&] { t.io->SaveAll(); }), 1);
+  EXPECT_EQ(ReadWholeFile(t.file), t.Expected());
+}
