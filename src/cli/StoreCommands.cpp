@@ -34,12 +34,12 @@ int Info(TIOObj& io, const Args& args, std::ostream& out) {
 int Resave(TIOObj& io, const Args& args, std::ostream&) {
   if (!ParseArgs(args, 0, 0, {}, {}).ok) return UsageOf("resave");
   io.OpenTerm();
-  io.SaveAll();
+  io.RewriteAll();
   return 0;
 }
 
 const Registrar kInfo({"info", "", "açık dönemin özetini JSON olarak yazar", false, Info});
-const Registrar kResave({"resave", "", "açık dönemi okuyup yeniden kaydeder", true, Resave});
+const Registrar kResave({"resave", "", "açık dönemi okuyup bütün dosyalarını yeniden yazar", true, Resave});
 
 }  // namespace
 

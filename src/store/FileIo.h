@@ -70,6 +70,10 @@ struct RecordMapping {
   size_t count = 0;
   size_t recordSize = 0;
   FileStamp stamp;
+  // The process's shared flock on the mapped file (a descriptor of it), while it maps it: no
+  // other process of the program patches the file in place meanwhile. -1: none.
+  std::shared_ptr<void> hold;
+  int holdFd = -1;
   size_t Length() const { return count * recordSize; }
 };
 

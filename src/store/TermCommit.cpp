@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -64,6 +65,7 @@ struct JournalEntry {
   long long size = 0;
   bool append = false;  // the temporary file's bytes go after the first `base` bytes of target
   long long base = 0;
+  bool patch = false;  // the temporary file holds ranges written in place; base is target's size
 };
 
 // Cuts target to base bytes and appends the temporary file's bytes, flushed.
@@ -94,14 +96,123 @@ bool UndoAppend(const fs::path& target, long long base) {
   return ok;
 }
 
+// The temporary file of a patch: a header, then per range its offset, length, old and new
+// bytes, then a check sum of all of it. Read back whole and checked before a byte of it is
+// written into the target, so a torn or foreign file is never applied.
+constexpr char kPatchMagic[16] = "DERSOVA-PATCH 1";
+
+void PutU64(std::string& out, unsigned long long v) {
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+
+unsigned long long GetU64(const char* p) {
+  unsigned long long v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
+  return v;
+}
+
+unsigned long long CheckSum(std::string_view bytes) {
+  unsigned long long h = 1469598103934665603ULL;  // FNV-1a
+  for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+  return h;
+}
+
+std::string PatchBytes(long long fileSize, const std::vector<TermCommit::Range>& ranges) {
+  size_t total = sizeof kPatchMagic + 24;
+  for (const auto& r : ranges) total += 16 + r.before.size() + r.after.size();
+  std::string out;
+  out.reserve(total);
+  out.append(kPatchMagic, sizeof kPatchMagic);
+  PutU64(out, static_cast<unsigned long long>(fileSize));
+  PutU64(out, ranges.size());
+  for (const auto& r : ranges) {
+    PutU64(out, static_cast<unsigned long long>(r.offset));
+    PutU64(out, r.after.size());
+    out += r.before;
+    out += r.after;
+  }
+  PutU64(out, CheckSum(out));
+  return out;
+}
+
+struct ParsedPatch {
+  std::string bytes;
+  long long fileSize = 0;
+  struct Range {
+    long long offset;
+    size_t at, length;  // before at bytes[at], after at bytes[at + length]
+  };
+  std::vector<Range> ranges;
+};
+
+// Reads a patch's temporary file; false when it is not whole (size, form, check sum).
+bool ReadPatch(const fs::path& temp, long long size, ParsedPatch& p) {
+  try {
+    p.bytes = ReadWholeFile(temp);
+  } catch (const IoError&) {
+    return false;
+  }
+  const std::string& b = p.bytes;
+  if (static_cast<long long>(b.size()) != size || b.size() < sizeof kPatchMagic + 24 ||
+      b.compare(0, sizeof kPatchMagic, std::string_view(kPatchMagic, sizeof kPatchMagic)) != 0 ||
+      GetU64(b.data() + b.size() - 8) != CheckSum(std::string_view(b).substr(0, b.size() - 8)))
+    return false;
+  size_t at = sizeof kPatchMagic;
+  p.fileSize = static_cast<long long>(GetU64(b.data() + at));
+  const unsigned long long count = GetU64(b.data() + at + 8);
+  at += 16;
+  const size_t end = b.size() - 8;
+  for (unsigned long long i = 0; i < count; ++i) {
+    if (end - at < 16) return false;
+    const unsigned long long offset = GetU64(b.data() + at), length = GetU64(b.data() + at + 8);
+    at += 16;
+    if (length > (end - at) / 2 || offset > static_cast<unsigned long long>(p.fileSize) ||
+        length > static_cast<unsigned long long>(p.fileSize) - offset)
+      return false;
+    p.ranges.push_back({static_cast<long long>(offset), at, static_cast<size_t>(length)});
+    at += 2 * length;
+  }
+  return at == end;
+}
+
+// Writes a patch's new bytes (forward) or its old ones (back) into target and flushes it.
+// Either may be done any number of times, after any part of the other.
+void ApplyPatch(const fs::path& target, const fs::path& temp, long long size, bool forward, bool faultPoints) {
+  ParsedPatch p;
+  if (!ReadPatch(temp, size, p)) throw IoError("Kayıt yaması okunamadı: " + temp.string());
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) throw MakeIoError("Dosya yerinde güncellenemedi", target.string(), errno);
+  try {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw MakeIoError("Dosya yerinde güncellenemedi", target.string(), errno);
+    if (!S_ISREG(st.st_mode) || st.st_size != p.fileSize)
+      throw IoError("Dosya kayıt sırasında değişti: " + target.string());
+    for (const auto& r : p.ranges) {
+      const char* data = p.bytes.data() + r.at + (forward ? r.length : 0);
+      for (size_t done = 0; done < r.length;) {
+        const ssize_t n = ::pwrite(fd, data + done, r.length - done, static_cast<off_t>(r.offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw MakeIoError("Dosya yerinde güncellenemedi", target.string(), n < 0 ? errno : EIO);
+        done += static_cast<size_t>(n);
+      }
+      if (faultPoints) WriteFaultPoint("patch", target);
+    }
+    if (::fsync(fd) != 0) throw MakeIoError("Dosya diske yazılamadı", target.string(), errno);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+}
+
 // The journal: a header, one tab-separated line per file, an end mark. Written through an
 // atomic rename, so it is either whole or absent; anything else is refused.
 std::string FormatJournal(const fs::path& root, const std::vector<JournalEntry>& entries) {
   std::ostringstream out;
   out << kJournalMagic << "\n" << entries.size() << "\n";
   for (const auto& e : entries)
-    if (e.append)
-      out << "A\t" << e.size << "\t" << RelativeTo(root, e.target).string() << "\t"
+    if (e.append || e.patch)
+      out << (e.patch ? "P\t" : "A\t") << e.size << "\t" << RelativeTo(root, e.target).string() << "\t"
           << RelativeTo(root, e.temp).string() << "\t" << e.base << "\n";
     else
       out << (e.existed ? 1 : 0) << "\t" << e.size << "\t" << RelativeTo(root, e.target).string() << "\t"
@@ -137,11 +248,12 @@ bool ParseJournal(const fs::path& root, const std::string& text, std::vector<Jou
     for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
       f.push_back(line.substr(start, tab - start));
     f.push_back(line.substr(start));
-    if (f.size() != 5 || (f[0] != "0" && f[0] != "1" && f[0] != "A")) return false;
+    if (f.size() != 5 || (f[0] != "0" && f[0] != "1" && f[0] != "A" && f[0] != "P")) return false;
     JournalEntry e;
     e.existed = f[0] == "1";
-    if (f[0] == "A") {
-      e.append = true;
+    if (f[0] == "A" || f[0] == "P") {
+      e.append = f[0] == "A";
+      e.patch = f[0] == "P";
       try {
         e.size = std::stoll(f[1]);
         e.base = std::stoll(f[4]);
@@ -188,18 +300,31 @@ RecoveryNote RecoverJournal(const fs::path& journal) {
     note.text = "Okunamayan kayıt günlüğü kenara alındı: " + aside.string();
     return note;
   }
-  bool whole = true;
+  bool whole = true, patchesReadable = true;
   for (const auto& e : entries) {
     const long long temp = RegularSize(e.temp);
-    if (e.append)
+    if (e.patch) {
+      ParsedPatch p;
+      patchesReadable = patchesReadable && ReadPatch(e.temp, e.size, p);
+    } else if (e.append)
       whole = whole && temp == e.size;  // its bytes stay in the temporary file until the commit is done
     else
       whole = whole && (temp >= 0 ? temp == e.size : RegularSize(e.target) == e.size);
   }
+  whole = whole && patchesReadable;
+  // A patched file's old bytes are only in its patch: without it the commit can go neither
+  // way, and nothing is touched (the journal stays).
+  if (!whole && !patchesReadable)
+    throw IoError("Yarıda kalan kayıt geri alınamadı: yerinde güncellenen bir dosyanın yaması okunamıyor (" +
+                  journal.string() + ")");
   std::set<fs::path> folders;
   for (const auto& e : entries) folders.insert(e.target.parent_path());
   for (const auto& e : entries) {
     const bool tempThere = RegularSize(e.temp) >= 0;
+    if (e.patch) {
+      ApplyPatch(e.target, e.temp, e.size, whole, false);
+      continue;
+    }
     if (e.append) {
       if (whole)
         AppendFromTemp(e.target, e.temp, e.base);
@@ -225,7 +350,7 @@ RecoveryNote RecoverJournal(const fs::path& journal) {
   SyncFolder(root);
   for (const auto& e : entries) {
     if (!e.kept.empty()) ::unlink(e.kept.c_str());
-    if (e.append) ::unlink(e.temp.c_str());
+    if (e.append || e.patch) ::unlink(e.temp.c_str());
   }
   note.forward = whole;
   note.text = std::string(whole ? "Yarıda kalan kayıt tamamlandı: " : "Yarıda kalan kayıt geri alındı: ") +
@@ -316,6 +441,18 @@ void TermCommit::Append(const fs::path& target, long long base, std::string_view
   e.base = base;
 }
 
+void TermCommit::Patch(const fs::path& target, const FileStamp& stamp, const std::vector<Range>& ranges) {
+  for (const auto& r : ranges)
+    if (r.before.size() != r.after.size() || r.offset < 0 ||
+        r.offset + static_cast<long long>(r.after.size()) > stamp.size)
+      throw IoError("Geçersiz yama: " + target.string());
+  Add(target, PatchBytes(stamp.size, ranges));
+  Entry& e = entries_.back();
+  e.patch = true;
+  e.base = stamp.size;
+  e.stamp = stamp;
+}
+
 void TermCommit::Commit() {
   if (done_) return;
   const fs::path journal = root_ / kCommitJournalName;
@@ -333,6 +470,12 @@ void TermCommit::Commit() {
     // so that a failure half-way can put them back.
     for (auto& e : entries_) {
       e.existed = RegularSize(e.target) >= 0;
+      if (e.patch) {
+        // Patched in place: it must be the very file the ranges were taken from.
+        if (StampOf(e.target) != std::optional<FileStamp>(e.stamp) || e.stamp.links != 1)
+          throw IoError("Dosya kayıt sırasında değişti: " + e.target.string());
+        continue;
+      }
       if (e.append) {
         // The part kept must still be there: a file cut shorter meanwhile is not guessed at.
         if (e.base > 0 && RegularSize(e.target) < e.base)
@@ -344,7 +487,8 @@ void TermCommit::Commit() {
       if (::link(e.target.c_str(), e.kept.c_str()) != 0) CopyFile(e.target, e.kept);
       WriteFaultPoint("keep", e.target);
     }
-    for (const auto& e : entries_) listed.push_back({e.target, e.temp, e.kept, e.existed, e.size, e.append, e.base});
+    for (const auto& e : entries_)
+      listed.push_back({e.target, e.temp, e.kept, e.existed, e.size, e.append, e.base, e.patch});
     WriteFileAtomic(journal, FormatJournal(root_, listed));
   } catch (...) {
     ::unlink(journal.c_str());  // none was there before: any journal now is this one
@@ -355,6 +499,11 @@ void TermCommit::Commit() {
   try {
     for (; renamed < entries_.size(); ++renamed) {
       const Entry& e = entries_[renamed];
+      if (e.patch) {
+        ApplyPatch(e.target, e.temp, e.size, true, true);
+        WriteFaultPoint("patched", e.target);
+        continue;
+      }
       if (e.append) {
         AppendFromTemp(e.target, e.temp, e.base);
         WriteFaultPoint("append", e.target);
@@ -378,7 +527,7 @@ void TermCommit::Commit() {
   WriteFaultPoint("unlink", journal);
   for (const auto& e : entries_) {
     if (!e.kept.empty()) ::unlink(e.kept.c_str());
-    if (e.append) ::unlink(e.temp.c_str());
+    if (e.append || e.patch) ::unlink(e.temp.c_str());
   }
 }
 
@@ -386,6 +535,19 @@ void TermCommit::RollBack(size_t renamed) noexcept {
   bool ok = true;
   for (size_t i = 0; i < entries_.size(); ++i) {
     const Entry& e = entries_[i];
+    if (e.patch) {
+      bool undone = true;
+      if (i < renamed) {
+        try {
+          ApplyPatch(e.target, e.temp, e.size, false, false);
+        } catch (const std::exception&) {
+          undone = false;  // its patch stays for the next start, which holds the old bytes
+        }
+      }
+      if (undone) ::unlink(e.temp.c_str());
+      ok = undone && ok;
+      continue;
+    }
     if (e.append) {
       if (i < renamed) ok = UndoAppend(e.target, e.base) && ok;
       ::unlink(e.temp.c_str());

@@ -10,6 +10,11 @@
 // A commit dropped without Commit() removes its temporary files and changes nothing.
 // After a crash, RecoverCommits() at the next start finishes the renames when every new
 // file is whole (roll forward), or puts the kept old files back (roll back).
+//
+// A file of which only some bytes change can instead be patched in place (Patch): the old
+// and new bytes of its ranges go first into a flushed temporary file the journal names, and
+// only then are written into the file; the next start writes them again (forward) or writes
+// the old bytes back (back), which is the same whether the kill came before, during or after.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -38,10 +43,21 @@ class TermCommit {
   // Appends bytes to target in the same commit, after cutting it to base bytes (its whole
   // part; 0 for a new file). Throws IoError (nothing changed).
   void Append(const fs::path& target, long long base, std::string_view bytes);
+  // One range of a patched file: its bytes from offset, as they are (before) and as they
+  // will be (after), of the same length.
+  struct Range {
+    long long offset = 0;
+    std::string before, after;
+  };
+  // Writes the ranges into target in place in the same commit. target must still be the
+  // file stamp describes when the commit is made, and no other process may map or read it
+  // meanwhile (the caller holds the data root's exclusive lock). Throws IoError (nothing
+  // changed).
+  void Patch(const fs::path& target, const FileStamp& stamp, const std::vector<Range>& ranges);
   // The temporary file holding target's new content (empty when target was not added).
   fs::path PendingFile(const fs::path& target) const {
     for (const auto& e : entries_)
-      if (e.target == target && !e.append) return e.temp;
+      if (e.target == target && !e.append && !e.patch) return e.temp;
     return {};
   }
   // Puts every added file in place. On failure every file is as before and IoError is
@@ -55,6 +71,8 @@ class TermCommit {
     long long size = 0;
     bool append = false;
     long long base = 0;
+    bool patch = false;  // temp holds the ranges (PatchBytes); base is target's size
+    FileStamp stamp;
   };
   void RollBack(size_t renamed) noexcept;
   void Discard() noexcept;

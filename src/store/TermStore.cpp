@@ -1,16 +1,19 @@
 #include "store/TermStore.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <thread>
 
 #include "store/Calendar.h"
 #include "store/FileIo.h"
@@ -81,6 +84,124 @@ void SaveListFile(const RecordList<T>& list, const fs::path& path) {
   WriteFileAtomic(path, ListWriter(list));
 }
 
+// The ranges in which a mapped list differs from its file, when the file can be patched in
+// place instead of rewritten: the list holds the file's records at their places, the file is
+// the one mapped (or last saved) by this process, with no second name (a damaged file kept
+// aside shares its data), and the kernel says which pages were written. Only records with a
+// written page can differ; they are compared with the file. nullopt: rewrite the file.
+// Bytes changed under the same name would show in another process's mapping of the file
+// (a rename leaves it the old pages), so a file is patched only while no other process of the
+// program can have it mapped: writers hold the data root's lock exclusively, and every list a
+// process maps (a reading command may read beside the window unlocked) holds a shared flock on
+// its file (ReaderHold); the writer patches only when it can make its own lock on the file
+// exclusive at once (held in *hold until the commit is done), else it rewrites the file as ever.
+template <typename T>
+std::optional<std::vector<TermCommit::Range>> ChangedRanges(const RecordList<T>& list, const fs::path& path,
+                                                            std::shared_ptr<void>* hold) {
+  const RecordMapping* m = list.FileMapping();
+  if (!m || !list.InFileOrder()) return std::nullopt;
+  std::error_code ec;
+  const auto stamp = StampOf(path);
+  if (!stamp || *stamp != m->stamp || stamp->links != 1 || !fs::is_regular_file(fs::symlink_status(path, ec)))
+    return std::nullopt;
+  if (m->holdFd >= 0) {
+    // The list's own shared lock made exclusive for the patch, shared again after it. A
+    // refused conversion may have let the shared lock go: it is taken again.
+    const int fd = m->holdFd;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::flock(fd, LOCK_SH | LOCK_NB);
+      return std::nullopt;
+    }
+    *hold = std::shared_ptr<void>(new int(fd), [](int* p) {
+      ::flock(*p, LOCK_SH);
+      delete p;
+    });
+  } else {
+    // Opened for writing: on a network share an exclusive flock needs it.
+    const int lockFd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (lockFd < 0) return std::nullopt;
+    *hold = std::shared_ptr<void>(new int(lockFd), [](int* p) {
+      ::close(*p);
+      delete p;
+    });
+    struct stat st {};
+    if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0 || ::fstat(lockFd, &st) != 0 ||
+        static_cast<unsigned long long>(st.st_ino) != m->stamp.ino)
+      return std::nullopt;
+  }
+  const auto written = WrittenPages(m->base, m->Length());
+  if (!written) return std::nullopt;
+  const size_t page = PageSize(), rs = m->recordSize;
+  const int fd = OpenRegularForReading(path);
+  if (fd < 0) return std::nullopt;
+  std::vector<TermCommit::Range> ranges;
+  size_t patched = 0;
+  std::string file(rs, '\0');
+  try {
+    for (size_t i = 0; i < m->count; ++i) {
+      const size_t first = i * rs / page, last = ((i + 1) * rs - 1) / page;
+      bool touched = false;
+      for (size_t p = first; p <= last && !touched; ++p) touched = (*written)[p];
+      if (!touched) continue;
+      if (ReadSome(fd, file.data(), rs, path, static_cast<long long>(i * rs)) != rs) {
+        ::close(fd);
+        return std::nullopt;
+      }
+      const char* mem = m->base + i * rs;
+      if (std::memcmp(mem, file.data(), rs) == 0) continue;  // written with the same bytes
+      // Runs of differing bytes, joined across short equal gaps so the ranges stay few.
+      constexpr size_t kJoin = 64;
+      for (size_t at = 0; at < rs;) {
+        if (at % kJoin == 0 && rs - at >= kJoin && std::memcmp(mem + at, file.data() + at, kJoin) == 0) {
+          at += kJoin;
+          continue;
+        }
+        if (mem[at] == file[at]) {
+          ++at;
+          continue;
+        }
+        size_t end = at + 1, same = 0;
+        for (size_t k = end; k < rs && same < kJoin; ++k) {
+          if (mem[k] == file[k]) {
+            ++same;
+          } else {
+            same = 0;
+            end = k + 1;
+          }
+        }
+        ranges.push_back({static_cast<long long>(i * rs + at), file.substr(at, end - at), std::string(mem + at, end - at)});
+        patched += end - at;
+        at = end;
+      }
+      // Much of the file changed: the patch writes its bytes three times (old and new into the
+      // patch, new into the file) and holds them in memory; a rewrite is then cheaper.
+      if (patched > m->Length() / 8) {
+        ::close(fd);
+        return std::nullopt;
+      }
+    }
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+  return ranges;
+}
+
+// Puts a list file into the commit: its changed ranges in place when it can be patched
+// (none when nothing changed), else the whole file.
+template <typename T>
+void AddList(TermCommit& commit, const RecordList<T>& list, const fs::path& path, bool whole,
+             std::vector<std::shared_ptr<void>>& holds) {
+  holds.emplace_back();
+  if (!whole)
+    if (const auto ranges = ChangedRanges(list, path, &holds.back())) {
+      if (!ranges->empty()) commit.Patch(path, list.FileMapping()->stamp, *ranges);
+      return;
+    }
+  commit.Add(path, ListWriter(list));
+}
+
 // Reads the first record of a single-record file. Returns the file's size (-1 when
 // missing); the record is taken only when the file holds at least one whole record.
 long long LoadFirstRecord(const fs::path& path, void* record, size_t size) {
@@ -99,11 +220,19 @@ long long LoadFirstRecord(const fs::path& path, void* record, size_t size) {
 
 // The bytes SaveOptions/SaveGlobal write: the record over the file's first bytes, the
 // rest of the file kept.
-std::string FirstRecordBytes(const fs::path& path, const void* record, size_t size) {
+std::string FirstRecordBytes(const fs::path& path, const void* record, size_t size, bool* same = nullptr) {
   std::string old = ReadWholeFile(path);
+  if (same) *same = old.size() >= size && std::memcmp(old.data(), record, size) == 0;
   if (old.size() < size) old.resize(size);
   std::memcpy(old.data(), record, size);
   return old;
+}
+
+// A single-record file goes into the commit only when its record changed (or for a whole save).
+void AddFirstRecord(TermCommit& commit, const fs::path& path, const void* record, size_t size, bool whole) {
+  bool same = false;
+  std::string bytes = FirstRecordBytes(path, record, size, &same);
+  if (whole || !same) commit.Add(path, bytes);
 }
 
 bool ValidEduYear(int year) { return InTermYearRange(year); }
@@ -139,6 +268,35 @@ std::vector<int> YearFoldersWithData(const fs::path& dataRoot) {
 // is damage: the whole file is kept aside and written back with its complete records
 // (ReadOnly: reported, the file left as it is). Without records (ReadOnly only) the file is
 // checked as above and the list left empty.
+namespace {
+
+// A shared flock on a list file the process maps, for as long as the list holds the mapping:
+// another process (or another TIOObj of this one) then rewrites the file instead of patching
+// it under the mapping. A lock held elsewhere longer than a save takes (not the program's) is
+// not waited for beyond a few seconds: the file is then read unlocked, as readers beside the
+// window always could. A writer opens it for writing, so that it can make the lock exclusive
+// for its own patch (on a network share an exclusive flock needs that).
+// Returns the holder (empty when the file cannot be opened or locked), its descriptor and inode.
+std::shared_ptr<void> ReaderHold(const fs::path& path, bool writer, int* heldFd, unsigned long long* ino) {
+  const int fd = writer ? ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW) : OpenRegularForReading(path);
+  if (fd < 0) return {};
+  *heldFd = fd;
+  std::shared_ptr<void> hold(new int(fd), [](int* p) {
+    ::close(*p);
+    delete p;
+  });
+  for (int tries = 0; ::flock(fd, LOCK_SH | LOCK_NB) != 0; ++tries) {
+    if (errno != EWOULDBLOCK || tries >= 500) return {};
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return {};
+  *ino = static_cast<unsigned long long>(st.st_ino);
+  return hold;
+}
+
+}  // namespace
+
 template <typename T>
 void TIOObj::LoadListFile(RecordList<T>& list, const fs::path& path, bool records) {
   list.Clear();
@@ -151,8 +309,16 @@ void TIOObj::LoadListFile(RecordList<T>& list, const fs::path& path, bool record
     opened = size >= 0;
   } else if (MapsRecords()) {
     RecordMapping mapping;
+    unsigned long long heldIno = 0;
+    int heldFd = -1;
+    std::shared_ptr<void> hold = ReaderHold(path, Writes(), &heldFd, &heldIno);
     opened = MapRecords(path, sizeof(T), mapping, [&](void* r) { list.AppendMapped(static_cast<T*>(r)); });
     if (opened) NoteFile(path, mapping.stamp);
+    // Held on the file that was mapped (not one renamed into place in between).
+    if (hold && mapping.base && mapping.stamp.ino == heldIno) {
+      mapping.hold = std::move(hold);
+      mapping.holdFd = heldFd;
+    }
     if (mapping.base) list.KeepFileMapping(std::move(mapping));
   } else {
     typename RecordList<T>::Ptr pending;
@@ -305,8 +471,18 @@ void TIOObj::NoteSingleWritten(const fs::path& path) {
 template <typename T>
 void TIOObj::NoteListWritten(RecordList<T>& list, const fs::path& path) {
   RecordMapping* m = list.FileMapping();
+  const unsigned long long oldIno = m ? m->stamp.ino : 0;
   if (m && list.InFileOrder() && RemapOver(*m, path)) {
     NoteFile(path, m->stamp);
+    if (m->stamp.ino != oldIno || m->holdFd < 0) {
+      // A new file took the old one's place: the lock goes with the mapping to it.
+      unsigned long long ino = 0;
+      int fd = -1;
+      std::shared_ptr<void> hold = ReaderHold(path, Writes(), &fd, &ino);
+      const bool same = hold && ino == m->stamp.ino;
+      m->hold = same ? std::move(hold) : nullptr;
+      m->holdFd = same ? fd : -1;
+    }
     return;
   }
   NoteFile(path, list.Empty() ? StampOf(path) : std::nullopt);
@@ -530,42 +706,45 @@ void TIOObj::SaveFirstRecord(const fs::path& path, const void* record, size_t si
 
 void TIOObj::SaveOptions() { SaveFirstRecord(TermFile("option.fr2"), &Options, sizeof Options); }
 void TIOObj::SaveGlobal() { SaveFirstRecord(GlobalFile, &GlobalData, sizeof GlobalData); }
-void TIOObj::SaveProgs() {
+// One list file: patched in place (a commit of its own) when only some records changed,
+// else written anew and renamed into place.
+template <typename T>
+void TIOObj::SaveList(RecordList<T>& list, const fs::path& path) {
   RequireWholeTerm();
-  WriteFileAtomic(DataRoot / "prog.fr2", ListWriter(Progs), [this](const fs::path&) { RequireWholeTerm(); });
-  NoteListWritten(Progs, DataRoot / "prog.fr2");
-}
-void TIOObj::SaveMonths() {
-  RequireWholeTerm();
-  WriteFileAtomic(TermFile("month.fr2"), ListWriter(Months), [this](const fs::path&) { RequireWholeTerm(); });
-  NoteListWritten(Months, TermFile("month.fr2"));
-}
-void TIOObj::SaveTeachers() {
-  RequireWholeTerm();
-  WriteFileAtomic(TermFile("teacher.fr2"), ListWriter(Teachers), [this](const fs::path&) { RequireWholeTerm(); });
-  NoteListWritten(Teachers, TermFile("teacher.fr2"));
-}
-void TIOObj::SaveHolidays() {
-  RequireWholeTerm();
-  WriteFileAtomic(TermFile("holiday.fr2"), ListWriter(Holidays), [this](const fs::path&) { RequireWholeTerm(); });
-  NoteListWritten(Holidays, TermFile("holiday.fr2"));
-}
-void TIOObj::SaveMacros() {
-  RequireWholeTerm();
-  WriteFileAtomic(TermFile("macro.fr2"), ListWriter(Macros), [this](const fs::path&) { RequireWholeTerm(); });
-  NoteListWritten(Macros, TermFile("macro.fr2"));
+  std::shared_ptr<void> hold;
+  if (const auto ranges = ChangedRanges(list, path, &hold)) {
+    if (!ranges->empty()) {
+      TermCommit commit(DriveRoot / "Ordema");
+      commit.Patch(path, list.FileMapping()->stamp, *ranges);
+      RequireWholeTerm();  // no page was lost while the ranges were read
+      commit.Commit();
+    }
+  } else {
+    WriteFileAtomic(path, ListWriter(list), [this](const fs::path&) { RequireWholeTerm(); });
+  }
+  NoteListWritten(list, path);
 }
 
-void TIOObj::SaveAll() {
+void TIOObj::SaveProgs() { SaveList(Progs, DataRoot / "prog.fr2"); }
+void TIOObj::SaveMonths() { SaveList(Months, TermFile("month.fr2")); }
+void TIOObj::SaveTeachers() { SaveList(Teachers, TermFile("teacher.fr2")); }
+void TIOObj::SaveHolidays() { SaveList(Holidays, TermFile("holiday.fr2")); }
+void TIOObj::SaveMacros() { SaveList(Macros, TermFile("macro.fr2")); }
+
+void TIOObj::SaveAll() { SaveTerm(false); }
+void TIOObj::RewriteAll() { SaveTerm(true); }
+
+void TIOObj::SaveTerm(bool whole) {
   RequireWholeTerm();
   TermCommit commit(DriveRoot / "Ordema");
-  commit.Add(DataRoot / "prog.fr2", ListWriter(Progs));
-  commit.Add(TermFile("option.fr2"), FirstRecordBytes(TermFile("option.fr2"), &Options, sizeof Options));
-  commit.Add(TermFile("month.fr2"), ListWriter(Months));
-  commit.Add(TermFile("teacher.fr2"), ListWriter(Teachers));
-  commit.Add(TermFile("macro.fr2"), ListWriter(Macros));
-  commit.Add(TermFile("holiday.fr2"), ListWriter(Holidays));
-  commit.Add(GlobalFile, FirstRecordBytes(GlobalFile, &GlobalData, sizeof GlobalData));
+  std::vector<std::shared_ptr<void>> holds;  // the patched files' flocks, until the commit is done
+  AddList(commit, Progs, DataRoot / "prog.fr2", whole, holds);
+  AddFirstRecord(commit, TermFile("option.fr2"), &Options, sizeof Options, whole);
+  AddList(commit, Months, TermFile("month.fr2"), whole, holds);
+  AddList(commit, Teachers, TermFile("teacher.fr2"), whole, holds);
+  AddList(commit, Macros, TermFile("macro.fr2"), whole, holds);
+  AddList(commit, Holidays, TermFile("holiday.fr2"), whole, holds);
+  AddFirstRecord(commit, GlobalFile, &GlobalData, sizeof GlobalData, whole);
   const std::string note = AddHistoryToCommit(commit, HistoryFile(), PendingHistory, loadDay_ ? loadDay_ : TodayDate());
   RequireWholeTerm();  // no page was lost while the new files were written
   commit.Commit();

@@ -102,8 +102,13 @@ class TIOObj {
   // files are removed. Returns lines for the log.
   std::vector<std::string> RecoverAtStart();
 
-  // Writes every file of the term as one commit: all or nothing, also on a crash.
+  // Writes every file of the term as one commit: all or nothing, also on a crash. A list
+  // still mapped from its file (a command's) has only its changed records written in place;
+  // a record file whose record did not change is left as it is. The bytes are those a whole
+  // rewrite gives.
   void SaveAll();
+  // As SaveAll, every file written anew (`resave`).
+  void RewriteAll();
   void SaveOptions();
   void SaveGlobal();
   void SaveProgs();
@@ -123,6 +128,9 @@ class TIOObj {
 
  private:
   void SaveFirstRecord(const fs::path& path, const void* record, size_t size);
+  void SaveTerm(bool whole);
+  template <typename T>
+  void SaveList(RecordList<T>& list, const fs::path& path);
   void LoadTermList(int today);
   template <typename T>
   void LoadListFile(RecordList<T>& list, const fs::path& path, bool records = true);

@@ -132,8 +132,9 @@ TEST(TermCommit, IncompleteNewFilesAreRolledBack) {
   ASSERT_EQ(WEXITSTATUS(status), 9);
   ASSERT_TRUE(fs::exists(root / "Ordema" / kCommitJournalName));
   for (const auto& e : fs::recursive_directory_iterator(root))
+    // A whole new file's temporary, not the patch of a file written in place.
     if (IsLeftoverName(e.path().filename().string()) && e.path().filename().string().find(".tmp") != std::string::npos &&
-        fs::file_size(e.path()) > 0) {
+        fs::file_size(e.path()) > 0 && dersova::test::Slurp(e.path()).rfind("DERSOVA-PATCH", 0) != 0) {
       fs::resize_file(e.path(), fs::file_size(e.path()) - 1);
       break;
     }
@@ -181,4 +182,89 @@ TEST(TermCommit, LeftoverNames) {
   // Every name the program makes is one it will recognise.
   EXPECT_TRUE(IsLeftoverName(fs::path(TempNameFor("/x/teacher.fr2")).filename().string()));
   EXPECT_TRUE(IsLeftoverName(fs::path(KeptNameFor("/x/teacher.fr2")).filename().string()));
+}
+
+// A command's save (lists mapped from their files): one teacher's record patched in place,
+// the option file renamed into place and the history appended, as one commit.
+TEST(TermCommit, PatchRenameAndAppendKilledAtEveryStepAreOldOrNewAfterTheNextStart) {
+  TempDir dir;
+  const fs::path root = dir.path();
+  {
+    TIOObj io(root);
+    io.OpenTerm(MakeDate(2024, 10, 1));
+    for (int n = 0; n < 4; ++n) {
+      TeacherType t;
+      NewRecord(io.Teachers, t);
+      t.Name.Set("ÖĞRETMEN " + std::to_string(n));
+      io.Teachers.AddRecord(t);
+    }
+    io.SaveAll();
+  }
+  HistoryRecord record = MakeHistoryRecord("dersova-cli test", {{3, "X", {{40, 2, 1, 0, 1}}}});
+  record.time = 1733000000;  // the same bytes in every run
+  const auto save = [&] {
+    TIOObj io(root);
+    io.Mode = OpenMode::Existing;
+    io.OpenTerm(MakeDate(2024, 10, 1));
+    io.Teachers.Find(3)->Hour(40, 2).Counts[0] = 1;
+    io.Teachers.Find(3)->Hour(90, 5).Counts[1] = 2;  // a page of its own
+    io.Options.Heading1.Set("YENİ");
+    io.PendingHistory = {record};
+    io.SaveAll();
+  };
+  const fs::path teachers = root / "Ordema" / "Dersova" / "2024" / "teacher.fr2";
+  const auto before = Snapshot(root);
+  const auto stamp = StampOf(teachers);
+  ASSERT_FALSE(RunKilledAt(1000000, save));
+  const auto after = Snapshot(root);
+  ASSERT_NE(after, before);
+  ASSERT_EQ(StampOf(teachers)->ino, stamp->ino) << "teacher.fr2 was rewritten, not patched";
+
+  int olds = 0, news = 0, n = 1;
+  for (;; ++n) {
+    SCOPED_TRACE("killed at step " + std::to_string(n));
+    dersova::test::Restore(root, before);
+    if (!RunKilledAt(n, save)) break;
+    TIOObj next(root);
+    next.RecoverAtStart();
+    const auto now = Snapshot(root);
+    if (now == before)
+      ++olds;
+    else if (now == after)
+      ++news;
+    else
+      ADD_FAILURE() << "a mix of old and new files, or leftovers";
+  }
+  EXPECT_GT(olds, 3);  // killed before the journal: undone
+  EXPECT_GT(news, 3);  // killed after it, also between the patch's ranges: finished
+}
+
+// A patch whose commit is undone (another file's new content lost) gets its old bytes back.
+TEST(TermCommit, APatchIsUndoneWithTheRestOfItsCommit) {
+  TempDir dir;
+  const fs::path a = dir.path() / "a.fr2", b = dir.path() / "b.fr2";
+  WriteFileAtomic(a, std::string(10000, 'a'));
+  WriteFileAtomic(b, "old");
+  const auto before = Snapshot(dir.path());
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    TermCommit c(dir.path());
+    c.Patch(a, *StampOf(a), {{10, "aaa", "xyz"}, {9000, "aa", "qq"}});
+    c.Add(b, "new");
+    SetWriteFaultHook([&](std::string_view what, const fs::path&) {
+      if (what == "patched") ::_exit(9);  // a is patched, b waits as a temporary file
+    });
+    c.Commit();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_EQ(WEXITSTATUS(status), 9);
+  ASSERT_EQ(ReadWholeFile(a).substr(8, 6), "aaxyza");
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    if (e.path().filename().string().rfind("b.fr2.tmp", 0) == 0) fs::resize_file(e.path(), 1);
+  const auto notes = RecoverCommits(dir.path());
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_FALSE(notes[0].forward) << notes[0].text;
+  EXPECT_TRUE(Snapshot(dir.path()) == before);
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -466,4 +467,54 @@ TEST(TermStore, RemapOverASavedFileAndTheGuardOfACutFile) {
   EXPECT_EQ(cutRecs[0][5], 'c');
   EXPECT_EQ(cutRecs[2][5], '\0');
   EXPECT_EQ(MappedPagesLost(), before + 1);
+}
+
+// The window skips the reload of an activation only when the term in memory is the one on
+// disk; every kind of change, in memory or on disk, must make it read again.
+TEST(TermStore, TermUnchangedSeesEveryChange) {
+  TempDir dir;
+  {
+    TIOObj io(dir.path());
+    io.OpenTerm(MakeDate(2024, 10, 1));
+    for (const char* name : {"BİR", "İKİ"}) {
+      TeacherType t;
+      NewRecord(io.Teachers, t);
+      t.Name.Set(name);
+      io.Teachers.AddRecord(t);
+    }
+    io.SaveAll();
+  }
+  const std::vector<std::pair<const char*, std::function<void(TIOObj&)>>> changes = {
+      {"a record's byte", [](TIOObj& io) { io.Teachers[1].Dy[3].Hours[0].Counts[0] = 1; }},
+      {"read again: a record added", [](TIOObj& io) {
+         TeacherType t;
+         NewRecord(io.Teachers, t);
+         io.Teachers.AddRecord(t);
+       }},
+      {"read again: records moved", [](TIOObj& io) { std::swap(io.Teachers.Items()[0], io.Teachers.Items()[1]); }},
+      {"an option", [](TIOObj& io) { io.Options.Heading1.Set("YENİ"); }},
+      {"the session mark", [](TIOObj& io) { io.GlobalData.SessionOpen ^= 1; }},
+      {"the file rewritten by another", [](TIOObj& io) {
+         WriteFileAtomic(io.TermFile("teacher.fr2"), ReadWholeFile(io.TermFile("teacher.fr2")));
+       }},
+      {"the file touched in place", [](TIOObj& io) {
+         const fs::path p = io.TermFile("holiday.fr2");
+         std::ofstream(p, std::ios::app).flush();
+         ::utimensat(AT_FDCWD, p.c_str(), nullptr, 0);
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    TIOObj io(dir.path());
+    io.OpenTerm(MakeDate(2024, 10, 1));
+    EXPECT_TRUE(io.TermUnchanged()) << what;
+    change(io);
+    EXPECT_FALSE(io.TermUnchanged()) << what;
+    // What is saved is the term on disk again; a list whose records were added or moved is
+    // simply read again at the next activation.
+    const std::string w = what;
+    if (w.find("file") == std::string::npos && w.find("read again:") != 0) {
+      io.SaveAll();
+      EXPECT_TRUE(io.TermUnchanged()) << what;
+    }
+  }
 }
