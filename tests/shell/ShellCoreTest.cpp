@@ -17,6 +17,7 @@
 #include "store/OperatorSettings.h"
 #include "shell/Settings.h"
 #include "store/Calendar.h"
+#include "store/FileIo.h"
 #include "store/IoError.h"
 
 namespace dersova {
@@ -469,3 +470,56 @@ TEST(OperatorSettingsTest, AFileOthersCouldChangeIsRefused) {
   ::unsetenv("XDG_CONFIG_HOME");
   fs::remove_all(dir);
 }
+
+namespace dersova {
+namespace {
+
+// An activation with nothing changed does not read the term again; a file cut short under
+// the window is no crash: the lost pages read as zeros, no save goes through, and the next
+// activation tells the user and reads the term again.
+TEST_F(DriveTest, ActivationReadsAgainOnlyWhenSomethingChangedAndSurvivesACutFile) {
+  GuardMappedPages();
+  TIOObj io(root_);
+  ShellState st;
+  FakeUi ui;
+  ui.io = &io;
+  int loads = 0;
+  ShellHooks hooks = MakeShellHooks();
+  hooks.NormaliseSumDay = [&](TIOObj& t) {
+    ++loads;
+    NormaliseSumDay(t.Options);
+  };
+  ASSERT_EQ(RunActivation(io, st, kSept2026, ui, hooks), ActivationResult::Ready);
+  for (const char* name : {"BİR", "İKİ", "ÜÇ"}) {
+    TeacherType t;
+    NewRecord(io.Teachers, t);
+    t.Name.Set(name);
+    io.Teachers.AddRecord(t);
+  }
+  io.SaveAll();
+  ASSERT_EQ(RunActivation(io, st, kSept2026, ui, hooks), ActivationResult::Ready);
+  ASSERT_EQ(loads, 2);  // the list with added records is read again once
+  ASSERT_EQ(RunActivation(io, st, kSept2026, ui, hooks), ActivationResult::Ready);
+  EXPECT_EQ(loads, 2);
+  io.Teachers[0].Name.Set("DEĞİŞTİ");  // a dialog that changed a record and was cancelled
+  ASSERT_EQ(RunActivation(io, st, kSept2026, ui, hooks), ActivationResult::Ready);
+  EXPECT_EQ(loads, 3);
+  EXPECT_EQ(io.Teachers[0].Name.Get(), "BİR");
+
+  const fs::path teachers = io.TermFolder / "teacher.fr2";
+  const std::string before = ReadWholeFile(teachers);
+  fs::resize_file(teachers, sizeof(TeacherType));
+  EXPECT_EQ(io.Teachers[2].Name.Get(), "");  // its page is gone: zeros, not a crash
+  ui.calls.clear();
+  EXPECT_THROW(io.SaveAll(), IoError);
+  EXPECT_EQ(ReadWholeFile(teachers).size(), sizeof(TeacherType));
+  ASSERT_EQ(RunActivation(io, st, kSept2026, ui, hooks), ActivationResult::Ready);
+  EXPECT_EQ(loads, 4);
+  ASSERT_FALSE(ui.calls.empty());
+  EXPECT_EQ(ui.calls.front(), std::string("info:") + kPagesLostNote);
+  EXPECT_EQ(io.Teachers.Count(), 1);
+  io.SaveAll();  // the term read again saves as ever
+}
+
+}  // namespace
+}  // namespace dersova
