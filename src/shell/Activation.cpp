@@ -74,7 +74,7 @@ ActivationResult RunActivation(TIOObj& io, ShellState& state, int today, Activat
                                const ShellHooks& hooks) {
   state.glsv = true;
   // Nothing changed on disk or in memory since the window last read or wrote the term: it
-  // is not read again (a second with 2000 teachers).
+  // is not read again, and the pages the window already faulted in stay.
   const bool reload = !io.TermUnchanged();
   std::optional<BusyScope> busy;
   if (reload) {
