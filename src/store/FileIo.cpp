@@ -440,6 +440,7 @@ void ReleaseCleanPages(const RecordMapping& mapping) {
 }
 
 void GuardMappedPages() {
+  (void)PageSize();  // its first call initialises a static: never inside the handler
   struct sigaction bus {};
   bus.sa_sigaction = OnMappedPageBus;
   bus.sa_flags = SA_SIGINFO;

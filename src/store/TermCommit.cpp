@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <optional>
@@ -111,10 +112,9 @@ unsigned long long GetU64(const char* p) {
   return v;
 }
 
+// The history's check sum (zlib's CRC-32), in the last 8 bytes.
 unsigned long long CheckSum(std::string_view bytes) {
-  unsigned long long h = 1469598103934665603ULL;  // FNV-1a
-  for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-  return h;
+  return crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());
 }
 
 std::string PatchBytes(long long fileSize, const std::vector<TermCommit::Range>& ranges) {

@@ -488,11 +488,12 @@ void TIOObj::NoteListWritten(RecordList<T>& list, const fs::path& path) {
   NoteFile(path, list.Empty() ? StampOf(path) : std::nullopt);
 }
 
+// The file itself was compared with its stamp already (seenFiles_ holds the mapping's).
 template <typename T>
-bool TIOObj::ListUnchanged(const RecordList<T>& list, const fs::path& path) const {
+bool TIOObj::ListUnchanged(const RecordList<T>& list) const {
   const RecordMapping* m = list.FileMapping();
   if (!m) return list.Empty();
-  if (!list.InFileOrder() || StampOf(path) != m->stamp) return false;
+  if (!list.InFileOrder()) return false;
   const auto written = WrittenPages(m->base, m->Length());
   return written && std::find(written->begin(), written->end(), true) == written->end();
 }
@@ -507,9 +508,8 @@ bool TIOObj::TermUnchanged() const {
     return false;
   for (const auto& [path, stamp] : seenFiles_)
     if (!stamp || StampOf(path) != stamp) return false;
-  return ListUnchanged(Progs, TermListFile()) && ListUnchanged(Months, TermFile("month.fr2")) &&
-         ListUnchanged(Macros, TermFile("macro.fr2")) && ListUnchanged(Teachers, TermFile("teacher.fr2")) &&
-         ListUnchanged(Holidays, TermFile("holiday.fr2"));
+  return ListUnchanged(Progs) && ListUnchanged(Months) && ListUnchanged(Macros) && ListUnchanged(Teachers) &&
+         ListUnchanged(Holidays);
 }
 
 void TIOObj::OpenTerm(int today) {

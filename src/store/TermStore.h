@@ -150,7 +150,7 @@ class TIOObj {
   void NoteListWritten(RecordList<T>& list, const fs::path& path);
   void NoteSingleWritten(const fs::path& path);
   template <typename T>
-  bool ListUnchanged(const RecordList<T>& list, const fs::path& path) const;
+  bool ListUnchanged(const RecordList<T>& list) const;
   std::vector<std::pair<fs::path, std::optional<FileStamp>>> seenFiles_;
   std::unique_ptr<OptionRecord> seenOptions_;
   std::unique_ptr<GlobalRecord> seenGlobal_;
